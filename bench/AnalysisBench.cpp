@@ -1,0 +1,151 @@
+// Map analysis speed against `wc -l` reading the same file:
+//  (a) a compiled map with 100,000 texture records and a 4 MB entities lump;
+//  (b) a 200 MB map source;
+//  (c) a map with 2,000 distinct textures against a 10,000-line textures.txt:
+//      what the stock look-ups add on top of reading the map.
+// Goals: (a) and (b) at no less than half the speed of `wc -l`; (c) look-ups
+// cost no more than the reading. Prints one line a case; exit 1 on a miss.
+#include "maps/BspReader.h"
+#include "maps/MapIntake.h"
+#include "maps/MapReader.h"
+#include "platform/ScriptedPrompts.h"
+#include "testkit/Fixtures.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double bestOf(int runs, const std::function<void()>& job)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        job();
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+void wcLines(const std::string& path)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = {"wc", "-l", path.c_str(), nullptr};
+    pid_t pid;
+    if (posix_spawnp(&pid, "wc", &actions, nullptr, const_cast<char**>(argv), environ) != 0) {
+        std::perror("wc");
+        std::exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+std::string textureName(size_t i) { return "set" + std::to_string(i % 40) + "/tex_" + std::to_string(i); }
+
+// Faces come in brushes of six that mostly share one texture, as in real maps.
+std::string makeBigBsp()
+{
+    testkit::BspContent content;
+    for (size_t i = 0; i < 100000; ++i) content.textures.push_back(textureName((i / 6) % 2000));
+    std::string entities;
+    for (size_t i = 0; entities.size() < (4u << 20); ++i) {
+        entities += "{\n\"classname\" \"target_speaker\"\n\"origin\" \"" + std::to_string(i) + " 0 0\"\n";
+        entities += "\"noise\" \"ambient/s" + std::to_string(i % 300) + ".wav\"\n}\n";
+    }
+    content.entities = "{\n\"classname\" \"worldspawn\"\n\"sky\" \"night\"\n}\n" + entities;
+    return testkit::makeBsp(content);
+}
+
+std::string makeMapSource(size_t bytes, size_t distinct)
+{
+    std::string text = "// generated\r\n{\r\n\"classname\" \"worldspawn\"\r\n\"sky\" \"night\"\r\n";
+    text.reserve(bytes + 4096);
+    for (size_t brush = 0; text.size() < bytes; ++brush) {
+        text += "{\r\n";
+        const std::string name = textureName(brush % distinct);
+        for (int face = 0; face < 6; ++face) {
+            text += "( -128 -64 " + std::to_string(face * 16) + " ) ( -128 -63 " + std::to_string(face * 16) +
+                    " ) ( -127 -64 16 ) " + name + " 0 0 0 1.000000 1.000000\r\n";
+        }
+        text += "}\r\n";
+    }
+    return text + "}\r\n";
+}
+
+struct Verdict {
+    bool ok = true;
+    void line(const char* name, double ours, double theirs, const char* theirName, bool met)
+    {
+        std::printf("%-34s ours %8.2f ms   %-14s %8.2f ms   ratio %5.2f   %s\n", name, ours * 1e3, theirName,
+                    theirs * 1e3, ours / theirs, met ? "goal met" : "GOAL MISSED");
+        ok = ok && met;
+    }
+};
+
+} // namespace
+
+int main()
+{
+    platform::ScriptedPrompts prompts;
+    platform::PromptsScope scope(prompts);
+    testkit::TempDir dir;
+    Verdict verdict;
+
+    const std::string bsp = dir.file("big.bsp");
+    testkit::writeFile(bsp, makeBigBsp());
+    {
+        maps::FoundAssets found;
+        const double ours = bestOf(5, [&] { maps::readBspFile(bsp, found); });
+        const double wc = bestOf(5, [&] { wcLines(bsp); });
+        verdict.line("(a) .bsp 100k records + 4 MB", ours, wc, "wc -l", ours <= 2 * wc);
+    }
+
+    const std::string source = dir.file("big.map");
+    testkit::writeFile(source, makeMapSource(200u << 20, 2000));
+    {
+        maps::FoundAssets found;
+        const double ours = bestOf(3, [&] { maps::readMapFile(source, found); });
+        const double wc = bestOf(3, [&] { wcLines(source); });
+        verdict.line("(b) .map 200 MB", ours, wc, "wc -l", ours <= 2 * wc);
+    }
+    std::remove(source.c_str());
+
+    {
+        const std::string appDir = dir.path() + "/app";
+        std::string stock;
+        for (size_t i = 0; i < 10000; ++i) stock += textureName(i * 7 + 3) + ".tga\r\n";
+        testkit::writeFile(appDir + "/textures.txt", stock);
+        testkit::writeFile(appDir + "/skys.txt", "");
+        testkit::writeFile(appDir + "/sounds.txt", "");
+        const std::string map = dir.file("twothousand.map");
+        testkit::writeFile(map, makeMapSource(4u << 20, 2000));
+
+        maps::FoundAssets found;
+        const double reading = bestOf(5, [&] { maps::readMapFile(map, found); });
+        const double withLookups = bestOf(5, [&] {
+            maps::MapIntake intake;
+            maps::loadStockLists(appDir, intake.stock);
+            intake.addMap(map, {});
+        });
+        const double lookups = std::max(0.0, withLookups - reading);
+        verdict.line("(c) 2,000 textures vs 10,000 stock", lookups, reading, "reading", lookups <= reading);
+    }
+    if (!prompts.shown.empty()) {
+        std::printf("unexpected message: %s\n", prompts.shown.front().text.c_str());
+        return 1;
+    }
+    return verdict.ok ? 0 : 1;
+}

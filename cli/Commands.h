@@ -1,0 +1,12 @@
+#pragma once
+// The sub-commands of trovelin-cli. Each takes the words after its name and
+// returns the exit code: 0 done, 1 failed, 2 done but the user must look at
+// what was said on stderr.
+#include <string>
+#include <vector>
+
+namespace cli {
+
+int runList(const std::vector<std::string>& args);
+
+} // namespace cli

@@ -1,0 +1,87 @@
+// Runs the real trovelin-cli in a prepared folder, as a script would.
+#include "testkit/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace {
+
+struct CliRun {
+    int exitCode;
+    std::string out, err;
+};
+
+CliRun run(const std::string& dir, const std::string& args)
+{
+    testkit::TempDir scratch;
+    const std::string errFile = scratch.file("stderr");
+    const std::string command = "cd '" + dir + "' && '" TROVELIN_CLI "' " + args + " 2>'" + errFile + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    return {WEXITSTATUS(status), out, testkit::readFile(errFile)};
+}
+
+class ListCommand : public ::testing::Test {
+protected:
+    testkit::TempDir dir;
+    void SetUp() override
+    {
+        testkit::writeFile(dir.file("skys.txt"), "stocksky\r\n");
+        testkit::writeFile(dir.file("sounds.txt"), "world/stock.wav\r\n");
+        testkit::writeFile(dir.file("textures.txt"), "stock/wall.tga\r\n");
+        testkit::writeFile(dir.file("maps/one.bsp"),
+                           testkit::makeBsp({{"stock/wall", "my/door"}, "\"sky\" \"StockSky\"\n\"noise\" \"my/hum\"\n"}));
+        testkit::writeFile(dir.file("maps/two.map"), "\"sky\" \"red\"\r( 1 ) my/Door 0\r( 1 ) my/floor 0\r");
+    }
+};
+
+} // namespace
+
+TEST_F(ListCommand, PrintsTheCustomListOfAllMaps)
+{
+    const CliRun r = run(dir.path(), "list maps/one.bsp maps/two.map");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "/main/env/redbk.tga\n/main/env/reddn.tga\n/main/env/redft.tga\n/main/env/redlf.tga\n"
+              "/main/env/redrt.tga\n/main/env/redup.tga\n/main/maps/one.bsp\n/main/maps/two.bsp\n"
+              "/main/sound/my/hum.wav\n/main/textures/my/door.tga\n/main/textures/my/floor.tga\n");
+}
+
+TEST_F(ListCommand, OptionsAreTheCheckBoxes)
+{
+    const CliRun r = run(dir.path(), "list --no-textures --no-sounds --no-sky --no-bsp --map maps/two.map");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "/main/maps/two.map\n");
+}
+
+TEST_F(ListCommand, ProblemsGoToStderrAndExitTwo)
+{
+    const CliRun r = run(dir.path(), "list maps/one.bsp maps/ONE.map maps/missing.bsp");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "Error: Map already in list.\nError: File I/O error.\n");
+    EXPECT_NE(r.out.find("/main/maps/missing.bsp\n"), std::string::npos);
+
+    std::remove(dir.file("skys.txt").c_str());
+    const CliRun noStock = run(dir.path(), "list maps/one.bsp");
+    EXPECT_EQ(noStock.exitCode, 2);
+    EXPECT_EQ(noStock.err, "Warning: File skys.txt access error\n");
+    EXPECT_NE(noStock.out.find("/main/env/StockSkybk.tga\n"), std::string::npos);
+}
+
+TEST_F(ListCommand, UsageErrorsExitOne)
+{
+    for (const char* args : {"list", "list --bogus maps/one.bsp", "frobnicate", ""}) {
+        const CliRun r = run(dir.path(), args);
+        EXPECT_EQ(r.exitCode, 1) << args;
+        EXPECT_NE(r.err.find("usage:"), std::string::npos) << args;
+        EXPECT_EQ(r.out, "") << args;
+    }
+    EXPECT_EQ(run(dir.path(), "--version").out, "trovelin-cli 1.3\n");
+    EXPECT_EQ(run(dir.path(), "list --help").exitCode, 0);
+}

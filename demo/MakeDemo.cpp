@@ -1,0 +1,76 @@
+// trovelin-demo FOLDER: lays out a small demo for trying the program: a game
+// installation with compiled maps and a map source that use stock and custom
+// textures, sounds and skies, the stock lists naming the stock ones, and a
+// settings file pointing at it all (kept when it is already there).
+#include "testkit/Fixtures.h"
+
+#include <filesystem>
+#include <iostream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Placeholder bytes: the program lists and packs files, it never decodes them.
+std::string tga() { return std::string("\0\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\x18\0\x40\x40\x40", 21); }
+std::string wav() { return std::string("RIFF\x24\0\0\0WAVEfmt ", 16) + std::string(28, '\0'); }
+
+void write(const fs::path& path, const std::string& bytes) { testkit::writeFile(path.string(), bytes); }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: trovelin-demo FOLDER\n";
+        return 1;
+    }
+    try {
+        const fs::path root = fs::absolute(argv[1]);
+        const fs::path game = root / "kingpin";
+        const fs::path main = game / "main";
+
+        write(main / "maps/dm_warehouse.bsp",
+              testkit::makeBsp({{"walls/brick1", "floor/conc2", "warehouse/crate_a", "warehouse/sign_neon",
+                                 "warehouse/crate_a", "Walls/Brick1"},
+                                "{\n\"classname\" \"worldspawn\"\n\"sky\" \"nightcity\"\n}\n"
+                                "{\n\"classname\" \"target_speaker\"\n\"noise\" \"world/rain.wav\"\n}\n"
+                                "{\n\"classname\" \"target_speaker\"\n\"noise\" \"warehouse/hum\"\n}\n"}));
+        write(main / "maps/sr_alley.bsp",
+              testkit::makeBsp({{"walls/brick1", "alley/graffiti", "alley/bin"},
+                                "{\n\"classname\" \"worldspawn\"\n\"sky\" \"sr\"\n}\n"
+                                "{\n\"classname\" \"target_speaker\"\n\"noise\" \"alley/cat.wav\"\n}\n"}));
+        write(main / "maps/bar_room.map",
+              "// demo map source\r\n{\r\n\"classname\" \"worldspawn\"\r\n\"sky\" \"nightcity\"\r\n{\r\n"
+              "( 0 0 0 ) ( 64 0 0 ) ( 0 64 0 ) bar/counter 0 0 0 1 1\r\n"
+              "( 0 0 64 ) ( 0 64 64 ) ( 64 0 64 ) floor/conc2 0 0 0 1 1\r\n"
+              "( 0 0 0 ) ( 0 0 64 ) ( 64 0 0 ) test/num_0 0 0 0 1 1\r\n}\r\n}\r\n"
+              "{\r\n\"classname\" \"target_speaker\"\r\n\"noise\" \"bar/jukebox.wav\"\r\n}\r\n");
+
+        for (const char* t : {"walls/brick1", "floor/conc2", "warehouse/crate_a", "warehouse/sign_neon",
+                              "alley/graffiti", "alley/bin", "bar/counter"})
+            write(main / "textures" / (std::string(t) + ".tga"), tga());
+        for (const char* s : {"world/rain", "warehouse/hum", "alley/cat", "bar/jukebox"})
+            write(main / "sound" / (std::string(s) + ".wav"), wav());
+        for (const char* sky : {"nightcity", "sr"})
+            for (const char* face : {"bk", "dn", "ft", "lf", "rt", "up"})
+                write(main / "env" / (std::string(sky) + face + ".tga"), tga());
+
+        write(root / "skys.txt", "sr\r\nhell\r\n");
+        write(root / "sounds.txt", "world/rain.wav\r\nworld/wind.wav\r\n");
+        std::string stockTextures = "walls/brick1.tga\r\nfloor/conc2.tga\r\nalley/bin.tga\r\n";
+        for (const char* n : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "colon", "minus", "space"})
+            stockTextures += std::string("test/num_") + n + ".tga\r\n";
+        write(root / "textures.txt", stockTextures);
+        fs::create_directories(root / "out");
+        if (!fs::exists(root / "trovelin.ini"))
+            write(root / "trovelin.ini", "[Path]\nKingpinInstallPath=" + game.string() + "\nDefaultExtractPath=" +
+                                             (root / "out").string() + "\nDefaultMapPath=" +
+                                             (main / "maps").string() + "\n");
+        std::cout << root.string() << '\n';
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "trovelin-demo: " << e.what() << '\n';
+        return 1;
+    }
+}

@@ -1,0 +1,119 @@
+#include "BspReader.h"
+
+#include "platform/InputFile.h"
+#include "platform/Prompts.h"
+
+#include <cstring>
+#include <vector>
+
+namespace maps {
+
+namespace {
+
+constexpr size_t HeaderSize = 160;
+constexpr size_t RecordSize = 76;
+constexpr size_t NameOffset = 40;
+constexpr size_t NameSize = 32;
+constexpr size_t EntitiesEntry = 0;
+constexpr size_t TexInfoEntry = 5;
+constexpr size_t RecordsPerRead = 4096;
+
+uint32_t le32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+struct Lump {
+    uint64_t offset, length;
+};
+
+Lump lumpAt(const unsigned char* header, size_t entry)
+{
+    return {le32(header + 8 + entry * 8), le32(header + 12 + entry * 8)};
+}
+
+enum class Outcome { Read, IoError, Invalid };
+
+Outcome readTextures(platform::InputFile& file, Lump lump, FoundAssets& found)
+{
+    const uint64_t count = lump.length / RecordSize;
+    std::vector<unsigned char> block(RecordsPerRead * RecordSize);
+    std::string name, previous;
+    bool havePrevious = false;
+    for (uint64_t done = 0; done < count;) {
+        const size_t n = size_t(std::min<uint64_t>(RecordsPerRead, count - done));
+        if (!file.readAt(lump.offset + done * RecordSize, block.data(), n * RecordSize)) return Outcome::IoError;
+        for (size_t i = 0; i < n; ++i) {
+            const char* field = reinterpret_cast<const char*>(block.data() + i * RecordSize + NameOffset);
+            const void* nul = std::memchr(field, '\0', NameSize);
+            const size_t length = nul ? size_t(static_cast<const char*>(nul) - field) : NameSize;
+            // Neighbouring faces mostly share a texture: skip the repeat early.
+            if (havePrevious && previous.size() == length + 4 && std::memcmp(previous.data(), field, length) == 0)
+                continue;
+            name.assign(field, length);
+            name += ".tga";
+            found.textures.add(name);
+            previous.swap(name);
+            havePrevious = true;
+        }
+        done += n;
+    }
+    return Outcome::Read;
+}
+
+Outcome readEntities(platform::InputFile& file, Lump lump, FoundAssets& found)
+{
+    std::vector<char> text(size_t(lump.length));
+    if (!text.empty() && !file.readAt(lump.offset, text.data(), text.size())) return Outcome::IoError;
+    // Lines end at LF; CR stays part of the line. What follows the last LF
+    // (in a sound lump, only the closing NUL) is never looked at.
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const void* lf = std::memchr(p, '\n', size_t(end - p));
+        if (!lf) break;
+        const char* lineEnd = static_cast<const char*>(lf);
+        examineKeyLine(std::string_view(p, size_t(lineEnd - p)), found);
+        p = lineEnd + 1;
+    }
+    return Outcome::Read;
+}
+
+Outcome read(platform::InputFile& file, FoundAssets& found)
+{
+    uint64_t size = 0;
+    if (!file.size(size)) return Outcome::IoError;
+    unsigned char header[HeaderSize];
+    // A file shorter than its header, or whose lumps reach past its end, is
+    // not a map we can read: nothing of it is used.
+    if (size < HeaderSize) return Outcome::Invalid;
+    if (!file.readAt(0, header, HeaderSize)) return Outcome::IoError;
+    if (std::memcmp(header, "IBSP", 4) != 0) return Outcome::Invalid;
+    const Lump texinfo = lumpAt(header, TexInfoEntry);
+    const Lump entities = lumpAt(header, EntitiesEntry);
+    if (texinfo.offset + texinfo.length / RecordSize * RecordSize > size) return Outcome::Invalid;
+    if (entities.offset + entities.length > size) return Outcome::Invalid;
+
+    const Outcome textures = readTextures(file, texinfo, found);
+    if (textures != Outcome::Read) return textures;
+    return readEntities(file, entities, found);
+}
+
+} // namespace
+
+void readBspFile(const std::string& path, FoundAssets& found)
+{
+    platform::InputFile file;
+    if (!file.open(path)) {
+        platform::showError("File I/O error.");
+        return;
+    }
+    found.clear();
+    Outcome outcome = read(file, found);
+    if (!file.close() && outcome == Outcome::Read) outcome = Outcome::IoError;
+    if (outcome == Outcome::Invalid) {
+        found.clear();
+        platform::showError("Invalid BSP file.");
+    } else if (outcome == Outcome::IoError) {
+        platform::showError("File I/O error.");
+    }
+}
+
+} // namespace maps

@@ -1,0 +1,121 @@
+#include "MapReader.h"
+
+#include "platform/InputFile.h"
+#include "platform/Prompts.h"
+
+#include <cstring>
+#include <vector>
+
+namespace maps {
+
+namespace {
+
+constexpr char CtrlZ = 0x1A;
+constexpr size_t ChunkSize = 1 << 20;
+
+// "test/num_0" on a face stands for the whole set of number textures.
+constexpr const char* NumberTextures[] = {
+    "test/num_0.tga", "test/num_1.tga", "test/num_2.tga", "test/num_3.tga", "test/num_4.tga",
+    "test/num_5.tga", "test/num_6.tga", "test/num_7.tga", "test/num_8.tga", "test/num_9.tga",
+    "test/num_colon.tga", "test/num_minus.tga", "test/num_space.tga"};
+
+class LineExaminer {
+public:
+    explicit LineExaminer(FoundAssets& found) : m_found(found) {}
+
+    // hasQuote: whether the line holds a double quote, which both key lines
+    // need; the caller knows it for many lines at once.
+    void operator()(std::string_view line, bool hasQuote)
+    {
+        if (hasQuote) examineKeyLine(line, m_found);
+        if (line.empty() || line.front() != '(') return;
+        // The name starts one character after the last closing parenthesis.
+        const void* last = ::memrchr(line.data(), ')', line.size());
+        const size_t close = last ? size_t(static_cast<const char*>(last) - line.data()) : std::string_view::npos;
+        const size_t start = close == std::string_view::npos ? 1 : close + 2;
+        std::string_view name = start <= line.size() ? line.substr(start) : std::string_view{};
+        name = name.substr(0, name.find(' '));
+        if (name == m_previous) return; // a brush's faces mostly share a texture
+        m_previous.assign(name);
+        if (name == "test/num_0") {
+            for (const char* number : NumberTextures) m_found.textures.add(number);
+            return;
+        }
+        m_name.assign(name);
+        m_name += ".tga";
+        m_found.textures.add(m_name);
+    }
+
+private:
+    FoundAssets& m_found;
+    std::string m_previous{"\n"}; // no face name holds a line end
+    std::string m_name;
+};
+
+// Splits the text into CR-ended lines, streaming: only the current line is
+// kept beyond the read buffer. Returns false on a read failure.
+bool forEachLine(platform::InputFile& file, LineExaminer& examine)
+{
+    std::vector<char> chunk(ChunkSize);
+    std::string pending;      // a line begun in an earlier chunk
+    bool skipLf = false;      // the previous chunk ended in CR
+    bool sawText = false;     // bytes since the last line end
+    for (;;) {
+        size_t got = 0;
+        if (!file.read(chunk.data(), chunk.size(), got)) return false;
+        const char* p = chunk.data();
+        const char* end = p + got;
+        bool stop = got == 0;
+        if (const void* z = std::memchr(p, CtrlZ, got)) {
+            end = static_cast<const char*>(z);
+            stop = true;
+        }
+        if (skipLf && p < end && *p == '\n') ++p;
+        skipLf = false;
+        // The next double quote of the chunk, found once for all the lines
+        // before it: brush faces, most of a map, have none.
+        const char* quote = static_cast<const char*>(std::memchr(p, '"', size_t(end - p)));
+        while (p < end) {
+            if (quote && quote < p) quote = static_cast<const char*>(std::memchr(p, '"', size_t(end - p)));
+            const void* cr = std::memchr(p, '\r', size_t(end - p));
+            if (!cr) {
+                pending.append(p, size_t(end - p));
+                sawText = true;
+                break;
+            }
+            const char* lineEnd = static_cast<const char*>(cr);
+            if (pending.empty()) {
+                examine(std::string_view(p, size_t(lineEnd - p)), quote && quote < lineEnd);
+            } else {
+                pending.append(p, size_t(lineEnd - p));
+                examine(pending, pending.find('"') != std::string::npos);
+                pending.clear();
+            }
+            sawText = false;
+            p = lineEnd + 1;
+            if (p == end && !stop) skipLf = true;
+            else if (p < end && *p == '\n') ++p;
+        }
+        if (stop) break;
+    }
+    if (sawText) examine(pending, pending.find('"') != std::string::npos);
+    return true;
+}
+
+} // namespace
+
+void readMapFile(const std::string& path, FoundAssets& found)
+{
+    platform::InputFile file;
+    if (!file.open(path)) {
+        platform::showError("File I/O error.");
+        return;
+    }
+    found.clear();
+    LineExaminer examine(found);
+    const bool read = forEachLine(file, examine);
+    const bool closed = file.close();
+    if (!read || !closed) platform::showError("File I/O error.");
+}
+
+} // namespace maps

@@ -1,0 +1,14 @@
+#pragma once
+#include "FoundAssets.h"
+
+#include <string>
+
+namespace maps {
+
+// Reads a map source: brush face textures, "sky" and "noise" values. Lines
+// end at CR (an LF right after it goes with it; an LF alone is an ordinary
+// character); Ctrl+Z ends the text. Replaces what found holds once the file
+// is open; reports "File I/O error." itself and never throws it.
+void readMapFile(const std::string& path, FoundAssets& found);
+
+} // namespace maps

@@ -1,0 +1,58 @@
+#include "StockLists.h"
+
+#include "platform/InputFile.h"
+#include "platform/Paths.h"
+#include "platform/Prompts.h"
+
+#include <cstring>
+
+namespace maps {
+
+std::vector<std::string> splitStockLines(std::string_view text)
+{
+    text = text.substr(0, text.find('\0'));
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+    }
+    return lines;
+}
+
+bool loadStockList(const std::string& path, platform::PlainStringList& list)
+{
+    platform::InputFile file;
+    if (!file.open(path)) return false;
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        size_t got = 0;
+        if (!file.read(buffer, sizeof buffer, got)) return false;
+        if (got == 0) break;
+        text.append(buffer, got);
+        if (std::memchr(buffer, '\0', got)) break; // the rest is never read
+    }
+    for (std::string& line : splitStockLines(text)) list.add(std::move(line));
+    return true;
+}
+
+void loadStockLists(const std::string& appDir, StockLists& lists)
+{
+    const std::pair<const char*, platform::PlainStringList*> files[] = {
+        {"skys.txt", &lists.skys}, {"sounds.txt", &lists.sounds}, {"textures.txt", &lists.textures}};
+    for (const auto& [name, list] : files) {
+        if (!loadStockList(platform::besideProgram(appDir, name), *list)) {
+            list->clear();
+            platform::showWarning(std::string("File ") + name + " access error");
+        }
+    }
+}
+
+} // namespace maps

@@ -1,0 +1,154 @@
+#include "maps/BspReader.h"
+
+#include "platform/ScriptedPrompts.h"
+#include "testkit/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+using maps::FoundAssets;
+
+namespace {
+
+struct Read {
+    FoundAssets found;
+    std::vector<std::string> messages;
+};
+
+Read readBytes(const std::string& bytes, FoundAssets start = {})
+{
+    testkit::TempDir dir;
+    const std::string path = dir.file("m.bsp");
+    testkit::writeFile(path, bytes);
+    platform::ScriptedPrompts prompts;
+    platform::PromptsScope scope(prompts);
+    Read r{std::move(start), {}};
+    maps::readBspFile(path, r.found);
+    r.messages = prompts.texts();
+    for (const auto& s : prompts.shown) EXPECT_EQ(s.caption, "Error");
+    return r;
+}
+
+void setLe32(std::string& bytes, size_t at, uint32_t v) { std::memcpy(bytes.data() + at, &v, 4); }
+
+FoundAssets stale()
+{
+    FoundAssets f;
+    f.textures.add("old.tga");
+    f.sounds.add("old");
+    f.sky = "old";
+    return f;
+}
+
+} // namespace
+
+TEST(BspReader, TakesTexturesOnceInTheFirstSpellingAndTheirNamesWhole)
+{
+    const std::string exactly32(32, 'n');
+    const Read r = readBytes(testkit::makeBsp(
+        {{"walls/Brick", "floor/tile", "WALLS/BRICK", "", exactly32, "walls/brick", "floor/tile"}, "", 1234}));
+    EXPECT_TRUE(r.messages.empty());
+    EXPECT_EQ(r.found.textures.items(),
+              (std::vector<std::string>{".tga", "floor/tile.tga", exactly32 + ".tga", "walls/Brick.tga"}));
+}
+
+TEST(BspReader, ReadsSkyAndNoiseFromTheirFixedColumns)
+{
+    const std::string entities =
+        "{\n"
+        "\"classname\" \"worldspawn\"\n"
+        "\"sky\" \"first\"\n"
+        "\"sky\" \"Hell\"\r\n"            // CR stays in the line; the value ends at the quote
+        "\"noise\" \"world/wind.wav\"\n"
+        "\"noise\" \"world/drip\"\n"
+        "\"noise\" \"\"\n"
+        "\t\"noise\" \"tabbed\"\n"        // column 10 is then the value's opening quote
+        "\"Sky\" \"wrongcase\"\n"
+        "\"noise\" \"unterminated\n"
+        "\"noise\"\n"                      // shorter than the value column
+        "}\n"
+        "\"noise\" \"after-last-lf\"";
+    const Read r = readBytes(testkit::makeBsp({{}, entities}));
+    EXPECT_TRUE(r.messages.empty());
+    EXPECT_EQ(r.found.sky, "Hell");
+    EXPECT_EQ(r.found.sounds.items(),
+              (std::vector<std::string>{"", "unterminated", "world/drip", "world/wind.wav"}));
+}
+
+TEST(BspReader, TabBeforeSkyAndEmptySkyGiveNoSky)
+{
+    EXPECT_EQ(readBytes(testkit::makeBsp({{}, "\"sky\" \"a\"\n\t\"sky\" \"b\"\n"})).found.sky, "");
+    EXPECT_EQ(readBytes(testkit::makeBsp({{}, "\"sky\" \"a\"\n\"sky\" \"\"\n"})).found.sky, "");
+}
+
+TEST(BspReader, IgnoresTheRemainderOfAPartialRecord)
+{
+    std::string bytes = testkit::makeBsp({{"a", "b"}, ""});
+    uint32_t length;
+    std::memcpy(&length, bytes.data() + 52, 4);
+    setLe32(bytes, 52, length - 1); // 151 bytes: one whole record
+    EXPECT_EQ(readBytes(bytes).found.textures.items(), std::vector<std::string>{"a.tga"});
+    setLe32(bytes, 52, 75);
+    EXPECT_TRUE(readBytes(bytes).found.textures.empty());
+}
+
+TEST(BspReader, BrokenFilesAreReportedAndLeaveNothing)
+{
+    const std::string good = testkit::makeBsp({{"walls/x"}, "\"sky\" \"s\"\n"});
+    std::string wrongMagic = good;
+    wrongMagic[0] = 'V';
+    std::string texinfoPastEnd = good, entitiesPastEnd = good, hugeLump = good;
+    setLe32(texinfoPastEnd, 52, 76 * 1000);
+    setLe32(entitiesPastEnd, 8, uint32_t(good.size()) - 2);
+    setLe32(hugeLump, 12, 0xFFFFFFFFu);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"wrong magic", wrongMagic, "Invalid BSP file."},
+        {"shorter than its header", good.substr(0, 100), "Invalid BSP file."},
+        {"empty", "", "Invalid BSP file."},
+        {"magic only", "IBSP", "Invalid BSP file."},
+        {"texture lump past the end", texinfoPastEnd, "Invalid BSP file."},
+        {"entities lump past the end", entitiesPastEnd, "Invalid BSP file."},
+        {"absurd lump length", hugeLump, "Invalid BSP file."},
+    };
+    for (const Case& c : cases) {
+        const Read r = readBytes(c.bytes, stale());
+        EXPECT_EQ(r.messages, std::vector<std::string>{c.message}) << c.name;
+        EXPECT_TRUE(r.found.textures.empty() && r.found.sounds.empty() && r.found.sky.empty()) << c.name;
+    }
+}
+
+TEST(BspReader, FilesThatCannotBeReadGiveAnIoErrorAndKeepEarlierResults)
+{
+    testkit::TempDir dir;
+    platform::ScriptedPrompts prompts;
+    platform::PromptsScope scope(prompts);
+    for (const std::string& path : {dir.path() + "/missing.bsp", dir.path()}) {
+        FoundAssets found = stale();
+        maps::readBspFile(path, found);
+        EXPECT_EQ(prompts.texts().back(), "File I/O error.") << path;
+        if (path != dir.path()) {
+            EXPECT_EQ(found.sky, "old") << "a file that does not open changes nothing";
+        }
+    }
+    EXPECT_EQ(prompts.shown.size(), 2u);
+}
+
+TEST(BspReader, ReadsAReadOnlyMap)
+{
+    testkit::TempDir dir;
+    const std::string path = dir.file("ro.bsp");
+    testkit::writeFile(path, testkit::makeBsp({{"ro"}, ""}));
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    platform::ScriptedPrompts prompts;
+    platform::PromptsScope scope(prompts);
+    FoundAssets found;
+    maps::readBspFile(path, found);
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(found.textures.items(), std::vector<std::string>{"ro.tga"});
+}

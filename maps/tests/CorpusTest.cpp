@@ -1,0 +1,81 @@
+// Real maps from other projects: the readers must take them without a
+// complaint and find what those maps are known to hold.
+#include "maps/BspReader.h"
+#include "maps/MapReader.h"
+
+#include "platform/ScriptedPrompts.h"
+#include "testkit/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> corpusFiles(const char* folder)
+{
+    std::vector<std::string> files;
+    const std::string corpus = testkit::corpusDir();
+    if (corpus.empty()) return files;
+    for (const auto& e : fs::directory_iterator(corpus + "/" + folder)) files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+} // namespace
+
+TEST(Corpus, RealCompiledMapsReadCleanly)
+{
+    const auto files = corpusFiles("bsp");
+    if (files.empty()) GTEST_SKIP() << "the shared corpus is absent";
+    platform::ScriptedPrompts prompts;
+    platform::PromptsScope scope(prompts);
+    for (const std::string& path : files) {
+        prompts.shown.clear();
+        maps::FoundAssets found;
+        maps::readBspFile(path, found);
+        EXPECT_TRUE(prompts.shown.empty()) << path;
+        // A later engine's map carries the same magic with other lumps: it is
+        // read without a complaint, whatever its texture lump then gives.
+        if (path.find("q3-") != std::string::npos) continue;
+        EXPECT_FALSE(found.textures.empty()) << path;
+        for (const std::string& t : found.textures) EXPECT_EQ(t.substr(t.size() - 4), ".tga") << path;
+    }
+}
+
+TEST(Corpus, KnownSkiesAndSounds)
+{
+    if (testkit::corpusDir().empty()) GTEST_SKIP() << "the shared corpus is absent";
+    platform::ScriptedPrompts prompts;
+    platform::PromptsScope scope(prompts);
+    const std::pair<const char*, const char*> skies[] = {
+        {"broken2.bsp", "unit5_"}, {"ztn2dm3.bsp", "space1"}, {"mm-rail101.bsp", "hub_"}, {"grind.bsp", ""}};
+    for (const auto& [file, sky] : skies) {
+        maps::FoundAssets found;
+        maps::readBspFile(testkit::corpusDir() + "/bsp/" + file, found);
+        EXPECT_EQ(found.sky, sky) << file;
+        if (std::string(file) == "grind.bsp") {
+            EXPECT_FALSE(found.sounds.empty()); // eleven keys, a few distinct sounds
+        }
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST(Corpus, RealMapSourcesReadCleanly)
+{
+    const auto files = corpusFiles("map");
+    if (files.empty()) GTEST_SKIP() << "the shared corpus is absent";
+    platform::ScriptedPrompts prompts;
+    platform::PromptsScope scope(prompts);
+    for (const std::string& path : files) {
+        maps::FoundAssets found;
+        maps::readMapFile(path, found);
+        // Only sources with CR line ends are read line by line.
+        if (path.find("crlf") != std::string::npos) {
+            EXPECT_FALSE(found.textures.empty()) << path;
+        }
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}

@@ -1,0 +1,137 @@
+#include "maps/MapIntake.h"
+
+#include "platform/ScriptedPrompts.h"
+#include "testkit/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+using V = std::vector<std::string>;
+
+namespace {
+
+class MapIntakeTest : public ::testing::Test {
+protected:
+    testkit::TempDir dir;
+    platform::ScriptedPrompts prompts;
+    platform::PromptsScope scope{prompts};
+    maps::MapIntake intake;
+
+    void SetUp() override
+    {
+        for (const char* s : {"SKY1", "desert"}) intake.stock.skys.add(s);
+        for (const char* s : {"world/wind.wav", "misc/HUM.WAV"}) intake.stock.sounds.add(s);
+        for (const char* s : {"stock/wall.tga", "Stock/Floor.TGA "}) intake.stock.textures.add(s);
+    }
+
+    std::string bsp(const std::string& name, std::vector<std::string> textures, const std::string& entities)
+    {
+        const std::string path = dir.file(name);
+        testkit::writeFile(path, testkit::makeBsp({std::move(textures), entities}));
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(MapIntakeTest, ListsWhatTheGameDoesNotShip)
+{
+    const std::string path = bsp("Base1.bsp", {"stock/wall", "stock/floor", "Custom/Door", "STOCK/WALL"},
+                                 "\"sky\" \"sky1\"\n\"noise\" \"world/wind\"\n\"noise\" \"my/Beep\"\n"
+                                 "\"noise\" \"my/loud.WAV\"\n\"noise\" \"my/song.mp3\"\n\"noise\" \"misc/hum\"\n");
+    EXPECT_TRUE(intake.addMap(path, {}));
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(intake.custom.items(),
+              (V{"/main/maps/Base1.bsp", "/main/sound/my/Beep.wav", "/main/sound/my/loud.WAV",
+                 "/main/sound/my/song.mp3.wav", "/main/textures/Custom/Door.tga", "/main/textures/stock/floor.tga"}))
+        << "a stock entry with a trailing blank matches nothing";
+    EXPECT_EQ(intake.loadedMaps.items(), V{"Base1"});
+}
+
+TEST_F(MapIntakeTest, ACustomSkyGivesItsSixFacesFirst)
+{
+    EXPECT_TRUE(intake.addMap(bsp("m.bsp", {}, "\"sky\" \"Mars\"\n"), {}));
+    EXPECT_EQ(intake.custom.items(),
+              (V{"/main/env/Marsbk.tga", "/main/env/Marsdn.tga", "/main/env/Marsft.tga", "/main/env/Marslf.tga",
+                 "/main/env/Marsrt.tga", "/main/env/Marsup.tga", "/main/maps/m.bsp"}));
+}
+
+TEST_F(MapIntakeTest, TheCheckBoxesChooseWhatIsListed)
+{
+    const std::string entities = "\"sky\" \"Mars\"\n\"noise\" \"my/beep\"\n";
+    struct Case {
+        maps::IntakeOptions options;
+        V expected;
+    } cases[] = {
+        {{false, false, false, false, false}, {}},
+        {{false, false, false, false, true}, {"/main/maps/m.map"}},
+        {{false, false, false, true, true}, {"/main/maps/m.bsp", "/main/maps/m.map"}},
+        {{true, false, false, false, false}, {"/main/textures/my/tex.tga"}},
+        {{false, true, false, false, false}, {"/main/sound/my/beep.wav"}},
+        {{false, false, true, false, false},
+         {"/main/env/Marsbk.tga", "/main/env/Marsdn.tga", "/main/env/Marsft.tga", "/main/env/Marslf.tga",
+          "/main/env/Marsrt.tga", "/main/env/Marsup.tga"}},
+    };
+    for (const Case& c : cases) {
+        intake.clear();
+        intake.addMap(bsp("m.bsp", {"my/tex"}, entities), c.options);
+        EXPECT_EQ(intake.custom.items(), c.expected);
+    }
+}
+
+TEST_F(MapIntakeTest, MapsAccumulateAndTheFirstSpellingStays)
+{
+    intake.addMap(bsp("a.bsp", {"shared/Rust", "a/only"}, ""), {});
+    intake.addMap(bsp("b.bsp", {"SHARED/rust", "b/only"}, ""), {});
+    EXPECT_EQ(intake.custom.items(), (V{"/main/maps/a.bsp", "/main/maps/b.bsp", "/main/textures/a/only.tga",
+                                        "/main/textures/b/only.tga", "/main/textures/shared/Rust.tga"}));
+    EXPECT_EQ(intake.loadedMaps.items(), (V{"a", "b"}));
+}
+
+TEST_F(MapIntakeTest, AMapOfTheSameNameIsRefusedWithoutReadingIt)
+{
+    intake.addMap(bsp("a.bsp", {"first"}, ""), {});
+    const std::string source = dir.file("A.map");
+    testkit::writeFile(source, "( 1 ) second 0\r");
+    EXPECT_FALSE(intake.addMap(source, {}));
+    EXPECT_EQ(prompts.texts(), V{"Map already in list."});
+    EXPECT_EQ(prompts.shown[0].caption, "Error");
+    EXPECT_EQ(intake.found.textures.items(), V{"first.tga"});
+    EXPECT_EQ(intake.custom.items(), (V{"/main/maps/a.bsp", "/main/textures/first.tga"}));
+
+    intake.clear();
+    EXPECT_TRUE(intake.custom.empty() && intake.loadedMaps.empty() && intake.found.textures.empty());
+    EXPECT_TRUE(intake.addMap(source, {}));
+    EXPECT_EQ(intake.custom.items(), (V{"/main/maps/A.bsp", "/main/textures/second.tga"}));
+}
+
+TEST_F(MapIntakeTest, AnUnreadableMapIsStillListedByItsName)
+{
+    EXPECT_TRUE(intake.addMap(dir.path() + "/typo.bsp", {true, true, true, true, true}));
+    EXPECT_EQ(prompts.texts(), V{"File I/O error."});
+    EXPECT_EQ(intake.custom.items(), (V{"/main/maps/typo.bsp", "/main/maps/typo.map"}));
+    EXPECT_EQ(intake.loadedMaps.items(), V{"typo"});
+}
+
+TEST_F(MapIntakeTest, AnotherExtensionRunsNoReaderAndReusesTheLastFindings)
+{
+    intake.addMap(bsp("a.bsp", {"kept"}, ""), {});
+    const std::string other = dir.file("notes.txt");
+    testkit::writeFile(other, "( 1 ) ignored 0\r");
+    intake.addMap(other, {});
+    EXPECT_EQ(intake.custom.items(),
+              (V{"/main/maps/a.bsp", "/main/maps/notes.bsp", "/main/textures/kept.tga"}));
+}
+
+TEST(MapNames, FolderAndLastExtensionAreRemoved)
+{
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {"/maps/Base1.bsp", "Base1", ".bsp"},
+        {"/maps/dm.final.BSP", "dm.final", ".BSP"},
+        {"/maps.d/noext", "noext", ""},
+        {"/maps/.hidden", "", ".hidden"},
+    };
+    for (const auto& [path, name, extension] : cases) {
+        EXPECT_EQ(maps::mapNameOf(path), name);
+        EXPECT_EQ(maps::extensionOf(path), extension);
+    }
+}

@@ -1,0 +1,109 @@
+#include "maps/MapReader.h"
+
+#include "platform/ScriptedPrompts.h"
+#include "testkit/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+using maps::FoundAssets;
+
+namespace {
+
+FoundAssets readText(const std::string& text, std::vector<std::string>* messages = nullptr)
+{
+    testkit::TempDir dir;
+    const std::string path = dir.file("m.map");
+    testkit::writeFile(path, text);
+    platform::ScriptedPrompts prompts;
+    platform::PromptsScope scope(prompts);
+    FoundAssets found;
+    found.sky = "stale";
+    maps::readMapFile(path, found);
+    if (messages) *messages = prompts.texts();
+    else EXPECT_TRUE(prompts.shown.empty());
+    return found;
+}
+
+const std::vector<std::string> Numbers = {
+    "test/num_0.tga", "test/num_1.tga", "test/num_2.tga", "test/num_3.tga",     "test/num_4.tga",
+    "test/num_5.tga", "test/num_6.tga", "test/num_7.tga", "test/num_8.tga",     "test/num_9.tga",
+    "test/num_colon.tga", "test/num_minus.tga", "test/num_space.tga"};
+
+} // namespace
+
+TEST(MapReader, TakesFaceNamesAfterTheLastParenthesis)
+{
+    const std::string text =
+        "// comment ( 1 2 3 ) not/a_face\r\n"
+        "{\r\n"
+        "\"classname\" \"worldspawn\"\r\n"
+        "\"sky\" \"desert\"\r\n"
+        "{\r\n"
+        "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) walls/Brick 0 0 0 1 1\r\n"
+        "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) WALLS/brick 0 0 0 1 1 0 0 0\r\n"
+        "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) floor/end\r\n"
+        "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 )  twoblanks 0 0\r\n"
+        " ( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) leading/blank 0\r\n"
+        "\t( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) leading/tab 0\r\n"
+        "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) [ 1 0 0 0 ] [ 0 1 0 0 ] 0 1 1\r\n" // no name: the next word is taken
+        "}\r\n"
+        "}\r\n"
+        "{\r\n"
+        "\"noise\" \"misc/hum\"\r\n"
+        "\"sky\" \"night\"\r\n"
+        "}\r\n";
+    const FoundAssets found = readText(text);
+    EXPECT_EQ(found.textures.items(), (std::vector<std::string>{".tga", "[.tga", "floor/end.tga", "walls/Brick.tga"}));
+    EXPECT_EQ(found.sounds.items(), std::vector<std::string>{"misc/hum"});
+    EXPECT_EQ(found.sky, "night");
+}
+
+TEST(MapReader, NumberTextureStandsForTheWholeSetOnlyInItsExactSpelling)
+{
+    EXPECT_EQ(readText("( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) test/num_0 0 0 0 1 1\r").textures.items(), Numbers);
+    EXPECT_EQ(readText("( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) TEST/NUM_0 0 0 0 1 1\r").textures.items(),
+              std::vector<std::string>{"TEST/NUM_0.tga"});
+}
+
+TEST(MapReader, LineEndsAreCrOrCrLfAndCtrlZEndsTheText)
+{
+    const std::string crlf = "\"sky\" \"a\"\r\n( 1 ) first 0\r\n( 1 ) second 0\r\n";
+    const std::string cr = "\"sky\" \"a\"\r( 1 ) first 0\r( 1 ) second 0\r";
+    const std::string noFinalEnd = "\"sky\" \"a\"\r( 1 ) first 0\r( 1 ) second";
+    const std::vector<std::string> both{"first.tga", "second.tga"};
+    EXPECT_EQ(readText(crlf).textures.items(), both);
+    EXPECT_EQ(readText(cr).textures.items(), both);
+    EXPECT_EQ(readText(noFinalEnd).textures.items(), both);
+
+    // With LF alone the file is one line: it is no face line, but its sky is
+    // still read from the fixed column.
+    const FoundAssets lf = readText("\"sky\" \"a\"\n( 1 ) first 0\n( 1 ) second 0\n");
+    EXPECT_TRUE(lf.textures.empty());
+    EXPECT_EQ(lf.sky, "a");
+    EXPECT_EQ(readText("( 1 ) first 0\n( 1 ) second 0\n").textures.items(), std::vector<std::string>{"second.tga"});
+
+    EXPECT_EQ(readText("( 1 ) first 0\r( 1 ) sec\x1Aond 0\r( 1 ) third 0\r").textures.items(),
+              (std::vector<std::string>{"first.tga", "sec.tga"}));
+}
+
+TEST(MapReader, LinesOfAnyLengthAcrossTheReadBuffer)
+{
+    // Lines longer than the reader's buffer, and a CR LF split between reads.
+    const std::string longName(3 << 20, 'x');
+    std::string text = "( 1 ) " + longName + " 0\r\n";
+    text += std::string((1 << 20) - 1 - text.size() % (1 << 20), ' ') + "\r\n( 1 ) next 0\r\n";
+    const FoundAssets found = readText(text);
+    EXPECT_EQ(found.textures.items(), (std::vector<std::string>{"next.tga", longName + ".tga"}));
+}
+
+TEST(MapReader, MissingFileKeepsEarlierResults)
+{
+    platform::ScriptedPrompts prompts;
+    platform::PromptsScope scope(prompts);
+    FoundAssets found;
+    found.sky = "kept";
+    maps::readMapFile("/nonexistent/x.map", found);
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{"File I/O error."});
+    EXPECT_EQ(prompts.shown[0].caption, "Error");
+    EXPECT_EQ(found.sky, "kept");
+}

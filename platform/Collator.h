@@ -1,0 +1,41 @@
+#pragma once
+// The one string comparison of the program: locale-aware and blind to letter
+// case. Sorted lists, stock lookups and the duplicate-map test all use it, in
+// the window and in the command-line tool alike, so both always agree.
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class Collator {
+public:
+    // The collator of the user's locale (LC_ALL, LC_COLLATE, LANG), made once.
+    static const Collator& system();
+
+    // A collator for a named locale such as "en_US" or "de_DE.UTF-8". The C
+    // and POSIX locales (and an empty name) compare bytes with ASCII letters
+    // folded, as Qt does for its C locale.
+    explicit Collator(std::string_view localeName);
+    ~Collator();
+    Collator(const Collator&) = delete;
+    Collator& operator=(const Collator&) = delete;
+
+    // <0, 0, >0. Bytes are read as UTF-8 where they are valid, else one
+    // character each (Latin-1), so no two different names fold into one.
+    int compare(std::string_view a, std::string_view b) const;
+    bool equal(std::string_view a, std::string_view b) const { return compare(a, b) == 0; }
+
+    // A byte string whose order (unsigned, bytewise) is the order of compare(),
+    // and which is equal for two strings exactly when compare() says equal.
+    std::string sortKey(std::string_view s) const;
+
+    const std::string& localeName() const { return m_locale; }
+
+private:
+    struct Icu;
+    std::string m_locale;
+    std::unique_ptr<Icu> m_icu; // null: the C locale's folded byte order
+};
+
+} // namespace platform

@@ -1,0 +1,174 @@
+#include "IniFile.h"
+
+#include "Error.h"
+#include "Text.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+std::string_view trim(std::string_view s)
+{
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(" \t");
+    return s.substr(first, last - first + 1);
+}
+
+bool sameName(std::string_view a, std::string_view b) { return asciiLower(a) == asciiLower(b); }
+
+struct Lines {
+    std::vector<std::string> lines;
+    std::string eol = "\n";
+};
+
+bool readLines(const std::string& fileName, Lines& out)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) return false;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    size_t start = 0;
+    bool eolSeen = false;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+            if (!eolSeen) out.eol = "\r\n";
+        }
+        if (end < text.size()) eolSeen = true;
+        out.lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return true;
+}
+
+// "[Name]" -> "Name"; anything else -> nothing.
+bool sectionName(std::string_view line, std::string_view& name)
+{
+    line = trim(line);
+    if (line.empty() || line.front() != '[') return false;
+    const auto close = line.find(']');
+    name = trim(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    return true;
+}
+
+bool keyLine(std::string_view line, std::string_view& key, std::string_view& value)
+{
+    const auto eq = line.find('=');
+    if (eq == std::string_view::npos) return false;
+    key = trim(line.substr(0, eq));
+    value = trim(line.substr(eq + 1));
+    return true;
+}
+
+// The real file behind a link, so that replacing it keeps the link.
+std::string targetOf(const std::string& fileName)
+{
+    char resolved[PATH_MAX];
+    if (realpath(fileName.c_str(), resolved)) return resolved;
+    return fileName;
+}
+
+bool replaceFile(const std::string& fileName, const std::string& text)
+{
+    const std::string target = targetOf(fileName);
+    struct stat old {};
+    const bool existed = ::stat(target.c_str(), &old) == 0;
+    if (existed && ::access(target.c_str(), W_OK) != 0) return false; // a read-only file stays as it is
+
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, existed ? (old.st_mode & 07777) : 0644) == 0;
+    size_t done = 0;
+    while (ok && done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += size_t(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+} // namespace
+
+std::string IniFile::readString(std::string_view section, std::string_view key, std::string_view defaultValue) const
+{
+    Lines file;
+    if (!readLines(m_fileName, file)) return std::string(defaultValue);
+    bool inSection = false;
+    for (const std::string& line : file.lines) {
+        std::string_view name, k, v;
+        if (sectionName(line, name)) {
+            if (inSection) break; // the first section of that name holds the value
+            inSection = sameName(name, section);
+        } else if (inSection && keyLine(line, k, v) && sameName(k, key)) {
+            if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+                v = v.substr(1, v.size() - 2);
+            return std::string(v.substr(0, MaxValueLength));
+        }
+    }
+    return std::string(defaultValue);
+}
+
+void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
+{
+    // A value is one line: a line break inside it would start a new key.
+    std::string clean(value);
+    for (char& c : clean)
+        if (c == '\r' || c == '\n') c = ' ';
+    const std::string entry = std::string(key) + "=" + clean;
+
+    Lines file;
+    readLines(m_fileName, file);
+    auto& lines = file.lines;
+    bool found = false, replaced = false;
+    size_t insertAt = lines.size();
+    for (size_t i = 0; i < lines.size() && !replaced; ++i) {
+        std::string_view name, k, v;
+        if (sectionName(lines[i], name)) {
+            if (found) break;
+            if (sameName(name, section)) {
+                found = true;
+                insertAt = i + 1;
+            }
+        } else if (found && keyLine(lines[i], k, v)) {
+            if (sameName(k, key)) {
+                lines[i] = entry;
+                replaced = true;
+            }
+            insertAt = i + 1;
+        }
+    }
+    if (!replaced) {
+        if (!found) {
+            lines.push_back("[" + std::string(section) + "]");
+            insertAt = lines.size();
+        }
+        lines.insert(lines.begin() + std::ptrdiff_t(insertAt), entry);
+    }
+
+    std::string text;
+    for (const std::string& line : lines) text += line + file.eol;
+    if (!replaceFile(m_fileName, text)) throw Error("Unable to write to " + m_fileName);
+}
+
+} // namespace platform

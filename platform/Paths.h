@@ -1,0 +1,31 @@
+#pragma once
+// File names on a system whose names are case-sensitive, for a program whose
+// files were named on one where they are not.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+constexpr char NativeSeparator = '/';
+
+// The process's working directory, without a trailing separator (but "/").
+std::string currentDirectory();
+
+// dir + separator + name ("/" + "x" gives "/x").
+std::string joinPath(std::string_view dir, std::string_view name);
+
+// The path itself when it exists; otherwise, folder by folder, the entry that
+// matches without regard to ASCII letter case. When nothing matches, the path
+// as given, so that opening it fails in the usual way.
+std::string resolveCaseInsensitive(const std::string& path);
+
+// A file that belongs beside the program, in the application directory.
+inline std::string besideProgram(std::string_view appDir, std::string_view name)
+{
+    return resolveCaseInsensitive(joinPath(appDir, name));
+}
+
+bool fileExists(const std::string& path);
+bool directoryExists(const std::string& path);
+
+} // namespace platform

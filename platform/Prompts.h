@@ -1,0 +1,56 @@
+#pragma once
+// Everything that asks the user something goes through one interface, so the
+// core runs unchanged in the window program (Qt dialogs), in the command-line
+// tool (lines on stderr, never a question) and in tests (scripted answers).
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class Icon { None, Information, Warning, Error, Question };
+enum class Buttons { Ok, OkCancel, YesNo };
+enum class Answer { Ok, Cancel, Yes, No };
+
+struct FileDialogRequest {
+    std::string title;
+    std::string filter;     // "Description|*.A;*.B|Other|*.C"
+    std::string defaultExt; // without the dot; empty for none
+    std::string initialDir;
+    std::string fileName;
+};
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    virtual Answer message(const std::string& text, const std::string& caption, Icon icon, Buttons buttons) = 0;
+    // The chosen full name, or nothing when the user cancelled.
+    virtual std::optional<std::string> openFile(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> saveFile(const FileDialogRequest& request) = 0;
+};
+
+// The prompts in force; the program, the tool and each test install theirs.
+Prompts& prompts();
+void setPrompts(Prompts* prompts);
+
+// The application's title, the caption of plain notices and error reports.
+const std::string& applicationTitle();
+void setApplicationTitle(std::string title);
+
+// The message boxes of map analysis: the icon's own caption and an OK button.
+void showWarning(const std::string& text); // caption "Warning"
+void showError(const std::string& text);   // caption "Error"
+
+// Holds a Prompts in force for its lifetime and restores the previous one.
+class PromptsScope {
+public:
+    explicit PromptsScope(Prompts& p);
+    ~PromptsScope();
+    PromptsScope(const PromptsScope&) = delete;
+    PromptsScope& operator=(const PromptsScope&) = delete;
+
+private:
+    Prompts* m_previous;
+};
+
+} // namespace platform

@@ -1,0 +1,106 @@
+#include "platform/Error.h"
+#include "platform/IniFile.h"
+
+#include "testkit/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using platform::IniFile;
+
+TEST(IniFile, ReadsValuesWithTheirDefaults)
+{
+    testkit::TempDir dir;
+    const std::string path = dir.file("trovelin.ini");
+    testkit::writeFile(path,
+                       "[Path]\r\n"
+                       "KingpinInstallPath=C:\\Kingpin\r\n"
+                       "Empty=\r\n"
+                       "  Spaced  =  value with blanks  \r\n"
+                       "Double=\"quoted\"\r\n"
+                       "Single='quoted'\r\n"
+                       "Mixed=\"quoted'\r\n"
+                       "Long=" + std::string(3000, 'x') + "\r\n"
+                       "[SFX]\r\n"
+                       "Caption=Install\r\n");
+    const IniFile ini(path);
+    struct Case {
+        const char *section, *key, *expected;
+    } cases[] = {
+        {"Path", "KingpinInstallPath", "C:\\Kingpin"},
+        {"path", "KINGPININSTALLPATH", "C:\\Kingpin"}, // names ignore case
+        {"Path", "Empty", ""},                         // present but empty is not the default
+        {"Path", "Spaced", "value with blanks"},
+        {"Path", "Double", "quoted"},
+        {"Path", "Single", "quoted"},
+        {"Path", "Mixed", "\"quoted'"},
+        {"Path", "Missing", "<default>"},
+        {"Path", "Caption", "<default>"}, // keys belong to their section
+        {"SFX", "Caption", "Install"},
+        {"Nowhere", "Caption", "<default>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ini.readString(c.section, c.key, "<default>"), c.expected) << c.key;
+    EXPECT_EQ(ini.readString("Path", "Long", ""), std::string(2047, 'x'));
+    EXPECT_EQ(IniFile(dir.file("none.ini")).readString("Path", "X", "d"), "d");
+}
+
+TEST(IniFile, WritesInTheOrderFirstWrittenAndReplacesInPlace)
+{
+    testkit::TempDir dir;
+    IniFile ini(dir.file("trovelin.ini"));
+    EXPECT_FALSE(std::filesystem::exists(ini.fileName())); // creating the object touches nothing
+    ini.writeString("Path", "KingpinInstallPath", "/games/kingpin");
+    ini.writeString("Path", "DefaultExtractPath", "/out");
+    ini.writeString("SFX", "Caption", "Install Kingpin Map");
+    ini.writeString("path", "defaultextractpath", "/elsewhere");
+    ini.writeString("Path", "DefaultMapPath", "/maps");
+    EXPECT_EQ(testkit::readFile(ini.fileName()),
+              "[Path]\nKingpinInstallPath=/games/kingpin\ndefaultextractpath=/elsewhere\nDefaultMapPath=/maps\n"
+              "[SFX]\nCaption=Install Kingpin Map\n");
+    EXPECT_EQ(ini.readString("Path", "DefaultExtractPath", ""), "/elsewhere");
+}
+
+TEST(IniFile, KeepsTheFilesLineEndsAndOtherLines)
+{
+    testkit::TempDir dir;
+    const std::string path = dir.file("trovelin.ini");
+    testkit::writeFile(path, "; hand-written\r\n[SFX]\r\nCaption=Old\r\n\r\n[Path]\r\nA=1\r\n");
+    IniFile ini(path);
+    ini.writeString("SFX", "Message", "Hi");
+    ini.writeString("SFX", "Caption", "New");
+    EXPECT_EQ(testkit::readFile(path), "; hand-written\r\n[SFX]\r\nCaption=New\r\nMessage=Hi\r\n\r\n[Path]\r\nA=1\r\n");
+}
+
+TEST(IniFile, AValueStaysOneLine)
+{
+    testkit::TempDir dir;
+    IniFile ini(dir.file("trovelin.ini"));
+    ini.writeString("SFX", "Caption", "a\r\n[Path]\nKingpinInstallPath=/evil");
+    EXPECT_EQ(ini.readString("Path", "KingpinInstallPath", "none"), "none");
+    EXPECT_EQ(ini.readString("SFX", "Caption", ""), "a  [Path] KingpinInstallPath=/evil");
+}
+
+TEST(IniFile, ARefusedWriteSaysSoAndLeavesTheOldFile)
+{
+    testkit::TempDir dir;
+    // A folder in the file's place refuses the write even to root.
+    std::filesystem::create_directory(dir.file("trovelin.ini"));
+    IniFile blocked(dir.file("trovelin.ini"));
+    try {
+        blocked.writeString("Path", "A", "1");
+        FAIL() << "no error";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + blocked.fileName());
+    }
+    IniFile missingDir(dir.path() + "/gone/trovelin.ini");
+    EXPECT_THROW(missingDir.writeString("Path", "A", "1"), platform::Error);
+
+    // Nothing half-written is left beside a good file either.
+    const std::string good = dir.file("good.ini");
+    testkit::writeFile(good, "[Path]\nA=1\n");
+    IniFile(good).writeString("Path", "B", "2");
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 2u);
+}

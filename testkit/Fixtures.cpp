@@ -1,0 +1,98 @@
+#include "Fixtures.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testkit {
+
+namespace {
+
+void putLe32(std::string& bytes, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+}
+
+} // namespace
+
+std::string makeBsp(const BspContent& content)
+{
+    constexpr size_t header = 160, record = 76;
+    std::string bytes(header, '\0');
+    std::memcpy(bytes.data(), "IBSP", 4);
+    putLe32(bytes, 4, content.version);
+
+    const size_t entitiesAt = bytes.size();
+    bytes += content.entities;
+    bytes += '\0';
+    putLe32(bytes, 8, uint32_t(entitiesAt));
+    putLe32(bytes, 12, uint32_t(bytes.size() - entitiesAt));
+
+    const size_t texinfoAt = bytes.size();
+    for (const std::string& name : content.textures) {
+        std::string rec(record, '\0');
+        std::memcpy(rec.data() + 40, name.data(), std::min<size_t>(name.size(), 32));
+        bytes += rec;
+    }
+    putLe32(bytes, 48, uint32_t(texinfoAt));
+    putLe32(bytes, 52, uint32_t(bytes.size() - texinfoAt));
+    return bytes;
+}
+
+void writeFile(const std::string& path, std::string_view bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TempDir::TempDir()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/trovelin-test-XXXXXX";
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    m_path = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    // Tests may leave read-only folders behind; open them up first.
+    for (auto it = std::filesystem::recursive_directory_iterator(m_path, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ignored);
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+std::string TempDir::file(std::string_view relative) const
+{
+    const std::filesystem::path p = std::filesystem::path(m_path) / relative;
+    std::filesystem::create_directories(p.parent_path());
+    return p.string();
+}
+
+std::string corpusDir()
+{
+#ifdef TROVELIN_CORPUS_DIR
+    if (std::filesystem::is_directory(TROVELIN_CORPUS_DIR)) return TROVELIN_CORPUS_DIR;
+#endif
+    return {};
+}
+
+} // namespace testkit

@@ -1,0 +1,44 @@
+#pragma once
+// Small files made on the spot for tests, benchmarks and the demo: compiled
+// maps in the "IBSP" layout, and throw-away folders.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testkit {
+
+struct BspContent {
+    std::vector<std::string> textures; // one 76-byte record each; names cut at 32 bytes
+    std::string entities;              // the entities text; a NUL is appended
+    uint32_t version = 38;
+};
+
+// The bytes of a compiled map: 160-byte header with the lump directory,
+// the entities lump (entry 0) and the texture information lump (entry 5).
+std::string makeBsp(const BspContent& content);
+
+void writeFile(const std::string& path, std::string_view bytes);
+std::string readFile(const std::string& path);
+
+// A fresh folder under the system's temporary directory, removed with all it
+// holds when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return m_path; }
+    // path()/relative, creating the folders on the way.
+    std::string file(std::string_view relative) const;
+
+private:
+    std::string m_path;
+};
+
+// The shared corpus of real maps and archives, or empty when it is absent.
+std::string corpusDir();
+
+} // namespace testkit
