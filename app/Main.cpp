@@ -1,0 +1,307 @@
+#include "Main.h"
+
+#include "Path.h"
+
+#include "maps/BspReader.h"
+#include "maps/MapReader.h"
+#include "maps/StockLists.h"
+#include "platform/Error.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/qt/QtText.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using platform::qt::toQString;
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+{
+    setWindowTitle("Trovelin");
+    setFont(QFont("MS Sans Serif", 8));
+    resize(640, 480);
+    setMinimumSize(360, 220);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    createMenu();
+    createToolBar();
+    createPanels();
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName("StatusBar");
+    setStatusBar(StatusBar);
+
+    OpenDialog.title = "Open Map File";
+    OpenDialog.filter = "Map Files(*.map,*.bsp)|*.MAP;*.BSP";
+
+    platform::guarded([this] { FormCreate(); });
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::createMenu()
+{
+    MainMenu = menuBar();
+    MainMenu->setObjectName("MainMenu");
+    const auto item = [this](QMenu* menu, QAction*& action, const char* name, const char* text, void (TMainForm::*handler)()) {
+        action = menu->addAction(text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, handler);
+    };
+    // Only the ampersands written here make access keys.
+    MMFile = MainMenu->addMenu("&File");
+    item(MMFile, MMFileOpenMap, "MMFileOpenMap", "Open/Add Map...", &TMainForm::MMFileOpenMapClick);
+    item(MMFile, MMFileClear, "MMFileClear", "Clear All", &TMainForm::MMFileClearClick);
+    MMFile->addSeparator();
+    item(MMFile, MMFileExtractTo, "MMFileExtractTo", "Extract to ZIP...", &TMainForm::MMFileExtractToClick);
+    item(MMFile, MMFileConvertSFX, "MMFileConvertSFX", "Auto Convert to SFX", &TMainForm::MMFileConvertSFXClick);
+    MMFileConvertSFX->setCheckable(true);
+    MMFile->addSeparator();
+    item(MMFile, MMFileExit, "MMFileExit", "Exit", &TMainForm::MMFileExitClick);
+    MMEdit = MainMenu->addMenu("&Edit");
+    item(MMEdit, MMEditInsert, "MMEditInsert", "Insert...", &TMainForm::MMEditInsertClick);
+    MMSetup = MainMenu->addMenu("&Setup");
+    item(MMSetup, MMSetupPath, "MMSetupPath", "Path...", &TMainForm::MMSetupPathClick);
+    item(MMSetup, MMSetupSFX, "MMSetupSFX", "SFX Options", &TMainForm::MMSetupSFXClick);
+    MMHelp = MainMenu->addMenu("&Help");
+    item(MMHelp, MMHelpAbout, "MMHelpAbout", "About", &TMainForm::MMHelpAboutClick);
+}
+
+void TMainForm::createToolBar()
+{
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName("ToolBar");
+    ToolBar->setMovable(false);
+    ToolBar->setFloatable(false);
+    ToolBar->setFixedHeight(28);
+    ToolBar->setIconSize(QSize(16, 16));
+    ToolBar->setStyleSheet("QToolBar { border-top: 1px solid palette(mid); border-bottom: 1px solid palette(mid); }");
+    addToolBar(Qt::TopToolBarArea, ToolBar);
+
+    const auto button = [this](QToolButton*& b, const char* name, QStyle::StandardPixmap picture, const char* tip,
+                               void (TMainForm::*handler)()) {
+        b = new QToolButton(ToolBar);
+        b->setObjectName(name);
+        b->setAutoRaise(true);
+        b->setFixedSize(23, 22);
+        b->setIcon(style()->standardIcon(picture));
+        if (*tip) b->setToolTip(tip);
+        connect(b, &QToolButton::clicked, this, handler);
+        ToolBar->addWidget(b);
+    };
+    button(SBOpen, "SBOpen", QStyle::SP_DialogOpenButton, "Open/Add Map", &TMainForm::SBOpenClick);
+    button(SBClear, "SBClear", QStyle::SP_TrashIcon, "Clear All", &TMainForm::SBClearClick);
+    ToolBar->addSeparator();
+    button(SBExtract, "SBExtract", QStyle::SP_DialogSaveButton, "Extract", &TMainForm::SBExtractClick);
+    ToolBar->addSeparator();
+    button(SBInsert, "SBInsert", QStyle::SP_FileIcon, "", &TMainForm::SBInsertClick);
+    SBInsert->setFixedSize(84, 22);
+    SBInsert->setText("INSERT");
+    SBInsert->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QFont bold = SBInsert->font();
+    bold.setBold(true);
+    SBInsert->setFont(bold);
+    ToolBar->addSeparator();
+    button(SBPath, "SBPath", QStyle::SP_DirIcon, "Path", &TMainForm::SBPathClick);
+    button(SBSfxOptions, "SBSfxOptions", QStyle::SP_FileDialogDetailedView, "SFX Options", &TMainForm::SBSfxOptionsClick);
+    button(SBAbout, "SBAbout", QStyle::SP_MessageBoxInformation, "About", &TMainForm::SBAboutClick);
+}
+
+void TMainForm::createPanels()
+{
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    Panel1 = new QFrame(central);
+    Panel1->setObjectName("Panel1");
+    Panel1->setFrameShape(QFrame::NoFrame);
+    Panel1->setFixedWidth(120);
+    auto* column = new QVBoxLayout(Panel1);
+    column->setContentsMargins(4, 4, 4, 4);
+
+    Label1 = new QLabel("Map List", Panel1);
+    ListBoxMap = new QListWidget(Panel1);
+    ListBoxMap->setObjectName("ListBoxMap");
+
+    const auto box = [](QCheckBox*& b, const char* name, const char* caption, bool ticked, QWidget* group) {
+        b = new QCheckBox(caption, group);
+        b->setObjectName(name);
+        b->setChecked(ticked);
+        group->layout()->addWidget(b);
+    };
+    GroupBox1 = new QGroupBox("Check For", Panel1);
+    new QVBoxLayout(GroupBox1);
+    box(CBTextures, "CBTextures", "Textures", true, GroupBox1);
+    box(CBSounds, "CBSounds", "Sounds", true, GroupBox1);
+    box(CBSky, "CBSky", "Sky", true, GroupBox1);
+    GroupBox2 = new QGroupBox("Include", Panel1);
+    new QVBoxLayout(GroupBox2);
+    box(CBBsp, "CBBsp", ".Bsp", true, GroupBox2);
+    box(CBMap, "CBMap", ".Map", false, GroupBox2);
+
+    column->addWidget(Label1);
+    column->addWidget(ListBoxMap, 1);
+    column->addWidget(GroupBox1);
+    column->addWidget(GroupBox2);
+
+    Custom = new QPlainTextEdit(central);
+    Custom->setObjectName("Custom");
+    Custom->setReadOnly(true);
+    Custom->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Custom->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Custom->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Custom->setFont(QFont("MS Sans Serif", 10));
+
+    row->addWidget(Panel1);
+    row->addWidget(Custom, 1);
+    setCentralWidget(central);
+}
+
+std::string TMainForm::settingsFile() const
+{
+    return platform::besideProgram(m_appDir, "trovelin.ini");
+}
+
+void TMainForm::FormCreate()
+{
+    m_appDir = platform::currentDirectory();
+    Custom->appendPlainText("Welcome!");
+    setLoadedState(false);
+    if (!platform::fileExists(settingsFile())) MMSetupPathClick();
+    m_intake = std::make_unique<maps::MapIntake>();
+    m_intake->readBsp = [this](const std::string& path) { ReadBspFile(path); };
+    m_intake->readMap = [this](const std::string& path) { ReadMapFile(path); };
+    maps::loadStockLists(m_appDir, m_intake->stock);
+}
+
+void TMainForm::FormClose()
+{
+    m_intake.reset();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    platform::guarded([this] { FormClose(); });
+    event->accept();
+}
+
+maps::MapIntake& TMainForm::intake()
+{
+    if (!m_intake) throw platform::Error("The map lists were not created");
+    return *m_intake;
+}
+
+maps::IntakeOptions TMainForm::intakeOptions() const
+{
+    maps::IntakeOptions options;
+    options.textures = CBTextures->isChecked();
+    options.sounds = CBSounds->isChecked();
+    options.sky = CBSky->isChecked();
+    options.bsp = CBBsp->isChecked();
+    options.map = CBMap->isChecked();
+    return options;
+}
+
+void TMainForm::setLoadedState(bool loaded)
+{
+    for (QAction* action : {MMFileExtractTo, MMFileClear, MMEditInsert}) action->setEnabled(loaded);
+    for (QToolButton* button : {SBClear, SBExtract, SBInsert}) button->setEnabled(loaded);
+}
+
+void TMainForm::showLists()
+{
+    ListBoxMap->clear();
+    for (const std::string& name : m_intake->loadedMaps) ListBoxMap->addItem(toQString(name));
+    QStringList lines;
+    for (const std::string& entry : m_intake->custom) lines << toQString(entry);
+    Custom->setPlainText(lines.join(u'\n'));
+}
+
+void TMainForm::ReadBspFile(const std::string& path)
+{
+    maps::readBspFile(path, intake().found);
+}
+
+void TMainForm::ReadMapFile(const std::string& path)
+{
+    maps::readMapFile(path, intake().found);
+}
+
+void TMainForm::MMFileOpenMapClick()
+{
+    platform::guarded([this] {
+        maps::MapIntake& lists = intake();
+        OpenDialog.initialDir = platform::IniFile(settingsFile()).readString("Path", "DefaultMapPath", m_appDir);
+        const std::optional<std::string> chosen = platform::prompts().openFile(OpenDialog);
+        if (!chosen) return;
+        if (!lists.addMap(*chosen, intakeOptions())) return;
+        showLists();
+        setLoadedState(true);
+    });
+}
+
+void TMainForm::MMFileClearClick()
+{
+    platform::guarded([this] {
+        setLoadedState(false);
+        Custom->clear();
+        if (m_intake) m_intake->clear();
+        ListBoxMap->clear();
+    });
+}
+
+void TMainForm::MMFileConvertSFXClick()
+{
+    // The item is checkable, so Qt has already moved its check mark when
+    // this runs; packing reads the mark from the item itself.
+}
+
+void TMainForm::MMFileExitClick()
+{
+    close();
+}
+
+void TMainForm::MMSetupPathClick()
+{
+    platform::guarded([this] {
+        TPathForm form(*this);
+        form.exec();
+    });
+}
+
+void TMainForm::notAvailableYet()
+{
+    platform::guarded([] {
+        platform::prompts().message("This command is not available yet.", platform::applicationTitle(),
+                                    platform::Icon::None, platform::Buttons::Ok);
+    });
+}
+
+void TMainForm::MMFileExtractToClick() { notAvailableYet(); }
+void TMainForm::MMEditInsertClick() { notAvailableYet(); }
+void TMainForm::MMSetupSFXClick() { notAvailableYet(); }
+void TMainForm::MMHelpAboutClick() { notAvailableYet(); }
+
+void TMainForm::SBOpenClick() { MMFileOpenMapClick(); }
+void TMainForm::SBClearClick() { MMFileClearClick(); }
+void TMainForm::SBExtractClick() { MMFileExtractToClick(); }
+void TMainForm::SBInsertClick() { MMEditInsertClick(); }
+void TMainForm::SBPathClick() { MMSetupPathClick(); }
+void TMainForm::SBSfxOptionsClick() { MMSetupSFXClick(); }
+void TMainForm::SBAboutClick() { MMHelpAboutClick(); }

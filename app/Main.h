@@ -1,0 +1,107 @@
+#pragma once
+// The main window: the map list, the custom list and every command.
+#include "maps/MapIntake.h"
+#include "platform/Prompts.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // Runs FormCreate; an error there is reported and the window opens all
+    // the same.
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The working directory when the window was created.
+    const std::string& appDir() const { return m_appDir; }
+    // trovelin.ini beside the program.
+    std::string settingsFile() const;
+    // The map lists; null before FormCreate made them and after FormClose.
+    const maps::MapIntake* lists() const { return m_intake.get(); }
+
+    QMenuBar* MainMenu;
+    QMenu *MMFile, *MMEdit, *MMSetup, *MMHelp;
+    QAction *MMFileOpenMap, *MMFileClear, *MMFileExtractTo, *MMFileConvertSFX, *MMFileExit;
+    QAction* MMEditInsert;
+    QAction *MMSetupPath, *MMSetupSFX;
+    QAction* MMHelpAbout;
+
+    QToolBar* ToolBar;
+    QToolButton *SBOpen, *SBClear, *SBExtract, *SBInsert, *SBPath, *SBSfxOptions, *SBAbout;
+
+    QStatusBar* StatusBar;
+
+    QFrame* Panel1;
+    QLabel* Label1;
+    QListWidget* ListBoxMap;
+    QGroupBox* GroupBox1;
+    QCheckBox *CBTextures, *CBSounds, *CBSky;
+    QGroupBox* GroupBox2;
+    QCheckBox *CBBsp, *CBMap;
+
+    QPlainTextEdit* Custom;
+
+    // The file-open dialog of "Open/Add Map...": title and filter are fixed,
+    // the starting folder is set each time.
+    platform::FileDialogRequest OpenDialog;
+
+public slots:
+    void FormCreate();
+    void FormClose();
+
+    void MMFileOpenMapClick();
+    void MMFileClearClick();
+    void MMFileExtractToClick();
+    void MMFileConvertSFXClick();
+    void MMFileExitClick();
+    void MMEditInsertClick();
+    void MMSetupPathClick();
+    void MMSetupSFXClick();
+    void MMHelpAboutClick();
+
+    void SBOpenClick();
+    void SBClearClick();
+    void SBExtractClick();
+    void SBInsertClick();
+    void SBPathClick();
+    void SBSfxOptionsClick();
+    void SBAboutClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createMenu();
+    void createToolBar();
+    void createPanels();
+
+    void ReadBspFile(const std::string& path);
+    void ReadMapFile(const std::string& path);
+
+    maps::MapIntake& intake();
+    maps::IntakeOptions intakeOptions() const;
+    // Empty (false) or loaded (true): the commands that need a map.
+    void setLoadedState(bool loaded);
+    void showLists();
+    void notAvailableYet();
+
+    std::string m_appDir;
+    std::unique_ptr<maps::MapIntake> m_intake;
+};

@@ -1,0 +1,179 @@
+#include "Path.h"
+
+#include "Main.h"
+#include "PathDlg.h"
+
+#include "platform/Error.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/qt/DirectoryListBox.h"
+#include "platform/qt/QtText.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+using platform::qt::fromNativePath;
+using platform::qt::toNativePath;
+
+namespace {
+
+QPushButton* makeButton(const char* name, const char* caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    // Enter in a field presses nothing, as in the dialogs this one follows.
+    button->setAutoDefault(false);
+    return button;
+}
+
+bool namesDirectory(const QLineEdit* field)
+{
+    return !field->text().isEmpty() && platform::directoryExists(toNativePath(field->text()));
+}
+
+void plainNotice(const std::string& text)
+{
+    platform::prompts().message(text, platform::applicationTitle(), platform::Icon::None, platform::Buttons::Ok);
+}
+
+} // namespace
+
+bool isEscape(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
+}
+
+void centreOnScreen(QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen) window.move(screen->availableGeometry().center() - window.rect().center());
+}
+
+TPathForm::TPathForm(TMainForm& owner)
+    : QDialog(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_owner(owner)
+{
+    setWindowTitle("Setup Path");
+
+    Label1 = new QLabel("Kingpin Install Path", this);
+    Label4 = new QLabel("!!! Important !!!", this);
+    Label4->setStyleSheet("color: red;");
+    EditInstall = new QLineEdit(this);
+    EditInstall->setObjectName("EditInstall");
+    Label2 = new QLabel("Default Path to Save Zip/SFX", this);
+    EditExtract = new QLineEdit(this);
+    EditExtract->setObjectName("EditExtract");
+    Label3 = new QLabel("Default Map Path", this);
+    EditMap = new QLineEdit(this);
+    EditMap->setObjectName("EditMap");
+    BtnOK = makeButton("BtnOK", "OK", this);
+    BitBtnInstall = makeButton("BitBtnInstall", "...", this);
+    BitBtnExtract = makeButton("BitBtnExtract", "...", this);
+    BitBtnMap = makeButton("BitBtnMap", "...", this);
+    for (QPushButton* small : {BitBtnInstall, BitBtnExtract, BitBtnMap}) small->setFixedWidth(25);
+    for (QLineEdit* edit : {EditInstall, EditExtract, EditMap}) edit->setMinimumWidth(300);
+
+    auto* grid = new QGridLayout(this);
+    auto* firstLabels = new QHBoxLayout;
+    firstLabels->addWidget(Label1);
+    firstLabels->addWidget(Label4);
+    firstLabels->addStretch();
+    grid->addLayout(firstLabels, 0, 0, 1, 2);
+    grid->addWidget(EditInstall, 1, 0);
+    grid->addWidget(BitBtnInstall, 1, 1);
+    grid->addWidget(Label2, 2, 0, 1, 2);
+    grid->addWidget(EditExtract, 3, 0);
+    grid->addWidget(BitBtnExtract, 3, 1);
+    grid->addWidget(Label3, 4, 0, 1, 2);
+    grid->addWidget(EditMap, 5, 0);
+    grid->addWidget(BitBtnMap, 5, 1);
+    grid->addWidget(BtnOK, 6, 0, 1, 2, Qt::AlignHCenter);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(EditInstall, EditExtract);
+    setTabOrder(EditExtract, EditMap);
+    setTabOrder(EditMap, BtnOK);
+    setTabOrder(BtnOK, BitBtnInstall);
+    setTabOrder(BitBtnInstall, BitBtnExtract);
+    setTabOrder(BitBtnExtract, BitBtnMap);
+
+    connect(BtnOK, &QPushButton::clicked, this, &TPathForm::BtnOKClick);
+    connect(BitBtnInstall, &QPushButton::clicked, this, &TPathForm::BitBtnInstallClick);
+    connect(BitBtnExtract, &QPushButton::clicked, this, &TPathForm::BitBtnExtractClick);
+    connect(BitBtnMap, &QPushButton::clicked, this, &TPathForm::BitBtnMapClick);
+
+    platform::guarded([this] { FormCreate(); });
+}
+
+void TPathForm::FormCreate()
+{
+    const platform::IniFile ini(m_owner.settingsFile());
+    EditInstall->setText(fromNativePath(ini.readString("Path", "KingpinInstallPath", "")));
+    EditExtract->setText(fromNativePath(ini.readString("Path", "DefaultExtractPath", "")));
+    EditMap->setText(fromNativePath(ini.readString("Path", "DefaultMapPath", "")));
+}
+
+void TPathForm::BtnOKClick()
+{
+    platform::guarded([this] {
+        // Only an empty field is refused: blanks and folders that do not
+        // exist (yet) are the user's business.
+        if (EditInstall->text().isEmpty()) return plainNotice("Please input Kingpin path.");
+        if (EditExtract->text().isEmpty()) return plainNotice("Please input Zip/SFX path.");
+        if (EditMap->text().isEmpty()) return plainNotice("Please input map path.");
+        platform::IniFile ini(m_owner.settingsFile());
+        ini.writeString("Path", "KingpinInstallPath", toNativePath(EditInstall->text()));
+        ini.writeString("Path", "DefaultExtractPath", toNativePath(EditExtract->text()));
+        ini.writeString("Path", "DefaultMapPath", toNativePath(EditMap->text()));
+        accept();
+    });
+}
+
+void TPathForm::choosePath(QLineEdit* field, const QString& caption, const QString& start)
+{
+    TPathDialog chooser(this);
+    chooser.setWindowTitle(caption);
+    if (!start.isEmpty()) chooser.DirectoryListBox->setDirectory(start);
+    chooser.exec();
+    field->setText(chooser.DirectoryListBox->directory());
+}
+
+void TPathForm::BitBtnInstallClick()
+{
+    platform::guarded([this] {
+        choosePath(EditInstall, "Select Kingpin Install Path", namesDirectory(EditInstall) ? EditInstall->text() : QString());
+    });
+}
+
+void TPathForm::BitBtnExtractClick()
+{
+    platform::guarded([this] {
+        choosePath(EditExtract, "Select Extract Path", namesDirectory(EditExtract) ? EditExtract->text() : QString());
+    });
+}
+
+void TPathForm::BitBtnMapClick()
+{
+    platform::guarded([this] {
+        QString start = namesDirectory(EditMap) ? EditMap->text() : QString();
+        // Maps mostly live under the game: start there when nothing better is known.
+        if (namesDirectory(EditInstall) && EditMap->text().isEmpty()) start = EditInstall->text();
+        choosePath(EditMap, "Select Map Path", start);
+    });
+}
+
+void TPathForm::keyPressEvent(QKeyEvent* event)
+{
+    if (isEscape(event)) return event->accept();
+    QDialog::keyPressEvent(event);
+}
+
+void TPathForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen(*this);
+}

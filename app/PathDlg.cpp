@@ -1,0 +1,120 @@
+#include "PathDlg.h"
+
+#include "Path.h"
+
+#include "platform/Error.h"
+#include "platform/Paths.h"
+#include "platform/Prompts.h"
+#include "platform/qt/DirectoryListBox.h"
+#include "platform/qt/DriveComboBox.h"
+#include "platform/qt/QtText.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using platform::qt::fromNativePath;
+using platform::qt::toNativePath;
+
+TPathDialog::TPathDialog(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    DriveComboBox = new platform::qt::DriveComboBox(this);
+    DriveComboBox->setObjectName("DriveComboBox");
+    DirectoryListBox = new platform::qt::DirectoryListBox(this);
+    DirectoryListBox->setObjectName("DirectoryListBox");
+    DirectoryListBox->setMinimumSize(260, 200);
+    DriveComboBox->setDirList(DirectoryListBox);
+
+    CurrPath = new QLineEdit(this);
+    CurrPath->setObjectName("CurrPath");
+    CurrPath->setReadOnly(true);
+    CurrPath->setFocusPolicy(Qt::NoFocus);
+    QPalette tip = CurrPath->palette();
+    tip.setColor(QPalette::Base, QToolTip::palette().color(QPalette::ToolTipBase));
+    tip.setColor(QPalette::Text, QToolTip::palette().color(QPalette::ToolTipText));
+    CurrPath->setPalette(tip);
+
+    Edit = new QLineEdit(this);
+    Edit->setObjectName("Edit");
+    BtnCreate = new QPushButton("Create", this);
+    BtnCreate->setObjectName("BtnCreate");
+    BtnOK = new QPushButton("OK", this);
+    BtnOK->setObjectName("BtnOK");
+    // Enter belongs to the folder list; no button takes it as a default.
+    for (QPushButton* button : {BtnCreate, BtnOK}) button->setAutoDefault(false);
+
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(DriveComboBox);
+    column->addWidget(DirectoryListBox, 1);
+    column->addWidget(CurrPath);
+    auto* create = new QHBoxLayout;
+    create->addWidget(Edit, 1);
+    create->addWidget(BtnCreate);
+    column->addLayout(create);
+    column->addWidget(BtnOK, 0, Qt::AlignHCenter);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(DirectoryListBox, &platform::qt::DirectoryListBox::directoryChanged, this, &TPathDialog::DirectoryListBoxChange);
+    connect(BtnCreate, &QPushButton::clicked, this, &TPathDialog::BtnCreateClick);
+    connect(BtnOK, &QPushButton::clicked, this, &TPathDialog::BtnOKClick);
+
+    platform::guarded([this] { FormCreate(); });
+}
+
+void TPathDialog::FormCreate()
+{
+    CurrPath->setText(DirectoryListBox->directory());
+}
+
+void TPathDialog::DirectoryListBoxChange()
+{
+    platform::guarded([this] { CurrPath->setText(DirectoryListBox->directory()); });
+}
+
+void TPathDialog::BtnCreateClick()
+{
+    platform::guarded([this] {
+        const QString name = Edit->text();
+        if (!name.isEmpty()) {
+            static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+            const bool bad = std::any_of(forbidden.begin(), forbidden.end(), [&](QChar c) { return name.contains(c); });
+            if (bad) {
+                platform::prompts().message("Can't contain \\ / : * ? \" < > |", platform::applicationTitle(),
+                                            platform::Icon::None, platform::Buttons::Ok);
+            } else {
+                const std::string path = platform::joinPath(toNativePath(DirectoryListBox->directory()), toNativePath(name));
+                // A folder that is already there is what the user wanted.
+                if (!platform::directoryExists(path)) {
+                    // The name stays in the field, so the user can correct it.
+                    if (!QDir().mkdir(fromNativePath(path))) throw platform::Error("Cannot create directory");
+                    DirectoryListBox->rebuild();
+                }
+            }
+        }
+        Edit->clear();
+    });
+}
+
+void TPathDialog::BtnOKClick()
+{
+    accept();
+}
+
+void TPathDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (isEscape(event)) return event->accept();
+    QDialog::keyPressEvent(event);
+}
+
+void TPathDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen(*this);
+}

@@ -1,0 +1,113 @@
+#include "QtPrompts.h"
+
+#include "QtText.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <algorithm>
+
+namespace platform::qt {
+
+namespace {
+
+QWidget* dialogParent()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
+QMessageBox::Icon qtIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString caseBlindPattern(std::string_view pattern)
+{
+    QString out;
+    for (const QChar c : toQString(pattern)) {
+        if (c.isLetter() && c.toLower() != c.toUpper()) out += u'[' + c.toLower() + c.toUpper() + u']';
+        else out += c;
+    }
+    return out;
+}
+
+std::optional<std::string> runFileDialog(const FileDialogRequest& request, bool save)
+{
+    QFileDialog dialog(dialogParent(), toQString(request.title), fromNativePath(request.initialDir));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // A typed name need not exist; the reader says so if it cannot open it.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    const QStringList filters = toQtNameFilters(request.filter);
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    if (!request.defaultExt.empty()) dialog.setDefaultSuffix(toQString(request.defaultExt));
+    if (!request.fileName.empty()) dialog.selectFile(fromNativePath(request.fileName));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    return toNativePath(chosen.first());
+}
+
+} // namespace
+
+QStringList toQtNameFilters(const std::string& filter)
+{
+    QStringList out;
+    if (filter.empty()) return out;
+    std::vector<std::string_view> parts;
+    for (size_t start = 0;;) {
+        const size_t bar = filter.find('|', start);
+        parts.emplace_back(std::string_view(filter).substr(start, bar == std::string::npos ? bar : bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    for (size_t i = 0; i < parts.size(); i += 2) {
+        const std::string_view patterns = i + 1 < parts.size() ? parts[i + 1] : std::string_view("*");
+        QStringList qtPatterns;
+        for (size_t start = 0; start <= patterns.size();) {
+            const size_t semi = std::min(patterns.find(';', start), patterns.size());
+            const std::string_view one = patterns.substr(start, semi - start);
+            if (!one.empty()) qtPatterns << caseBlindPattern(one);
+            start = semi + 1;
+        }
+        out << toQString(parts[i]) + QStringLiteral(" (") + qtPatterns.join(u' ') + u')';
+    }
+    return out;
+}
+
+Answer QtPrompts::message(const std::string& text, const std::string& caption, Icon icon, Buttons buttons)
+{
+    QMessageBox::StandardButtons qtButtons = QMessageBox::Ok;
+    if (buttons == Buttons::OkCancel) qtButtons = QMessageBox::Ok | QMessageBox::Cancel;
+    else if (buttons == Buttons::YesNo) qtButtons = QMessageBox::Yes | QMessageBox::No;
+    QMessageBox box(qtIcon(icon), toQString(caption), toQString(text), qtButtons, dialogParent());
+    const int result = box.exec();
+    switch (buttons) {
+    case Buttons::Ok: return Answer::Ok;
+    case Buttons::OkCancel: return result == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    case Buttons::YesNo: return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    }
+    return Answer::Ok;
+}
+
+std::optional<std::string> QtPrompts::openFile(const FileDialogRequest& request)
+{
+    return runFileDialog(request, false);
+}
+
+std::optional<std::string> QtPrompts::saveFile(const FileDialogRequest& request)
+{
+    return runFileDialog(request, true);
+}
+
+} // namespace platform::qt

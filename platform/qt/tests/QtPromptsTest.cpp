@@ -1,0 +1,113 @@
+#include "platform/qt/QtPrompts.h"
+#include "platform/qt/testing/ModalScript.h"
+#include "platform/qt/testing/QtPrinters.h"
+#include "testkit/Fixtures.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using platform::Answer;
+using platform::Buttons;
+using platform::Icon;
+using platform::qt::ModalScript;
+
+TEST(QtNameFilters, TurnEachDescriptionAndItsPatternsIntoOneQtFilter)
+{
+    const std::pair<std::string, QStringList> cases[] = {
+        {"Map Files(*.map,*.bsp)|*.MAP;*.BSP", {"Map Files(*.map,*.bsp) (*.[mM][aA][pP] *.[bB][sS][pP])"}},
+        {"Zip Files|*.zip|All Files|*.*", {"Zip Files (*.[zZ][iI][pP])", "All Files (*.*)"}},
+        {"Icons|*.ico;", {"Icons (*.[iI][cC][oO])"}},
+        {"", {}},
+    };
+    for (const auto& [filter, expected] : cases) EXPECT_EQ(platform::qt::toQtNameFilters(filter), expected) << filter;
+}
+
+TEST(QtNameFilters, MatchNamesInAnyLetterCaseAndNothingElse)
+{
+    const QStringList filters = platform::qt::toQtNameFilters("Map Files(*.map,*.bsp)|*.MAP;*.BSP");
+    ASSERT_EQ(filters.size(), 1);
+    // What QFileDialog does with a filter: the patterns in the last brackets.
+    const QString inner = filters[0].section(u'(', -1).chopped(1);
+    const auto matches = [&](const QString& name) {
+        for (const QString& pattern : inner.split(u' '))
+            if (QRegularExpression::fromWildcard(pattern, Qt::CaseSensitive).match(name).hasMatch()) return true;
+        return false;
+    };
+    for (const char* name : {"a.bsp", "A.BSP", "base1.Map", "x.y.mAp"}) EXPECT_TRUE(matches(name)) << name;
+    for (const char* name : {"a.bspx", "a.tga", "map", "a.ma"}) EXPECT_FALSE(matches(name)) << name;
+}
+
+TEST(QtPrompts, MessageBoxShowsTheRequestAndAnswersWithTheButtonPressed)
+{
+    struct Case {
+        Icon icon;
+        Buttons buttons;
+        QMessageBox::Icon qtIcon;
+        QMessageBox::StandardButton press;
+        Answer expected;
+    };
+    const Case cases[] = {
+        {Icon::Error, Buttons::Ok, QMessageBox::Critical, QMessageBox::Ok, Answer::Ok},
+        {Icon::None, Buttons::Ok, QMessageBox::NoIcon, QMessageBox::Ok, Answer::Ok},
+        {Icon::Warning, Buttons::OkCancel, QMessageBox::Warning, QMessageBox::Cancel, Answer::Cancel},
+        {Icon::Information, Buttons::OkCancel, QMessageBox::Information, QMessageBox::Ok, Answer::Ok},
+        {Icon::Question, Buttons::YesNo, QMessageBox::Question, QMessageBox::No, Answer::No},
+        {Icon::Question, Buttons::YesNo, QMessageBox::Question, QMessageBox::Yes, Answer::Yes},
+    };
+    platform::qt::QtPrompts prompts;
+    for (const Case& c : cases) {
+        ModalScript script;
+        script.on<QMessageBox>([&](QMessageBox& box) {
+            EXPECT_EQ(box.windowTitle(), "Caption");
+            EXPECT_EQ(box.text(), QString::fromUtf8("Caf\xC3\xA9 closed"));
+            EXPECT_EQ(box.icon(), c.qtIcon);
+            ASSERT_NE(box.button(c.press), nullptr);
+            box.button(c.press)->click();
+        });
+        EXPECT_EQ(prompts.message("Caf\xC3\xA9 closed", "Caption", c.icon, c.buttons), c.expected);
+    }
+}
+
+TEST(QtPrompts, ATextThatIsNoUtf8ShowsItsBytesAsCharacters)
+{
+    platform::qt::QtPrompts prompts;
+    ModalScript script;
+    script.on<QMessageBox>([](QMessageBox& box) {
+        EXPECT_EQ(box.text(), QString::fromUtf8("Caf\xC3\xA9"));
+        box.accept();
+    });
+    prompts.message("Caf\xE9", "Caption", Icon::None, Buttons::Ok);
+}
+
+TEST(QtPrompts, FileDialogsStartAsRequestedAndGiveTheFullNameOrNothing)
+{
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("maps/Base1.BSP"), "x");
+    const std::string maps = dir.path() + "/maps";
+    platform::qt::QtPrompts prompts;
+    const platform::FileDialogRequest request{"Open Map File", "Map Files(*.map,*.bsp)|*.MAP;*.BSP", "", maps, ""};
+
+    ModalScript script;
+    script.on<QFileDialog>([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Open Map File");
+        EXPECT_EQ(dialog.directory().absolutePath().toStdString(), maps);
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+        dialog.selectFile(QString::fromStdString(maps + "/Base1.BSP"));
+        static_cast<QDialog&>(dialog).accept(); // QFileDialog hides it
+    });
+    script.on<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+    script.on<QFileDialog>([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        dialog.selectFile(QString::fromStdString(maps + "/pack"));
+        static_cast<QDialog&>(dialog).accept(); // QFileDialog hides it
+    });
+
+    EXPECT_EQ(prompts.openFile(request), maps + "/Base1.BSP");
+    EXPECT_EQ(prompts.openFile(request), std::nullopt);
+    platform::FileDialogRequest save{"Extract to ZIP", "Zip Files|*.zip", "zip", maps, ""};
+    EXPECT_EQ(prompts.saveFile(save), maps + "/pack.zip");
+}
