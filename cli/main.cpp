@@ -1,5 +1,6 @@
 // trovelin-cli: the program's core without a window, for scripts and tests.
 #include "Commands.h"
+#include "LsCommand.h"
 
 #include <exception>
 #include <iostream>
@@ -13,6 +14,7 @@ const char* const Usage =
     "\n"
     "Commands:\n"
     "  list   list the custom files that maps use\n"
+    "  ls     list the entries of a ZIP archive\n"
     "\n"
     "Run 'trovelin-cli COMMAND --help' for a command's options. Results go to\n"
     "stdout, messages to stderr. Exit code: 0 done, 1 failed, 2 done with\n"
@@ -38,6 +40,7 @@ int main(int argc, char** argv)
     }
     const std::map<std::string, int (*)(const std::vector<std::string>&)> commands = {
         {"list", cli::runList},
+        {"ls", cli::runLs},
     };
     const auto found = commands.find(command);
     if (found == commands.end()) {

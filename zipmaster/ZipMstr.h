@@ -1,0 +1,425 @@
+#pragma once
+// TZipMaster, the program's non-visual archive component: its published
+// properties, enumerations, events and state, the one way every message is
+// given (ReportMessage), its exception EZipMaster, the busy cursor, and List,
+// the reader of an archive's central directory.
+//
+// The component was designed as a VCL component; here its properties are a
+// getter named like the property and a Set... setter, its events are
+// std::function members that get the component first, its string lists are
+// vectors of strings. The add operation, the library callback and the SFX
+// conversion belong to the class as well, each in a source file of its own.
+#include "ZipDrive.h"
+#include "ZipIcon.h"
+#include "ZipMsg.h"
+#include "ZipStream.h"
+#include "platform/Paths.h"
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zipmaster {
+
+// A set of enumeration members, member n in bit n of Bits.
+template <class E, class Bits>
+class TSet {
+public:
+    constexpr TSet() = default;
+    constexpr TSet(std::initializer_list<E> members)
+    {
+        for (E m : members) FBits = Bits(FBits | Bit(m));
+    }
+    static constexpr TSet FromBits(Bits bits)
+    {
+        TSet s;
+        s.FBits = bits;
+        return s;
+    }
+    constexpr Bits ToBits() const { return FBits; }
+    constexpr bool Contains(E m) const { return (FBits & Bit(m)) != 0; }
+    constexpr bool Empty() const { return FBits == 0; }
+    constexpr TSet& Include(E m)
+    {
+        FBits = Bits(FBits | Bit(m));
+        return *this;
+    }
+    constexpr TSet& Exclude(E m)
+    {
+        FBits = Bits(FBits & ~Bit(m));
+        return *this;
+    }
+    friend constexpr bool operator==(TSet a, TSet b) { return a.FBits == b.FBits; }
+    friend constexpr TSet operator+(TSet a, TSet b) { return FromBits(Bits(a.FBits | b.FBits)); }
+    friend constexpr TSet operator-(TSet a, TSet b) { return FromBits(Bits(a.FBits & ~b.FBits)); }
+    friend constexpr TSet operator*(TSet a, TSet b) { return FromBits(Bits(a.FBits & b.FBits)); }
+
+private:
+    static constexpr Bits Bit(E m) { return Bits(Bits(1) << unsigned(m)); }
+    Bits FBits = 0;
+};
+
+enum AddOptsEnum : uint8_t {
+    AddDirNames, AddRecurseDirs, AddMove, AddFreshen, AddUpdate, AddZipTime, AddForceDOS, AddHiddenFiles,
+    AddArchiveOnly, AddResetArchive, AddEncrypt, AddSeparateDirs, AddVolume, AddDiskSpan, AddDiskSpanErase
+};
+enum AddStoreSuffixEnum : uint8_t {
+    assGIF, assPNG, assZ, assZIP, assZOO, assARC, assLZH, assARJ, assTAZ, assTGZ, assLHA, assRAR, assACE,
+    assCAB, assGZ, assGZIP, assJAR, assEXE
+};
+enum ExtrOptsEnum : uint8_t { ExtrDirNames, ExtrOverWrite, ExtrFreshen, ExtrUpdate, ExtrTest };
+enum SFXOptsEnum : uint8_t {
+    SFXAskCmdLine, SFXAskFiles, SFXAutoRun, SFXHideOverWriteBox, SFXCheckSize, SFXNoSuccessMsg
+};
+enum OvrOpts : uint8_t { OvrConfirm, OvrAlways, OvrNever };
+enum CodePageOpts : uint8_t { cpAuto, cpNone, cpOEM };
+enum DeleteOpts : uint8_t { htdFinal, htdAllowUndo };
+enum ProgressType : uint8_t {
+    ProgressFileBegin, ProgressBytes, ProgressBatchEnd, ProgressFileTotal, ProgressSizeTotal
+};
+enum TPasswordButton : uint8_t { pwbOk, pwbCancel, pwbCancelAll, pwbAbort };
+// No operation of this program names their members; they carry the number
+// that the library passes.
+enum UnZipSkipTypes : int32_t {};
+enum TZipDiskStatus : int32_t {};
+enum TZipDiskAction : int32_t {};
+
+using AddOpts = TSet<AddOptsEnum, uint16_t>;
+using AddStoreExts = TSet<AddStoreSuffixEnum, uint32_t>;
+using ExtrOpts = TSet<ExtrOptsEnum, uint8_t>;
+using SFXOpts = TSet<SFXOptsEnum, uint8_t>;
+using TPasswordButtons = TSet<TPasswordButton, uint8_t>;
+
+// One entry of an archive's central directory. The first sixteen fields are
+// the central file header's bytes 4 to 45, in its order and widths.
+struct ZipDirEntry {
+    uint8_t VersionMadeBy = 0;
+    uint8_t HostSystem = 0;
+    uint16_t VersionNeeded = 0;
+    uint16_t BitFlags = 0;
+    uint16_t Method = 0;
+    uint32_t ModDateTime = 0; // DOS time in the low 16 bits, date in the high
+    uint32_t Crc32 = 0;
+    uint32_t PackedSize = 0;
+    uint32_t UnpackedSize = 0;
+    uint16_t NameLength = 0;
+    uint16_t ExtraLength = 0;
+    uint16_t CommentLength = 0;
+    uint16_t DiskStart = 0;
+    uint16_t InternalAttr = 0;
+    uint32_t ExternalAttr = 0;
+    uint32_t LocalHeaderOffset = 0;
+    std::string EntryName;    // converted, "/" turned into the native separator
+    std::string EntryComment; // converted; empty when there is none
+    bool IsEncrypted = false;
+    std::vector<uint8_t> ExtraBytes; // the extra field; empty when there is none
+};
+
+class TZipMaster;
+
+using TNotifyEvent = std::function<void(TZipMaster* Sender)>;
+using TProgressEvent =
+    std::function<void(TZipMaster* Sender, ProgressType ProgrType, const std::string& Filename, int32_t FileSize)>;
+using TMessageEvent = std::function<void(TZipMaster* Sender, int32_t ErrCode, const std::string& Message)>;
+using TSetNewNameEvent = std::function<void(TZipMaster* Sender, std::string& OldFileName, bool& IsChanged)>;
+using TNewNameEvent = std::function<void(TZipMaster* Sender, int32_t SeqNo, const ZipDirEntry& ZipEntry)>;
+using TCRC32ErrorEvent = std::function<void(TZipMaster* Sender, const std::string& ForFile, uint32_t FoundCRC,
+                                            uint32_t ExpectedCRC, bool& DoExtract)>;
+using TPasswordErrorEvent =
+    std::function<void(TZipMaster* Sender, bool IsZipAction, std::string& NewPassword, const std::string& ForFile,
+                       uint32_t& RepeatCount, TPasswordButton& Action)>;
+using TExtractOverwriteEvent = std::function<void(TZipMaster* Sender, const std::string& ForFile, bool IsOlder,
+                                                  bool& DoOverwrite, int32_t DirIndex)>;
+using TExtractSkippedEvent = std::function<void(TZipMaster* Sender, const std::string& ForFile,
+                                                UnZipSkipTypes SkipType, int32_t ExtError)>;
+using TCopyZipOverwriteEvent =
+    std::function<void(TZipMaster* Sender, const std::string& ForFile, bool& DoOverwrite)>;
+using TGetNextDiskEvent = std::function<void(TZipMaster* Sender, int32_t DiskSeqNo, int32_t DiskTotal,
+                                             const std::string& Drive, bool& AbortAction)>;
+using TStatusDiskEvent = std::function<void(TZipMaster* Sender, int32_t PreviousDisk,
+                                            const std::string& PreviousFile, TZipDiskStatus Status,
+                                            TZipDiskAction& Action)>;
+using TFileCommentEvent = std::function<void(TZipMaster* Sender, const std::string& ForFile,
+                                             std::string& FileComment, bool& IsChanged)>;
+
+// The component's error: a message number, its text and whether the report
+// shows it in a box.
+class EZipMaster : public std::runtime_error {
+public:
+    static EZipMaster CreateFromId(int id, bool displayFlag);
+    static EZipMaster CreateFromIdInt(int id, long long value);
+    static EZipMaster CreateFromIdStr(int id, const std::string& value);
+
+    int MessageId() const { return FMessageId; }
+    bool DisplayFlag() const { return FDisplayFlag; }
+    int HelpContext() const { return FHelpContext; }
+
+private:
+    EZipMaster(const std::string& text, int id, bool displayFlag)
+        : std::runtime_error(text), FMessageId(id), FDisplayFlag(displayFlag)
+    {
+    }
+    int FMessageId;
+    bool FDisplayFlag;
+    int FHelpContext = 0;
+};
+
+class TZipMaster {
+public:
+    // owner: the object that owns the component (its window); kept only as
+    // the VCL kept it, the component never calls it.
+    explicit TZipMaster(void* owner = nullptr);
+    ~TZipMaster();
+    TZipMaster(const TZipMaster&) = delete;
+    TZipMaster& operator=(const TZipMaster&) = delete;
+
+    // ---- Published properties, in the order of the type information.
+    bool Verbose() const { return FVerbose; }
+    void SetVerbose(bool v) { FVerbose = v; }
+    bool Trace() const { return FTrace; }
+    void SetTrace(bool v) { FTrace = v; }
+    int32_t AddCompLevel() const { return FAddCompLevel; }
+    void SetAddCompLevel(int32_t v) { FAddCompLevel = v; }
+    AddOpts AddOptions() const { return FAddOptions; }
+    void SetAddOptions(AddOpts v) { FAddOptions = v; }
+    const std::string& ExtrBaseDir() const { return FExtrBaseDir; }
+    void SetExtrBaseDir(const std::string& v) { FExtrBaseDir = v; }
+    ExtrOpts ExtrOptions() const { return FExtrOptions; }
+    void SetExtrOptions(ExtrOpts v) { FExtrOptions = v; }
+    SFXOpts SFXOptions() const { return FSFXOptions; }
+    void SetSFXOptions(SFXOpts v) { FSFXOptions = v; }
+    std::vector<std::string>& FSpecArgs() { return FFSpecArgs; }
+    const std::vector<std::string>& FSpecArgs() const { return FFSpecArgs; }
+    void SetFSpecArgs(const std::vector<std::string>& lines) { FFSpecArgs = lines; }
+    bool Unattended() const { return FUnattended; }
+    void SetUnattended(bool v) { FUnattended = v; }
+    const std::string& ZipFileName() const { return FZipFileName; }
+    void SetZipFileName(const std::string& v); // reads the archive's directory (List)
+    const std::string& Password() const { return FPassword; }
+    void SetPassword(const std::string& v); // keeps the first 255 characters
+    const std::string& SFXPath() const { return FSFXPath; }
+    void SetSFXPath(const std::string& v) { FSFXPath = v; }
+    const std::string& DLLDirectory() const { return FDLLDirectory; }
+    void SetDLLDirectory(const std::string& v);
+    OvrOpts SFXOverWriteMode() const { return FSFXOverWriteMode; }
+    void SetSFXOverWriteMode(OvrOpts v) { FSFXOverWriteMode = v; }
+    const std::string& SFXCaption() const { return FSFXCaption; }
+    void SetSFXCaption(const std::string& v) { FSFXCaption = v; }
+    const std::string& SFXDefaultDir() const { return FSFXDefaultDir; }
+    void SetSFXDefaultDir(const std::string& v) { FSFXDefaultDir = v; }
+    const std::string& SFXCommandLine() const { return FSFXCommandLine; }
+    void SetSFXCommandLine(const std::string& v) { FSFXCommandLine = v; }
+    const std::string& SFXMessage() const { return FSFXMessage; }
+    void SetSFXMessage(const std::string& v) { FSFXMessage = v; }
+    const std::string& TempDir() const { return FTempDir; }
+    void SetTempDir(const std::string& v) { FTempDir = v; }
+    int32_t KeepFreeOnDisk1() const { return FKeepFreeOnDisk1; }
+    void SetKeepFreeOnDisk1(int32_t v) { FKeepFreeOnDisk1 = v; }
+    int32_t MaxVolumeSize() const { return FMaxVolumeSize; }
+    void SetMaxVolumeSize(int32_t v) { FMaxVolumeSize = v; }
+    int32_t MinFreeVolumeSize() const { return FMinFreeVolumeSize; }
+    void SetMinFreeVolumeSize(int32_t v) { FMinFreeVolumeSize = v; }
+    bool ConfirmErase() const { return FConfirmErase; }
+    void SetConfirmErase(bool v) { FConfirmErase = v; }
+    CodePageOpts CodePage() const { return FCodePage; }
+    void SetCodePage(CodePageOpts v) { FCodePage = v; }
+    DeleteOpts HowToDelete() const { return FHowToDelete; }
+    void SetHowToDelete(DeleteOpts v) { FHowToDelete = v; }
+    std::string VersionInfo() const { return "1.60 N"; }
+    void SetVersionInfo(const std::string&) {} // fixed: the value is ignored
+    TIcon& SFXIcon() { return FSFXIcon; }
+    const TIcon& SFXIcon() const { return FSFXIcon; }
+    void SetSFXIcon(const TIcon& v) { FSFXIcon.Assign(v); }
+    AddStoreExts AddStoreSuffixes() const { return FAddStoreSuffixes; }
+    void SetAddStoreSuffixes(AddStoreExts v) { FAddStoreSuffixes = v; }
+    uint32_t PasswordReqCount() const { return FPasswordReqCount; }
+    void SetPasswordReqCount(uint32_t v);
+    std::vector<std::string>& FSpecArgsExcl() { return FFSpecArgsExcl; }
+    const std::vector<std::string>& FSpecArgsExcl() const { return FFSpecArgsExcl; }
+    void SetFSpecArgsExcl(const std::vector<std::string>& lines) { FFSpecArgsExcl = lines; }
+    bool UseDirOnlyEntries() const { return FUseDirOnlyEntries; }
+    void SetUseDirOnlyEntries(bool v) { FUseDirOnlyEntries = v; }
+    const std::string& RootDir() const { return FRootDir; }
+    void SetRootDir(const std::string& v);
+
+    void* Owner() const { return FOwner; }
+
+    // The published properties in type-information order, and those of them
+    // that a form's stored data would hold now: all but the ones that hold
+    // their declared default.
+    static const std::vector<std::string>& PublishedPropertyNames();
+    std::vector<std::string> StoredPropertyNames() const;
+
+    // The form designer's editing state (the VCL's csDesigning). Nothing in
+    // Trovelin edits the component in a designer, so it is never set there.
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool v) { FDesigning = v; }
+
+    // ---- Events (skipped when not assigned).
+    TNotifyEvent OnDirUpdate;
+    TProgressEvent OnProgress;
+    TMessageEvent OnMessage;
+    TSetNewNameEvent OnSetNewName;
+    TNewNameEvent OnNewName;
+    TCRC32ErrorEvent OnCRC32Error;
+    TPasswordErrorEvent OnPasswordError;
+    TExtractOverwriteEvent OnExtractOverwrite;
+    TExtractSkippedEvent OnExtractSkipped;
+    TCopyZipOverwriteEvent OnCopyZipOverwrite;
+    TGetNextDiskEvent OnGetNextDisk;
+    TStatusDiskEvent OnStatusDisk;
+    TFileCommentEvent OnFileComment;
+
+    // ---- Component state.
+    std::uintptr_t OwnerWindow() const { return FOwnerWindow; }
+    int32_t LastErrorCode() const { return FLastErrorCode; }
+    int32_t LastDllError() const { return FLastDllError; }
+    const std::string& LastMessage() const { return FLastMessage; }
+    bool CancelRequested() const { return FCancelRequested; }
+    bool Busy() const { return FBusy; }
+    int32_t ExecResult() const { return FExecResult; }
+    int32_t ReportedTotalSize() const { return FReportedTotalSize; }
+    bool AutoSfxCreate() const { return FAutoSfxCreate; }
+    int32_t PasswordDialogResult() const { return FPasswordDialogResult; }
+    TZipStream& StreamBuffer() { return *FStreamBuffer; }
+
+    // The archive facts of the last List.
+    const std::vector<std::unique_ptr<ZipDirEntry>>& DirEntries() const { return FDirEntries; }
+    int DirOnlyCount() const { return FDirOnlyCount; }
+    const std::string& ArchiveComment() const { return FArchiveComment; }
+    uint32_t PrefixSize() const { return FPrefixSize; }
+    bool OffsetMismatch() const { return FOffsetMismatch; }
+    bool IsMultiDisk() const { return FIsMultiDisk; }
+    int LastDiskNo() const { return FLastDiskNo; }
+    int CurrentDiskNo() const { return FCurrentDiskNo; }
+    int64_t EndRecordPos() const { return FEndRecordPos; }
+    int64_t CentralDirPos() const { return FCentralDirPos; }
+    int64_t FileLength() const { return FFileLength; }
+    int64_t ArchiveEnd() const { return FArchiveEnd; }
+    const std::string& InFileName() const { return FInFileName; }
+    const std::string& DriveRoot() const { return FDriveRoot; }
+    const std::string& VolumeLabel() const { return FVolumeLabel; }
+    uint32_t VolumeSerial() const { return FVolumeSerial; }
+    int64_t DiskTotalSize() const { return FDiskTotalSize; }
+    int64_t DiskFreeSize() const { return FDiskFreeSize; }
+
+    // The drives that CheckDrive and the disk request ask; null restores the
+    // system's. The object must outlive its use.
+    void SetDriveSystem(TDriveSystem* drives) { FDrives = drives ? drives : &SystemDrives(); }
+
+    // ---- Messages.
+    void ReportMessage(int id, const std::string& extra = {});
+    void ReportException(const EZipMaster& e);
+    std::string MessageText(int id, const std::string& fallback) const;
+
+    // ---- Busy cursor, nested.
+    void StartWaitCursor();
+    void StopWaitCursor();
+    int WaitCursorDepth() const { return FWaitCursorDepth; }
+
+    void ClearDirEntries();
+
+    // ---- Path helpers; the separator is the system's own.
+    static bool IsExistingFile(const std::string& name);
+    static std::string AppendSlash(const std::string& path, char separator = platform::NativeSeparator);
+    static std::string SlashToBackslash(const std::string& text, char separator = platform::NativeSeparator);
+
+    // ---- The directory reader.
+    void List();
+    // Opens InFileName and finds its End record (22 bytes into record). The
+    // file stays open for the caller (CloseArchiveFile).
+    bool LocateEndRecord(uint8_t (&record)[22], bool raising);
+    bool CheckDrive();
+    void OpenDisk(int n);
+    TDriveType RequestDisk();
+    bool CheckDiskName(TDriveType driveType);
+    std::string OemToAnsiName(const std::string& text) const;
+    void CloseArchiveFile();
+
+private:
+    class ArchiveFile;
+
+    void ReadCentralDirectory(const uint8_t (&eoc)[22]);
+    bool ReadFully(void* buffer, size_t n);
+
+    // published
+    bool FVerbose = false;
+    bool FTrace = false;
+    int32_t FAddCompLevel = 9;
+    AddOpts FAddOptions;
+    std::string FExtrBaseDir;
+    ExtrOpts FExtrOptions;
+    SFXOpts FSFXOptions{SFXCheckSize};
+    std::vector<std::string> FFSpecArgs;
+    bool FUnattended = false;
+    std::string FZipFileName;
+    std::string FPassword;
+    std::string FSFXPath = "ZipSFX.bin";
+    std::string FDLLDirectory;
+    OvrOpts FSFXOverWriteMode = OvrConfirm;
+    std::string FSFXCaption = "Self-extracting Archive";
+    std::string FSFXDefaultDir;
+    std::string FSFXCommandLine;
+    std::string FSFXMessage;
+    std::string FTempDir;
+    int32_t FKeepFreeOnDisk1 = 0;
+    int32_t FMaxVolumeSize = 0;
+    int32_t FMinFreeVolumeSize = 65536;
+    bool FConfirmErase = true;
+    CodePageOpts FCodePage = cpAuto;
+    DeleteOpts FHowToDelete = htdAllowUndo;
+    TIcon FSFXIcon;
+    AddStoreExts FAddStoreSuffixes;
+    uint32_t FPasswordReqCount = 1;
+    std::vector<std::string> FFSpecArgsExcl;
+    bool FUseDirOnlyEntries = false;
+    std::string FRootDir;
+
+    bool FDesigning = false;
+    void* FOwner = nullptr;
+
+    // state
+    std::uintptr_t FOwnerWindow = 0;
+    int32_t FLastErrorCode = 0;
+    int32_t FLastDllError = 0;
+    std::string FLastMessage;
+    bool FCancelRequested = false;
+    bool FBusy = false;
+    int32_t FExecResult = 0;
+    int32_t FReportedTotalSize = 0;
+    bool FAutoSfxCreate = false;
+    int32_t FPasswordDialogResult = 0;
+    std::unique_ptr<TZipStream> FStreamBuffer;
+    int FWaitCursorDepth = 0;
+
+    // archive facts
+    std::vector<std::unique_ptr<ZipDirEntry>> FDirEntries;
+    int FDirOnlyCount = 0;
+    std::string FArchiveComment;
+    uint32_t FPrefixSize = 0;
+    bool FOffsetMismatch = false;
+    bool FIsMultiDisk = false;
+    int FLastDiskNo = 0;
+    int FCurrentDiskNo = 0;
+    int64_t FEndRecordPos = 0;
+    int64_t FCentralDirPos = 0;
+    int64_t FFileLength = 0;
+    int64_t FArchiveEnd = 0;
+    std::string FInFileName;
+    std::string FDriveRoot;
+    std::string FVolumeLabel;
+    uint32_t FVolumeSerial = 0;
+    int64_t FDiskTotalSize = 0;
+    int64_t FDiskFreeSize = 0;
+    uint8_t FCurrentVersionMadeBy = 0; // of the entry being read, for OemToAnsiName
+    uint8_t FCurrentHostSystem = 0;
+
+    std::unique_ptr<ArchiveFile> FInFile;
+    TDriveSystem* FDrives;
+};
+
+} // namespace zipmaster

@@ -1,0 +1,133 @@
+// trovelin-cli ls, called as the tool calls it.
+#include "TestSupport.h"
+#include "ZipBuilder.h"
+#include "cli/LsCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+struct LsRun {
+    int exitCode;
+    std::string out, err;
+};
+
+class LsCommandTest : public ::testing::Test {
+protected:
+    LsCommandTest() : scope(prompts) {}
+
+    LsRun ls(const std::vector<std::string>& args)
+    {
+        std::ostringstream out, err;
+        const int code = cli::runLs(args, out, err);
+        return {code, out.str(), err.str()};
+    }
+
+    std::string write(const std::string& bytes, const std::string& name = "a.zip")
+    {
+        const std::string path = dir.file(name);
+        testkit::writeFile(path, bytes);
+        return path;
+    }
+
+    testkit::TempDir dir;
+    platform::ScriptedPrompts prompts;
+    platform::PromptsScope scope;
+};
+
+ziptest::ZipSpec sample()
+{
+    ziptest::ZipSpec s;
+    s.entries = {{.name = "maps/a.bsp", .data = "IBSP", .method = 0, .dosDateTime = 0x5A8C6B3Du},
+                 {.name = "maps/", .data = ""},
+                 {.name = "bad\xFF\x01name", .data = "xy", .versionMadeBy = 30, .host = 3, .method = 8,
+                  .dosDateTime = 0x00210000u}};
+    return s;
+}
+
+} // namespace
+
+TEST_F(LsCommandTest, PrintsEntriesPrefixSizeAndMessages)
+{
+    ziptest::ZipSpec s = sample();
+    s.prefix = std::string(64, 'M');
+    s.shiftOffsets = false; // a stub copied in front: warning 10203
+    const std::string path = write(ziptest::makeZip(s).bytes);
+    const LsRun r = ls({path});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08x", ziptest::crc32("IBSP"));
+    char crc2[16];
+    std::snprintf(crc2, sizeof crc2, "%08x", ziptest::crc32("xy"));
+    EXPECT_EQ(r.out, std::string("maps/a.bsp\t4\t4\t0\t") + crc + "\t2025-04-12 13:25:58\n" +
+                         "bad\\xFF\\x01name\t2\t2\t8\t" + crc2 + "\t1980-01-01 00:00:00\n" +
+                         "prefix size: 64\n" + "message 10203: Warning - Error in zip structure!\n");
+    EXPECT_TRUE(prompts.shown.empty()); // unattended
+}
+
+TEST_F(LsCommandTest, JsonHoldsTheSameAndParses)
+{
+    ziptest::ZipSpec s = sample();
+    s.comment = "say \"hi\"\\";
+    const std::string path = write(ziptest::makeZip(s).bytes);
+    const LsRun r = ls({"--json", path});
+    EXPECT_EQ(r.exitCode, 0);
+    const std::string expected =
+        "{\"prefix_size\": 0, \"offset_mismatch\": false, \"comment\": \"say \\\"hi\\\"\\\\\", \"dir_only_count\": 1, "
+        "\"entries\": [{\"name\": \"maps/a.bsp\", \"unpacked_size\": 4, \"packed_size\": 4, \"method\": 0, "
+        "\"crc32\": " + std::to_string(ziptest::crc32("IBSP")) +
+        ", \"encrypted\": false, \"local_header_offset\": 0}, "
+        "{\"name\": \"bad\\\\xFF\\u0001name\", \"unpacked_size\": 2, \"packed_size\": 2, \"method\": 8, "
+        "\"crc32\": " + std::to_string(ziptest::crc32("xy")) +
+        ", \"encrypted\": false, \"local_header_offset\": 79}], \"messages\": [], \"failed\": false}\n";
+    EXPECT_EQ(r.out, expected);
+
+    // Another reader agrees that it is JSON.
+    if (std::system("command -v python3 >/dev/null 2>&1") == 0) {
+        const std::string file = dir.file("out.json");
+        testkit::writeFile(file, r.out);
+        EXPECT_EQ(std::system(("python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); "
+                               "assert d[\"entries\"][1][\"name\"] == \"bad\\\\xFF\\x01name\"' '" + file + "'")
+                                  .c_str()),
+                  0);
+    }
+}
+
+TEST_F(LsCommandTest, AFailedListExitsWithOne)
+{
+    const std::string path = write(std::string(100, 'x'));
+    LsRun r = ls({"--json", path});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "{\"prefix_size\": 0, \"offset_mismatch\": false, \"comment\": \"\", \"dir_only_count\": 0, "
+                     "\"entries\": [], \"messages\": [{\"id\": 11036, \"text\": \"This archive is not a valid Zip "
+                     "archive\"}], \"failed\": true}\n");
+    r = ls({path});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "prefix size: 0\nmessage 11036: This archive is not a valid Zip archive\n");
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(LsCommandTest, MisuseExitsWithOneAndSaysWhy)
+{
+    const std::string path = write(ziptest::makeZip(sample()).bytes);
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{}, "no archive given"},
+        {{path, path}, "one archive at a time"},
+        {{"--long", path}, "unknown option --long"},
+        {{dir.path() + "/missing.zip"}, "missing.zip: no such file"},
+        {{dir.path()}, ": no such file"},
+    };
+    for (const auto& [args, says] : cases) {
+        const LsRun r = ls(args);
+        EXPECT_EQ(r.exitCode, 1) << says;
+        EXPECT_EQ(r.out, "") << says;
+        EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+    }
+    const LsRun help = ls({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("usage: trovelin-cli ls", 0), 0u);
+}
