@@ -1,5 +1,8 @@
 #include "Main.h"
 
+#include "About.h"
+#include "InsertDlg.h"
+#include "Load.h"
 #include "Path.h"
 
 #include "maps/BspReader.h"
@@ -228,8 +231,13 @@ void TMainForm::showLists()
 {
     ListBoxMap->clear();
     for (const std::string& name : m_intake->loadedMaps) ListBoxMap->addItem(toQString(name));
+    showCustom();
+}
+
+void TMainForm::showCustom()
+{
     QStringList lines;
-    for (const std::string& entry : m_intake->custom) lines << toQString(entry);
+    for (const std::string& entry : intake().custom) lines << toQString(entry);
     Custom->setPlainText(lines.join(u'\n'));
 }
 
@@ -294,9 +302,23 @@ void TMainForm::notAvailableYet()
 }
 
 void TMainForm::MMFileExtractToClick() { notAvailableYet(); }
-void TMainForm::MMEditInsertClick() { notAvailableYet(); }
 void TMainForm::MMSetupSFXClick() { notAvailableYet(); }
-void TMainForm::MMHelpAboutClick() { notAvailableYet(); }
+
+void TMainForm::MMEditInsertClick()
+{
+    platform::guarded([this] {
+        TInsertDialog dialog(*this);
+        dialog.exec();
+    });
+}
+
+void TMainForm::MMHelpAboutClick()
+{
+    platform::guarded([this] {
+        TAboutForm about(this);
+        about.exec();
+    });
+}
 
 void TMainForm::SBOpenClick() { MMFileOpenMapClick(); }
 void TMainForm::SBClearClick() { MMFileClearClick(); }
@@ -305,3 +327,15 @@ void TMainForm::SBInsertClick() { MMEditInsertClick(); }
 void TMainForm::SBPathClick() { MMSetupPathClick(); }
 void TMainForm::SBSfxOptionsClick() { MMSetupSFXClick(); }
 void TMainForm::SBAboutClick() { MMHelpAboutClick(); }
+
+std::unique_ptr<TMainForm> startUp(const std::function<std::unique_ptr<TMainForm>()>& create)
+{
+    std::unique_ptr<TMainForm> form;
+    // On the screen before anything else happens, and through the path setup
+    // and the stock list warnings that creating the main window may show.
+    TLoadForm splash;
+    splash.showAndPaint();
+    platform::setApplicationTitle("Trovelin");
+    platform::guarded([&] { form = create ? create() : std::make_unique<TMainForm>(); });
+    return form;
+}

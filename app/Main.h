@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,11 @@ public:
     std::string settingsFile() const;
     // The map lists; null before FormCreate made them and after FormClose.
     const maps::MapIntake* lists() const { return m_intake.get(); }
+    // The same, for the dialogs that add to them; an error when they are
+    // missing.
+    maps::MapIntake& intake();
+    // Fills Custom with the whole custom list, in its order.
+    void showCustom();
 
     QMenuBar* MainMenu;
     QMenu *MMFile, *MMEdit, *MMSetup, *MMHelp;
@@ -95,7 +101,6 @@ private:
     void ReadBspFile(const std::string& path);
     void ReadMapFile(const std::string& path);
 
-    maps::MapIntake& intake();
     maps::IntakeOptions intakeOptions() const;
     // Empty (false) or loaded (true): the commands that need a map.
     void setLoadedState(bool loaded);
@@ -105,3 +110,10 @@ private:
     std::string m_appDir;
     std::unique_ptr<maps::MapIntake> m_intake;
 };
+
+// The program's start up to its message loop: the splash window, the
+// application's title, then the main window made by create (a plain
+// TMainForm when empty), which runs FormCreate. The splash is gone when this
+// returns, also when the main window could not be made; that error has been
+// reported then, and the result is null.
+std::unique_ptr<TMainForm> startUp(const std::function<std::unique_ptr<TMainForm>()>& create = {});

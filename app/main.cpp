@@ -11,8 +11,8 @@ int main(int argc, char** argv)
     platform::qt::Application app(argc, argv);
     platform::qt::QtPrompts prompts;
     platform::PromptsScope useQtPrompts(prompts);
-    platform::setApplicationTitle("Trovelin");
-    TMainForm form;
-    form.show();
+    const std::unique_ptr<TMainForm> form = startUp();
+    if (!form) return 1;
+    form->show();
     return app.exec();
 }

@@ -139,7 +139,7 @@ TEST_F(MainForm, TheFiveBoxesAreReadWhenAMapIsAdded)
 TEST_F(MainForm, CommandsOfLaterIssuesOnlySayTheyAreNotAvailable)
 {
     makeForm();
-    // Extract and Insert need a map first; switched on by hand here.
+    // Extract needs a map first; switched on by hand here.
     const std::vector<std::pair<std::string, std::function<void()>>> commands = {
         {"MMFileExtractTo", [&] {
              form->MMFileExtractTo->setEnabled(true);
@@ -149,18 +149,8 @@ TEST_F(MainForm, CommandsOfLaterIssuesOnlySayTheyAreNotAvailable)
              form->SBExtract->setEnabled(true);
              form->SBExtract->click();
          }},
-        {"MMEditInsert", [&] {
-             form->MMEditInsert->setEnabled(true);
-             form->MMEditInsert->trigger();
-         }},
-        {"SBInsert", [&] {
-             form->SBInsert->setEnabled(true);
-             form->SBInsert->click();
-         }},
         {"MMSetupSFX", [&] { form->MMSetupSFX->trigger(); }},
         {"SBSfxOptions", [&] { form->SBSfxOptions->click(); }},
-        {"MMHelpAbout", [&] { form->MMHelpAbout->trigger(); }},
-        {"SBAbout", [&] { form->SBAbout->click(); }},
     };
     for (const auto& [name, run] : commands) {
         prompts.shown.clear();

@@ -1,0 +1,40 @@
+#pragma once
+// "About TROVELIN": name, version, credit line and two links.
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// The credit line and the addresses of the About window.
+namespace about {
+inline constexpr const char* LeadIn = "by";
+inline constexpr const char* AuthorName = "Trovelin team";
+inline constexpr const char* Year = "2026";
+inline constexpr const char* AuthorMail = "team@trovelin.example.org";
+inline constexpr const char* WebPage = "https://trovelin.example.org/";
+} // namespace about
+
+class TAboutForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAboutForm(QWidget* owner);
+
+    QLabel* Image1;
+    QLabel* Software;
+    QLabel* Label1;
+    QLabel* Author;
+    QLabel* Label3;
+    QLabel* Label2;
+    QLabel* Label4;
+    QPushButton* BtnOK;
+
+public slots:
+    void Label3Click();
+    void Label4Click();
+    void BtnOKClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+};

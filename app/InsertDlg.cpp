@@ -1,0 +1,163 @@
+#include "InsertDlg.h"
+
+#include "Main.h"
+#include "Path.h"
+
+#include "maps/InsertPrefix.h"
+#include "platform/Error.h"
+#include "platform/IniFile.h"
+#include "platform/Prompts.h"
+#include "platform/qt/DirectoryListBox.h"
+#include "platform/qt/FileListBox.h"
+#include "platform/qt/QtText.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using platform::qt::fromNativePath;
+using platform::qt::toNativePath;
+using platform::qt::toQString;
+
+namespace {
+const char* const NotAvailable = "<not available>";
+} // namespace
+
+TInsertDialog::TInsertDialog(TMainForm& owner)
+    : QDialog(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_owner(owner)
+{
+    setWindowTitle("Insert Files");
+
+    DirectoryListBox = new platform::qt::DirectoryListBox(this);
+    DirectoryListBox->setObjectName("DirectoryListBox");
+    FileListBox = new platform::qt::FileListBox(this);
+    FileListBox->setObjectName("FileListBox");
+    // Linked before the dialog listens, so the files have followed the
+    // folder by the time DirectoryListBoxChange runs.
+    FileListBox->setDirList(DirectoryListBox);
+
+    Memo = new QPlainTextEdit(this);
+    Memo->setObjectName("Memo");
+    Memo->setReadOnly(true);
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont large("Arial");
+    large.setPixelSize(20);
+    Memo->setFont(large);
+    Memo->setPlainText("Sorry, you can \nonly select files \nunderlying \nKingpin install \npath.");
+    Memo->hide();
+
+    for (QWidget* box : {static_cast<QWidget*>(DirectoryListBox), static_cast<QWidget*>(FileListBox),
+                         static_cast<QWidget*>(Memo)})
+        box->setFixedSize(220, 240);
+
+    Label1 = new QLabel("Preceding Extract Path", this);
+    Label1->setObjectName("Label1");
+    LblPreceding = new QLabel(this);
+    LblPreceding->setObjectName("LblPreceding");
+    LblPreceding->setFixedWidth(280);
+
+    BtnOK = new QPushButton("OK", this);
+    BtnOK->setObjectName("BtnOK");
+    BtnCancel = new QPushButton("Cancel", this);
+    BtnCancel->setObjectName("BtnCancel");
+    // Enter belongs to the folder list; no button takes it as a default.
+    for (QPushButton* button : {BtnOK, BtnCancel}) {
+        button->setAutoDefault(false);
+        button->setFixedWidth(75);
+    }
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(DirectoryListBox, 0, 0);
+    // The text takes the file list's place when the list cannot be used.
+    grid->addWidget(FileListBox, 0, 1);
+    grid->addWidget(Memo, 0, 1);
+    auto* prefixRow = new QHBoxLayout;
+    prefixRow->addWidget(Label1);
+    prefixRow->addWidget(LblPreceding);
+    prefixRow->addStretch();
+    grid->addLayout(prefixRow, 1, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BtnOK);
+    buttons->addWidget(BtnCancel);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(DirectoryListBox, &platform::qt::DirectoryListBox::directoryChanged, this,
+            &TInsertDialog::DirectoryListBoxChange);
+    connect(BtnOK, &QPushButton::clicked, this, &TInsertDialog::BtnOKClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &TInsertDialog::BtnCancelClick);
+
+    platform::guarded([this] { FormCreate(); });
+}
+
+void TInsertDialog::FormCreate()
+{
+    m_installPath = platform::IniFile(m_owner.settingsFile()).readString("Path", "KingpinInstallPath", "");
+    // An empty path leaves the list where it is, on the working directory.
+    if (!m_installPath.empty() && !DirectoryListBox->setDirectory(fromNativePath(m_installPath))) {
+        // The list stays on the working directory, which is no folder under
+        // an install path that does not exist: offer nothing from it, so no
+        // entry can point outside the game.
+        showFiles(false);
+        setPrefix(std::nullopt);
+        throw platform::Error("Invalid path \"" + m_installPath + "\"");
+    }
+    // Also when the install folder itself did not count as inside (a path
+    // written with a trailing separator): users know the dialog opens on "/".
+    setPrefix("/");
+}
+
+void TInsertDialog::DirectoryListBoxChange()
+{
+    platform::guarded([this] {
+        std::optional<std::string> prefix = maps::insertPrefix(toNativePath(DirectoryListBox->directory()), m_installPath);
+        showFiles(prefix.has_value());
+        setPrefix(std::move(prefix));
+    });
+}
+
+void TInsertDialog::BtnOKClick()
+{
+    platform::guarded([this] {
+        // A list put aside (outside the install path) has no selection the
+        // user made; a folder without a prefix gives no entries.
+        const QStringList picked =
+            FileListBox->isEnabled() && m_prefix ? FileListBox->selectedFileNames() : QStringList();
+        if (picked.isEmpty()) {
+            platform::prompts().message("Please select file(s)", platform::applicationTitle(), platform::Icon::None,
+                                        platform::Buttons::Ok);
+            return;
+        }
+        maps::MapIntake& lists = m_owner.intake();
+        for (const QString& name : picked) lists.custom.add(*m_prefix + toNativePath(name));
+        m_owner.showCustom();
+        accept();
+    });
+}
+
+void TInsertDialog::BtnCancelClick()
+{
+    reject();
+}
+
+void TInsertDialog::setPrefix(std::optional<std::string> prefix)
+{
+    m_prefix = std::move(prefix);
+    LblPreceding->setText(m_prefix ? toQString(*m_prefix) : QString(NotAvailable));
+}
+
+void TInsertDialog::showFiles(bool inside)
+{
+    FileListBox->setEnabled(inside);
+    FileListBox->setVisible(inside);
+    Memo->setVisible(!inside);
+}
+
+void TInsertDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen(*this);
+}
