@@ -3,6 +3,7 @@
 #include "platform/InputFile.h"
 #include "platform/Prompts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -63,15 +64,29 @@ Outcome readEntities(platform::InputFile& file, Lump lump, FoundAssets& found)
     std::vector<char> text(size_t(lump.length));
     if (!text.empty() && !file.readAt(lump.offset, text.data(), text.size())) return Outcome::IoError;
     // Lines end at LF; CR stays part of the line. What follows the last LF
-    // (in a sound lump, only the closing NUL) is never looked at.
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        const void* lf = std::memchr(p, '\n', size_t(end - p));
+    // (in a sound lump, only the closing NUL) is never looked at. Only lines
+    // holding one of the two keys matter, so jump from key to key instead of
+    // walking every line.
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const auto next = [end](const char* from, std::string_view key) {
+        const void* at = ::memmem(from, size_t(end - from), key.data(), key.size());
+        return at ? static_cast<const char*>(at) : end;
+    };
+    const char* cursor = begin;
+    const char* sky = next(cursor, "\"sky\"");
+    const char* noise = next(cursor, "\"noise\"");
+    while (std::min(sky, noise) < end) {
+        const char* hit = std::min(sky, noise);
+        const void* lf = std::memchr(hit, '\n', size_t(end - hit));
         if (!lf) break;
+        const char* lineStart = hit;
+        while (lineStart > cursor && lineStart[-1] != '\n') --lineStart;
         const char* lineEnd = static_cast<const char*>(lf);
-        examineKeyLine(std::string_view(p, size_t(lineEnd - p)), found);
-        p = lineEnd + 1;
+        examineKeyLine(std::string_view(lineStart, size_t(lineEnd - lineStart)), found);
+        cursor = lineEnd + 1;
+        if (sky < cursor) sky = next(cursor, "\"sky\"");
+        if (noise < cursor) noise = next(cursor, "\"noise\"");
     }
     return Outcome::Read;
 }
