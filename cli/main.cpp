@@ -1,6 +1,8 @@
 // trovelin-cli: the program's core without a window, for scripts and tests.
 #include "Commands.h"
 #include "LsCommand.h"
+#include "PackCommand.h"
+#include "SfxCommand.h"
 
 #include <exception>
 #include <iostream>
@@ -15,6 +17,8 @@ const char* const Usage =
     "Commands:\n"
     "  list   list the custom files that maps use\n"
     "  ls     list the entries of a ZIP archive\n"
+    "  pack   pack the custom files of maps into a ZIP archive\n"
+    "  sfx    turn a ZIP archive into a self-extracting program\n"
     "\n"
     "Run 'trovelin-cli COMMAND --help' for a command's options. Results go to\n"
     "stdout, messages to stderr. Exit code: 0 done, 1 failed, 2 done with\n"
@@ -41,6 +45,8 @@ int main(int argc, char** argv)
     const std::map<std::string, int (*)(const std::vector<std::string>&)> commands = {
         {"list", cli::runList},
         {"ls", cli::runLs},
+        {"pack", cli::runPack},
+        {"sfx", cli::runSfx},
     };
     const auto found = commands.find(command);
     if (found == commands.end()) {

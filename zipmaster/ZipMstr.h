@@ -9,6 +9,7 @@
 // std::function members that get the component first, its string lists are
 // vectors of strings. The add operation, the library callback and the SFX
 // conversion belong to the class as well, each in a source file of its own.
+#include "ZIPDLL.h"
 #include "ZipDrive.h"
 #include "ZipIcon.h"
 #include "ZipMsg.h"
@@ -16,6 +17,8 @@
 #include "platform/Paths.h"
 
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -120,6 +123,7 @@ struct ZipDirEntry {
 };
 
 class TZipMaster;
+class TSfxFile; // ZipSFX.h
 
 using TNotifyEvent = std::function<void(TZipMaster* Sender)>;
 using TProgressEvent =
@@ -280,6 +284,8 @@ public:
     int32_t LastDllError() const { return FLastDllError; }
     const std::string& LastMessage() const { return FLastMessage; }
     bool CancelRequested() const { return FCancelRequested; }
+    // A progress window's Cancel: the library stops at its next report.
+    void SetCancelRequested(bool v) { FCancelRequested = v; }
     bool Busy() const { return FBusy; }
     int32_t ExecResult() const { return FExecResult; }
     int32_t ReportedTotalSize() const { return FReportedTotalSize; }
@@ -340,8 +346,51 @@ public:
     std::string OemToAnsiName(const std::string& text) const;
     void CloseArchiveFile();
 
+    // ---- The SFX conversion (ZipSFX.cpp): 0 on success, a negative code on
+    // failure. AutoSfxCreate is set by Add around its call for a new ".exe".
+    int BuildSFX();
+    void SetAutoSfxCreate(bool v) { FAutoSfxCreate = v; }
+    int CopyBytes(TSfxFile& source, TSfxFile& destination, int64_t count);
+    int RewriteCentralDir(TSfxFile& source, TSfxFile& destination, const uint8_t (&endRecord)[22], uint32_t shift);
+    int ReplaceStubIcon(TSfxFile& destination, int64_t stubSize);
+    static int ShellDeleteFile(const std::string& name, DeleteOpts how);
+
+    // ---- The add operation and the library binding (ZipAdd.cpp).
+    void Add();
+    // mode 0 adds files; 1 and 2 are the stream variants.
+    void ExecAdd(int mode, int32_t arg1 = 0, int32_t arg2 = 0, TZipStream* source = nullptr);
+    void LoadZipDll();
+    void UnloadZipDll();
+    bool ZipDllLoaded() const { return FZipDllHandle != nullptr; }
+    int32_t ZipDllVersion();
+    // Fills the shared fields of the parameter block and, by v, the newer
+    // layout's fields from offset 128 on (all but SpecEntries and EndMarker).
+    void BuildZipParams(const std::string& archiveName, int32_t v);
+    std::string MakeTempFileName(const std::string& prefix, const std::string& extension);
+    // The parameter block while an add operation runs, else null.
+    const ZipParams* ParamBlock() const { return FZipParams ? &FZipParams->New : nullptr; }
+    // The store-suffix list handed to the library; empty for no suffixes.
+    std::string StoreSuffixText() const;
+
+    // ---- The library's callback and the password prompts (ZipCallback.cpp).
+    static int32_t ZIPAPI ZipDllCallback(ZipCallbackRec* record);
+    std::string AskAddPassword();
+    std::string AskExtractPassword();
+    // The answer (0 OK, 1 Cancel, 2 Cancel all, 3 Abort) and the entered text.
+    int RunPasswordDialog(const std::string& title, const std::string& prompt, TPasswordButtons buttons,
+                          std::string& text);
+
 private:
     class ArchiveFile;
+
+    union ZipParamsBlock {
+        ZipParams New;
+        ZipParamsOld Old;
+    };
+    const char* ParamText(const std::string& text);
+    void FillSpecEntry(ZipSpecEntry& entry, const std::string& line);
+    void FreeParamBlock();
+    int32_t HandleCallback(ZipCallbackRec& record);
 
     void ReadCentralDirectory(const uint8_t (&eoc)[22]);
     bool ReadFully(void* buffer, size_t n);
@@ -419,6 +468,18 @@ private:
     uint8_t FCurrentHostSystem = 0;
 
     std::unique_ptr<ArchiveFile> FInFile;
+
+    // the library binding and the parameter block of one add operation
+    void* FZipDllHandle = nullptr;
+    GetZipDllVersionFunc FGetZipDllVersion = nullptr;
+    ZipDllExecFunc FZipDllExec = nullptr;
+    std::unique_ptr<ZipParamsBlock> FZipParams;
+    std::deque<std::string> FParamTexts; // a deque keeps each text where it is
+    std::vector<ZipSpecEntry> FSpecEntries;
+    std::vector<const char*> FExclSpecs;
+    // An exception an event handler threw inside the callback, carried out
+    // of the library's call to Add's handler.
+    std::exception_ptr FCallbackException;
     TDriveSystem* FDrives;
 };
 

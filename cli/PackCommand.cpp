@@ -1,0 +1,154 @@
+// trovelin-cli pack: the maps' custom files into a ZIP archive, as "Extract
+// to ZIP..." packs them, with the component settings of the main window.
+#include "PackCommand.h"
+
+#include "ConsolePrompts.h"
+
+#include "maps/MapIntake.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "zipmaster/ZipMstr.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <iostream>
+
+namespace cli {
+
+namespace {
+
+const char* const PackUsage =
+    "usage: trovelin-cli pack -o ARCHIVE [--install DIR] [--no-textures] [--no-sounds]\n"
+    "                         [--no-sky] [--no-bsp] [--map] MAP... [--insert FILE...]\n"
+    "\n"
+    "Analyses the maps as 'list' does, adds the --insert files (under the install\n"
+    "folder) and packs every listed file with its folder names into ARCHIVE at\n"
+    "level 9. An existing archive is updated. The install folder is --install, or\n"
+    "[Path] KingpinInstallPath of trovelin.ini in the working directory.\n"
+    "\n"
+    "Exit code: 0 every file packed, 2 some files missing (the archive holds the\n"
+    "rest), 1 failure.\n";
+
+// A file picked under the install folder as the insert dialog enters it:
+// "/" and its path below the install folder, with forward slashes.
+bool insertEntry(const std::string& install, const std::string& file, std::string& entry)
+{
+    std::string base = install;
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    std::string rel;
+    if (!file.empty() && file[0] == '/') {
+        if (file.rfind(base + "/", 0) != 0) return false;
+        rel = file.substr(base.size() + 1);
+    } else {
+        rel = file;
+    }
+    while (!rel.empty() && rel[0] == '/') rel.erase(0, 1);
+    if (rel.empty()) return false;
+    entry = "/" + rel;
+    return true;
+}
+
+} // namespace
+
+int runPack(const std::vector<std::string>& args)
+{
+    maps::IntakeOptions options;
+    std::vector<std::string> mapFiles, inserts;
+    std::string output, install;
+    bool inserting = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << PackUsage;
+            return 0;
+        }
+        if ((arg == "-o" || arg == "--output" || arg == "--install") && i + 1 < args.size()) {
+            (arg == "--install" ? install : output) = args[++i];
+        } else if (arg == "--insert") {
+            inserting = true;
+        } else if (arg == "--no-textures") options.textures = false;
+        else if (arg == "--no-sounds") options.sounds = false;
+        else if (arg == "--no-sky") options.sky = false;
+        else if (arg == "--no-bsp") options.bsp = false;
+        else if (arg == "--map") options.map = true;
+        else if (arg.size() > 1 && arg[0] == '-') {
+            std::cerr << "trovelin-cli pack: unknown option " << arg << "\n" << PackUsage;
+            return 1;
+        } else {
+            (inserting ? inserts : mapFiles).push_back(arg);
+        }
+    }
+    if (output.empty() || (mapFiles.empty() && inserts.empty())) {
+        std::cerr << "trovelin-cli pack: an archive (-o) and at least one map or --insert file are needed\n"
+                  << PackUsage;
+        return 1;
+    }
+    const std::string appDir = platform::currentDirectory();
+    if (install.empty())
+        install = platform::IniFile(platform::besideProgram(appDir, "trovelin.ini"))
+                      .readString("Path", "KingpinInstallPath", "");
+    if (install.empty()) {
+        std::cerr << "trovelin-cli pack: no install folder: give --install or set KingpinInstallPath in trovelin.ini\n";
+        return 1;
+    }
+
+    ConsolePrompts console;
+    platform::PromptsScope scope(console);
+    maps::MapIntake intake;
+    maps::loadStockLists(appDir, intake.stock);
+    for (const std::string& file : mapFiles) intake.addMap(file, options);
+    for (const std::string& file : inserts) {
+        std::string entry;
+        if (!insertEntry(install, file, entry)) {
+            std::cerr << "trovelin-cli pack: not under the install folder " << install << ": " << file << "\n";
+            return 1;
+        }
+        intake.custom.add(entry);
+    }
+    if (intake.custom.size() == 0) {
+        std::cerr << "trovelin-cli pack: nothing to pack\n";
+        return 1;
+    }
+
+    zipmaster::TZipMaster zm;
+    zm.SetUnattended(true);
+    zm.SetAddCompLevel(9);
+    zm.SetAddOptions({zipmaster::AddDirNames});
+    std::vector<std::string> missing;
+    std::string failure;
+    const bool showProgress = ::isatty(2);
+    int64_t total = 0, done = 0;
+    zm.OnMessage = [&](zipmaster::TZipMaster*, int32_t errCode, const std::string& text) {
+        if (errCode != 0) missing.push_back(text);
+        else failure = text;
+        if (showProgress) std::cerr << "\r\033[K";
+        std::cerr << text << "\n";
+    };
+    zm.OnProgress = [&](zipmaster::TZipMaster*, zipmaster::ProgressType type, const std::string& name, int32_t size) {
+        if (!showProgress) return;
+        if (type == zipmaster::ProgressSizeTotal) total = size;
+        if (type == zipmaster::ProgressBytes) done += size;
+        if (type == zipmaster::ProgressFileBegin || type == zipmaster::ProgressBytes) {
+            const int pct = total > 0 ? int(done * 100 / total) : 0;
+            std::cerr << "\r\033[K" << pct << "% " << name << std::flush;
+        }
+        if (type == zipmaster::ProgressBatchEnd) std::cerr << "\r\033[K" << std::flush;
+    };
+    zm.SetZipFileName(output);
+    zm.SetRootDir(install);
+    std::vector<std::string> lines(intake.custom.begin(), intake.custom.end());
+    const size_t listed = lines.size();
+    zm.FSpecArgs() = lines;
+    zm.Add();
+
+    struct stat st {};
+    const bool exists = ::stat(output.c_str(), &st) == 0;
+    const int32_t packed = zm.ExecResult();
+    std::cout << "packed " << (packed > 0 ? packed : 0) << " of " << listed << " files, " << missing.size()
+              << " missing, archive " << (exists ? int64_t(st.st_size) : 0) << " bytes\n";
+    if (packed <= 0) return 1;
+    return missing.empty() && !console.problemReported() ? 0 : 2;
+}
+
+} // namespace cli

@@ -1,0 +1,36 @@
+#pragma once
+// trovelin-cli sfx: turns an existing ZIP archive into a self-extracting
+// program with the installer settings of trovelin.ini, as "Extract to ZIP..."
+// does when "Auto Convert to SFX" carries its check mark.
+#include "zipmaster/ZipMstr.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace platform {
+class IniFile;
+}
+
+namespace cli {
+
+// Stores the [SFX] values of the settings file into the component as the
+// packing command does: the caption, the message with its style byte unless
+// "<none>", the command line unless "<none>", the overwrite mode when known,
+// and the icon ("sfx": none, "trovelin": trovelin.ico beside the program, any
+// other value: that file). Throws std::runtime_error ("Cannot open file %s",
+// "Icon image is not valid") when the icon cannot be loaded.
+void assignSfxValues(zipmaster::TZipMaster& zm, const platform::IniFile& ini, const std::string& appDir);
+
+// Converts the archive that zm names with the settings of trovelin.ini in
+// appDir, reporting on err; for "sfx" and for "pack --sfx" after its Add.
+// Exit code 0 with the program's name on out, 1 with the reason on err
+// ("BuildSFX failed with code N" for a non-zero result).
+int convertWithSettings(zipmaster::TZipMaster& zm, const std::string& appDir, std::ostream& out, std::ostream& err);
+
+// args are the words after "sfx": ZIP. Exit code 0 with the program's name on
+// out, 1 with the reason on err.
+int runSfx(const std::vector<std::string>& args);
+int runSfx(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+} // namespace cli

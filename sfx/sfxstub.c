@@ -1,0 +1,833 @@
+/* ZIPSFX.BIN: the self-extractor that Trovelin puts in front of a ZIP archive.
+ *
+ * The file is: this program's image, then the header that BuildSFX writes
+ * ("MPV", flags, 0, 1, its length H, caption, default folder, command line,
+ * message), then the archive, whose offsets count from the start of the file.
+ *
+ * The archive may have been tampered with: every entry name is checked before
+ * anything is written (no absolute names, drive letters, "..", streams or
+ * device names, nothing outside the chosen folder), every size and offset is
+ * checked against the file, every CRC is verified, and a file is written under
+ * a temporary name and takes its own name only when it is complete and good.
+ * DLLs are loaded only from the system directory, never from the folder the
+ * program was started from (typically a download folder). */
+#define WIN32_LEAN_AND_MEAN
+#define _WIN32_WINNT 0x0600
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <zlib.h>
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <wchar.h>
+
+#define FLAG_ASK_CMDLINE 0x01
+#define FLAG_ASK_FILES 0x02
+#define FLAG_HIDE_OVERWRITE 0x04
+#define FLAG_OVR_ALWAYS 0x08
+#define FLAG_OVR_NEVER 0x10
+#define FLAG_NO_CHECK_SIZE 0x20
+#define FLAG_AUTORUN 0x40
+#define FLAG_NO_SUCCESS_MSG 0x80
+
+enum { OVR_CONFIRM, OVR_ALWAYS, OVR_NEVER };
+
+/* Exit codes. */
+#define EXIT_OK 0
+#define EXIT_CANCELLED 1
+#define EXIT_BAD_ARCHIVE 2
+#define EXIT_REFUSED 3
+#define EXIT_WRITE 4
+#define EXIT_CRC 5
+#define EXIT_USAGE 6
+#define EXIT_NO_SPACE 7
+#define EXIT_COMMAND 8
+
+typedef struct {
+    wchar_t name[MAX_PATH];   /* converted, with backslashes */
+    unsigned short flags, method;
+    unsigned long crc, packed, size, local;
+    int isDir;
+} Entry;
+
+static struct {
+    HANDLE file;
+    unsigned long long fileSize;
+    unsigned char flags;
+    wchar_t caption[256], defaultDir[256], command[256], message[256];
+    Entry* entries;
+    unsigned count;
+    int silent, overwrite, yesToAll, noToAll, runCommand;
+    wchar_t folder[MAX_PATH];
+    FILE* log;
+    int failures;
+    HWND window, progress, status;
+    unsigned long long total, done;
+} G;
+
+typedef BOOL(WINAPI* InitCommonControlsExFn)(const INITCOMMONCONTROLSEX*);
+typedef PIDLIST_ABSOLUTE(WINAPI* SHBrowseForFolderWFn)(LPBROWSEINFOW);
+typedef BOOL(WINAPI* SHGetPathFromIDListWFn)(PCIDLIST_ABSOLUTE, LPWSTR);
+typedef BOOL(WINAPI* ShellExecuteExWFn)(SHELLEXECUTEINFOW*);
+typedef HRESULT(WINAPI* CoInitializeExFn)(LPVOID, DWORD);
+typedef void(WINAPI* CoTaskMemFreeFn)(LPVOID);
+
+static HMODULE LoadSystemLibrary(const wchar_t* name)
+{
+    wchar_t path[MAX_PATH];
+    UINT n = GetSystemDirectoryW(path, MAX_PATH);
+    if (n == 0 || n + wcslen(name) + 2 > MAX_PATH) return NULL;
+    wcscat(path, L"\\");
+    wcscat(path, name);
+    return LoadLibraryW(path);
+}
+
+/* ------------------------------------------------------------ messages */
+
+static void Report(UINT icon, const wchar_t* fmt, ...)
+{
+    wchar_t text[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    _vsnwprintf(text, 1023, fmt, ap);
+    text[1023] = 0;
+    va_end(ap);
+    if (G.log) {
+        char utf8[4096];
+        int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
+        if (n > 0) fprintf(G.log, "%s\n", utf8);
+        fflush(G.log);
+    }
+    if (!G.silent) MessageBoxW(G.window, text, G.caption, MB_OK | icon);
+}
+
+static void Pump(void)
+{
+    MSG msg;
+    while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+/* ------------------------------------------------------------ reading */
+
+static int ReadAt(unsigned long long pos, void* buf, DWORD n)
+{
+    LARGE_INTEGER li;
+    DWORD got = 0;
+    if (pos > G.fileSize || n > G.fileSize - pos) return 0;
+    li.QuadPart = (LONGLONG)pos;
+    if (!SetFilePointerEx(G.file, li, NULL, FILE_BEGIN)) return 0;
+    return ReadFile(G.file, buf, n, &got, NULL) && got == n;
+}
+
+static unsigned le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+static unsigned long le32(const unsigned char* p)
+{
+    return (unsigned long)p[0] | ((unsigned long)p[1] << 8) | ((unsigned long)p[2] << 16) | ((unsigned long)p[3] << 24);
+}
+
+/* The end of this program's own image: the end of its last section. */
+static int ImageEnd(unsigned long long* end)
+{
+    unsigned char dos[64], pe[24], sec[40];
+    unsigned long peAt, i, n, optSize, best = 0;
+    if (!ReadAt(0, dos, 64) || dos[0] != 'M' || dos[1] != 'Z') return 0;
+    peAt = le32(dos + 60);
+    if (!ReadAt(peAt, pe, 24) || memcmp(pe, "PE\0\0", 4) != 0) return 0;
+    n = le16(pe + 6);
+    optSize = le16(pe + 20);
+    for (i = 0; i < n; ++i) {
+        unsigned long long at = (unsigned long long)peAt + 24 + optSize + 40ull * i;
+        unsigned long stop;
+        if (!ReadAt(at, sec, 40)) return 0;
+        stop = le32(sec + 20) + le32(sec + 16);
+        if (le32(sec + 16) && stop > best) best = stop;
+    }
+    *end = best;
+    return best != 0;
+}
+
+static void Widen(const unsigned char* s, unsigned n, UINT codePage, wchar_t* out, int outLen)
+{
+    int k = n ? MultiByteToWideChar(codePage, 0, (const char*)s, (int)n, out, outLen - 1) : 0;
+    out[k < 0 ? 0 : k] = 0;
+}
+
+static int ReadHeader(unsigned long long at)
+{
+    unsigned char h[1040];
+    unsigned H, pos, i;
+    wchar_t* fields[4] = {G.caption, G.defaultDir, G.command, G.message};
+    if (!ReadAt(at, h, 8) || memcmp(h, "MPV", 3) != 0) return 0;
+    H = le16(h + 6);
+    if (H < 12 || H > sizeof h || !ReadAt(at, h, H)) return 0;
+    G.flags = h[3];
+    pos = 8;
+    for (i = 0; i < 4; ++i) {
+        unsigned len;
+        if (pos >= H) return 0;
+        len = h[pos++];
+        if (pos + len > H) return 0;
+        Widen(h + pos, len, CP_ACP, fields[i], 256);
+        pos += len;
+    }
+    return (int)H;
+}
+
+/* Finds the End record and reads the central directory. */
+static int ReadDirectory(void)
+{
+    unsigned char* tail;
+    unsigned long long start;
+    DWORD w;
+    long p;
+    unsigned long cdOffset, cdSize;
+    unsigned i, total;
+    unsigned long long pos;
+
+    w = (DWORD)(G.fileSize < 65557 ? G.fileSize : 65557);
+    start = G.fileSize - w;
+    tail = (unsigned char*)malloc(w ? w : 1);
+    if (!tail || !ReadAt(start, tail, w)) { free(tail); return 0; }
+    for (p = (long)w - 22; p >= 0; --p)
+        if (tail[p] == 'P' && tail[p + 1] == 'K' && tail[p + 2] == 5 && tail[p + 3] == 6) break;
+    if (p < 0) { free(tail); return 0; }
+    total = le16(tail + p + 10);
+    cdSize = le32(tail + p + 12);
+    cdOffset = le32(tail + p + 16);
+    free(tail);
+    if ((unsigned long long)cdOffset + cdSize > start + (unsigned long long)p) return 0;
+
+    G.entries = (Entry*)calloc(total ? total : 1, sizeof(Entry));
+    if (!G.entries) return 0;
+    pos = cdOffset;
+    for (i = 0; i < total; ++i) {
+        unsigned char c[46], name[MAX_PATH * 3];
+        unsigned nameLen, extraLen, commentLen, k;
+        Entry* e = &G.entries[i];
+        if (!ReadAt(pos, c, 46) || le32(c) != 0x02014b50) return 0;
+        nameLen = le16(c + 28);
+        extraLen = le16(c + 30);
+        commentLen = le16(c + 32);
+        if (nameLen == 0 || nameLen >= sizeof name || !ReadAt(pos + 46, name, nameLen)) return 0;
+        e->flags = (unsigned short)le16(c + 8);
+        e->method = (unsigned short)le16(c + 10);
+        e->crc = le32(c + 16);
+        e->packed = le32(c + 20);
+        e->size = le32(c + 24);
+        e->local = le32(c + 42);
+        for (k = 0; k < nameLen; ++k)
+            if (name[k] == 0) return 0; /* a NUL would hide the rest of the name */
+        Widen(name, nameLen, (e->flags & 0x800) ? CP_UTF8 : CP_OEMCP, e->name, MAX_PATH);
+        if (!e->name[0]) return 0;
+        e->isDir = name[nameLen - 1] == '/' || name[nameLen - 1] == '\\';
+        for (k = 0; e->name[k]; ++k)
+            if (e->name[k] == L'/') e->name[k] = L'\\';
+        pos += 46ull + nameLen + extraLen + commentLen;
+        G.total += e->size;
+    }
+    G.count = total;
+    return 1;
+}
+
+/* ------------------------------------------------------------ names */
+
+static int IsDeviceName(const wchar_t* part, size_t len)
+{
+    static const wchar_t* devices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$", L"CLOCK$"};
+    size_t base = 0, i;
+    while (base < len && part[base] != L'.') ++base;
+    while (base > 0 && part[base - 1] == L' ') --base;
+    for (i = 0; i < sizeof devices / sizeof *devices; ++i)
+        if (wcslen(devices[i]) == base && _wcsnicmp(part, devices[i], base) == 0) return 1;
+    if (base == 4 && (_wcsnicmp(part, L"COM", 3) == 0 || _wcsnicmp(part, L"LPT", 3) == 0) && part[3] >= L'0' &&
+        part[3] <= L'9')
+        return 1;
+    return 0;
+}
+
+/* Why the name may not be written, or NULL when it may. */
+static const wchar_t* RefuseName(const wchar_t* name)
+{
+    const wchar_t* p = name;
+    if (name[0] == L'\\') return L"absolute name";
+    if (wcschr(name, L':')) return L"drive letter or stream";
+    while (*p) {
+        const wchar_t* q = p;
+        size_t len;
+        while (*q && *q != L'\\') ++q;
+        len = (size_t)(q - p);
+        if (len == 0 && *q) return L"empty folder name";
+        if (len == 2 && p[0] == L'.' && p[1] == L'.') return L"\"..\"";
+        if (len > 0 && (p[len - 1] == L'.' || p[len - 1] == L' ') && !(len == 1 && p[0] == L'.'))
+            return L"name ending in a dot or space";
+        if (IsDeviceName(p, len)) return L"device name";
+        {
+            size_t k;
+            for (k = 0; k < len; ++k)
+                if (p[k] < 32 || wcschr(L"<>\"|?*", p[k])) return L"invalid character";
+        }
+        p = *q ? q + 1 : q;
+    }
+    return NULL;
+}
+
+/* folder\name as a full path that lies inside folder, or 0. */
+static int TargetPath(const wchar_t* name, wchar_t* out)
+{
+    wchar_t joined[MAX_PATH * 2], full[MAX_PATH * 2], base[MAX_PATH * 2];
+    size_t bl;
+    if (_snwprintf(joined, MAX_PATH * 2, L"%ls\\%ls", G.folder, name) < 0) return 0;
+    if (!GetFullPathNameW(joined, MAX_PATH * 2, full, NULL) || !GetFullPathNameW(G.folder, MAX_PATH * 2, base, NULL))
+        return 0;
+    bl = wcslen(base);
+    while (bl > 0 && base[bl - 1] == L'\\') base[--bl] = 0;
+    if (_wcsnicmp(full, base, bl) != 0 || full[bl] != L'\\' || wcslen(full) >= MAX_PATH) return 0;
+    wcscpy(out, full);
+    return 1;
+}
+
+static int MakeFolders(const wchar_t* path, int includeLast)
+{
+    wchar_t buf[MAX_PATH];
+    size_t i, n = wcslen(path);
+    wcscpy(buf, path);
+    for (i = 3; i <= n; ++i) {
+        if (buf[i] == L'\\' || (i == n && includeLast)) {
+            wchar_t keep = buf[i];
+            DWORD a;
+            buf[i] = 0;
+            a = GetFileAttributesW(buf);
+            if (a == INVALID_FILE_ATTRIBUTES) {
+                if (!CreateDirectoryW(buf, NULL)) return 0;
+            } else if (!(a & FILE_ATTRIBUTE_DIRECTORY)) {
+                return 0;
+            }
+            buf[i] = keep;
+        }
+    }
+    return 1;
+}
+
+/* ------------------------------------------------------------ extraction */
+
+static void ShowProgress(const wchar_t* name)
+{
+    if (G.silent) return;
+    if (G.status && name) SetWindowTextW(G.status, name);
+    if (G.progress && G.total) SendMessageW(G.progress, PBM_SETPOS, (WPARAM)(G.done * 1000 / G.total), 0);
+    Pump();
+}
+
+static int WriteEntryData(const Entry* e, HANDLE out)
+{
+    unsigned char local[30], in[16384], buf[32768];
+    unsigned long long pos;
+    unsigned long left = e->packed, crc = crc32(0L, Z_NULL, 0), written = 0;
+    DWORD w;
+    if (!ReadAt(e->local, local, 30) || le32(local) != 0x04034b50) return EXIT_BAD_ARCHIVE;
+    pos = (unsigned long long)e->local + 30 + le16(local + 26) + le16(local + 28);
+    if (pos > G.fileSize || e->packed > G.fileSize - pos) return EXIT_BAD_ARCHIVE;
+    if (e->method == 0) {
+        if (e->packed != e->size) return EXIT_BAD_ARCHIVE;
+        while (left) {
+            DWORD n = left < sizeof in ? left : sizeof in;
+            if (!ReadAt(pos, in, n)) return EXIT_BAD_ARCHIVE;
+            crc = crc32(crc, in, n);
+            if (!WriteFile(out, in, n, &w, NULL) || w != n) return EXIT_WRITE;
+            pos += n;
+            left -= n;
+            written += n;
+            G.done += n;
+            ShowProgress(NULL);
+        }
+    } else if (e->method == 8) {
+        z_stream z;
+        int r = Z_OK;
+        memset(&z, 0, sizeof z);
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return EXIT_BAD_ARCHIVE;
+        while (r != Z_STREAM_END) {
+            if (z.avail_in == 0) {
+                DWORD n = left < sizeof in ? left : sizeof in;
+                if (n == 0 || !ReadAt(pos, in, n)) { inflateEnd(&z); return EXIT_BAD_ARCHIVE; }
+                pos += n;
+                left -= n;
+                z.next_in = in;
+                z.avail_in = n;
+            }
+            z.next_out = buf;
+            z.avail_out = sizeof buf;
+            r = inflate(&z, Z_NO_FLUSH);
+            if (r != Z_OK && r != Z_STREAM_END) { inflateEnd(&z); return EXIT_BAD_ARCHIVE; }
+            {
+                DWORD n = (DWORD)(sizeof buf - z.avail_out);
+                if (written + n > e->size) { inflateEnd(&z); return EXIT_BAD_ARCHIVE; }
+                crc = crc32(crc, buf, n);
+                if (n && (!WriteFile(out, buf, n, &w, NULL) || w != n)) { inflateEnd(&z); return EXIT_WRITE; }
+                written += n;
+                G.done += n;
+            }
+            ShowProgress(NULL);
+        }
+        inflateEnd(&z);
+    } else {
+        return EXIT_BAD_ARCHIVE;
+    }
+    if (written != e->size || crc != e->crc) return EXIT_CRC;
+    return EXIT_OK;
+}
+
+static int AskOverwrite(const wchar_t* path)
+{
+    wchar_t text[MAX_PATH + 100];
+    int answer;
+    if (G.overwrite == OVR_ALWAYS || G.yesToAll) return 1;
+    if (G.overwrite == OVR_NEVER || G.noToAll || G.silent) return 0;
+    _snwprintf(text, MAX_PATH + 100, L"%ls\n\nalready exists. Replace it?\n(Cancel: keep this and all other existing files)", path);
+    text[MAX_PATH + 99] = 0;
+    answer = MessageBoxW(G.window, text, G.caption, MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) G.noToAll = 1;
+    return answer == IDYES;
+}
+
+static int ExtractAll(void)
+{
+    unsigned i;
+    int result = EXIT_OK;
+    G.done = 0;
+    if (!MakeFolders(G.folder, 1)) {
+        Report(MB_ICONERROR, L"Cannot create the folder %ls", G.folder);
+        return EXIT_WRITE;
+    }
+    if (!(G.flags & FLAG_NO_CHECK_SIZE)) {
+        ULARGE_INTEGER freeBytes;
+        if (GetDiskFreeSpaceExW(G.folder, &freeBytes, NULL, NULL) && freeBytes.QuadPart < G.total) {
+            Report(MB_ICONERROR, L"Not enough free space in %ls: %I64u bytes needed.", G.folder, G.total);
+            return EXIT_NO_SPACE;
+        }
+    }
+    for (i = 0; i < G.count; ++i) {
+        const Entry* e = &G.entries[i];
+        const wchar_t* why = RefuseName(e->name);
+        wchar_t path[MAX_PATH], temp[MAX_PATH + 16] = {0};
+        HANDLE out;
+        int r;
+        if (!why && !TargetPath(e->name, path)) why = L"outside the chosen folder";
+        if (why) {
+            Report(MB_ICONWARNING, L"Refused: %ls (%ls)", e->name, why);
+            result = EXIT_REFUSED;
+            continue;
+        }
+        if (e->flags & 1) {
+            Report(MB_ICONWARNING, L"Skipped: %ls is encrypted", e->name);
+            result = EXIT_BAD_ARCHIVE;
+            continue;
+        }
+        ShowProgress(e->name);
+        if (e->isDir) {
+            if (!MakeFolders(path, 1)) { Report(MB_ICONERROR, L"Cannot create %ls", path); result = EXIT_WRITE; }
+            continue;
+        }
+        if (!MakeFolders(path, 0)) {
+            Report(MB_ICONERROR, L"Cannot create the folder of %ls", path);
+            result = EXIT_WRITE;
+            continue;
+        }
+        if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES && !AskOverwrite(path)) {
+            G.done += e->size;
+            if (G.log) Report(0, L"Kept: %ls", path);
+            continue;
+        }
+        {
+            /* A fresh name of our own in the file's folder, so that no file is
+             * overwritten before the new one is known to be good. */
+            wchar_t folder[MAX_PATH];
+            wchar_t* slash;
+            wcscpy(folder, path);
+            slash = wcsrchr(folder, L'\\');
+            if (slash) *slash = 0;
+            out = GetTempFileNameW(folder, L"sfx", 0, temp)
+                      ? CreateFileW(temp, GENERIC_WRITE, 0, NULL, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL)
+                      : INVALID_HANDLE_VALUE;
+            if (out == INVALID_HANDLE_VALUE && temp[0]) DeleteFileW(temp);
+        }
+        if (out == INVALID_HANDLE_VALUE) {
+            Report(MB_ICONERROR, L"Cannot write %ls", path);
+            result = EXIT_WRITE;
+            continue;
+        }
+        r = WriteEntryData(e, out);
+        CloseHandle(out);
+        if (r == EXIT_OK && !MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING)) r = EXIT_WRITE;
+        if (r != EXIT_OK) {
+            DeleteFileW(temp);
+            Report(MB_ICONERROR,
+                   r == EXIT_CRC    ? L"CRC error in %ls: the archive is damaged."
+                   : r == EXIT_WRITE ? L"Cannot write %ls"
+                                     : L"The archive is damaged or truncated at %ls",
+                   e->name);
+            result = r;
+            if (r == EXIT_BAD_ARCHIVE) break;
+        }
+    }
+    ShowProgress(L"");
+    return result;
+}
+
+/* The command line after extraction: "|" separates the program from its
+ * arguments, "><" stands for the chosen folder. */
+static int RunCommand(void)
+{
+    wchar_t expanded[1024], program[1024];
+    const wchar_t* args = NULL;
+    const wchar_t* s;
+    size_t n = 0;
+    SHELLEXECUTEINFOW info;
+    HMODULE shell;
+    ShellExecuteExWFn execute;
+    for (s = G.command; *s && n < 1000; ++s) {
+        if (s[0] == L'>' && s[1] == L'<') {
+            size_t fl = wcslen(G.folder);
+            if (n + fl >= 1000) break;
+            wcscpy(expanded + n, G.folder);
+            n += fl;
+            ++s;
+        } else {
+            expanded[n++] = *s;
+        }
+    }
+    expanded[n] = 0;
+    wcscpy(program, expanded);
+    {
+        wchar_t* bar = wcschr(program, L'|');
+        if (bar) {
+            *bar = 0;
+            args = expanded + (bar - program) + 1;
+        }
+    }
+    shell = LoadSystemLibrary(L"shell32.dll");
+    execute = shell ? (ShellExecuteExWFn)(void*)GetProcAddress(shell, "ShellExecuteExW") : NULL;
+    if (!execute) return EXIT_COMMAND;
+    memset(&info, 0, sizeof info);
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    info.hwnd = G.window;
+    info.lpVerb = L"open";
+    info.lpFile = program;
+    info.lpParameters = args;
+    info.lpDirectory = G.folder;
+    info.nShow = SW_SHOWNORMAL;
+    if (!execute(&info)) {
+        Report(MB_ICONERROR, L"Cannot run %ls", program);
+        return EXIT_COMMAND;
+    }
+    if (info.hProcess) {
+        /* Unattended installs wait, so that whoever started us knows when all is done. */
+        if (G.silent) WaitForSingleObject(info.hProcess, INFINITE);
+        CloseHandle(info.hProcess);
+    }
+    return EXIT_OK;
+}
+
+/* ------------------------------------------------------------ window */
+
+#define ID_FOLDER 101
+#define ID_BROWSE 102
+#define ID_EXTRACT 103
+#define ID_CANCEL 104
+#define ID_OVR_CONFIRM 110
+#define ID_OVR_ALWAYS 111
+#define ID_OVR_NEVER 112
+
+static int g_windowResult = -1;
+static HWND g_folderEdit;
+
+static void Browse(HWND owner)
+{
+    HMODULE shell = LoadSystemLibrary(L"shell32.dll");
+    SHBrowseForFolderWFn browse = shell ? (SHBrowseForFolderWFn)(void*)GetProcAddress(shell, "SHBrowseForFolderW") : NULL;
+    SHGetPathFromIDListWFn getPath =
+        shell ? (SHGetPathFromIDListWFn)(void*)GetProcAddress(shell, "SHGetPathFromIDListW") : NULL;
+    HMODULE ole = LoadSystemLibrary(L"ole32.dll");
+    CoInitializeExFn coInit = ole ? (CoInitializeExFn)(void*)GetProcAddress(ole, "CoInitializeEx") : NULL;
+    CoTaskMemFreeFn coFree = ole ? (CoTaskMemFreeFn)(void*)GetProcAddress(ole, "CoTaskMemFree") : NULL;
+    BROWSEINFOW bi;
+    PIDLIST_ABSOLUTE id;
+    wchar_t path[MAX_PATH];
+    if (!browse || !getPath || !coInit || !coFree) return;
+    coInit(NULL, COINIT_APARTMENTTHREADED);
+    memset(&bi, 0, sizeof bi);
+    bi.hwndOwner = owner;
+    bi.lpszTitle = L"Extract to:";
+    bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    id = browse(&bi);
+    if (id && getPath(id, path)) SetWindowTextW(g_folderEdit, path);
+    if (id) coFree(id);
+}
+
+static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_COMMAND:
+        switch (LOWORD(wp)) {
+        case ID_BROWSE: Browse(hwnd); return 0;
+        case ID_EXTRACT: g_windowResult = 1; return 0;
+        case ID_CANCEL: g_windowResult = 0; return 0;
+        }
+        break;
+    case WM_CLOSE: g_windowResult = 0; return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+static HWND Control(const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, int w, int h, int id)
+{
+    HWND c = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, G.window, (HMENU)(INT_PTR)id,
+                             GetModuleHandleW(NULL), NULL);
+    SendMessageW(c, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), TRUE);
+    return c;
+}
+
+/* The main window: folder, overwrite choice, progress. 1: extract, 0: cancel. */
+static int ChooseFolder(void)
+{
+    WNDCLASSW wc;
+    HWND buttons[2];
+    int y = 60;
+    memset(&wc, 0, sizeof wc);
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = GetModuleHandleW(NULL);
+    wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
+    wc.hCursor = LoadCursorW(NULL, (LPCWSTR)IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    wc.lpszClassName = L"TrovelinSfx";
+    RegisterClassW(&wc);
+    G.window = CreateWindowExW(WS_EX_DLGMODALFRAME, wc.lpszClassName, G.caption,
+                               WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, 440, 250, NULL,
+                               NULL, wc.hInstance, NULL);
+    if (!G.window) return 1; /* no window system: go on as if the defaults were accepted */
+    Control(L"STATIC", L"Extract to:", 0, 12, 12, 400, 16, 0);
+    g_folderEdit = Control(L"EDIT", G.folder, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 12, 30, 340, 22, ID_FOLDER);
+    Control(L"BUTTON", L"...", BS_PUSHBUTTON | WS_TABSTOP, 360, 30, 50, 22, ID_BROWSE);
+    if (!(G.flags & FLAG_HIDE_OVERWRITE)) {
+        Control(L"BUTTON", L"Ask before overwriting", BS_AUTORADIOBUTTON | WS_GROUP, 12, y, 400, 18, ID_OVR_CONFIRM);
+        Control(L"BUTTON", L"Overwrite existing files", BS_AUTORADIOBUTTON, 12, y + 18, 400, 18, ID_OVR_ALWAYS);
+        Control(L"BUTTON", L"Keep existing files", BS_AUTORADIOBUTTON, 12, y + 36, 400, 18, ID_OVR_NEVER);
+        CheckRadioButton(G.window, ID_OVR_CONFIRM, ID_OVR_NEVER, ID_OVR_CONFIRM + G.overwrite);
+    }
+    y += 60;
+    G.status = Control(L"STATIC", L"", SS_LEFTNOWORDWRAP, 12, y, 400, 16, 0);
+    G.progress = Control(PROGRESS_CLASSW, L"", 0, 12, y + 18, 400, 16, 0);
+    SendMessageW(G.progress, PBM_SETRANGE, 0, MAKELPARAM(0, 1000));
+    buttons[0] = Control(L"BUTTON", L"Extract", BS_DEFPUSHBUTTON | WS_TABSTOP, 230, y + 44, 85, 26, ID_EXTRACT);
+    buttons[1] = Control(L"BUTTON", L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 325, y + 44, 85, 26, ID_CANCEL);
+    ShowWindow(G.window, SW_SHOW);
+    SetFocus(buttons[0]);
+    if (G.flags & FLAG_AUTORUN) {
+        g_windowResult = 1;
+    } else {
+        MSG msg;
+        while (g_windowResult < 0 && GetMessageW(&msg, NULL, 0, 0) > 0) {
+            if (!IsDialogMessageW(G.window, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        }
+    }
+    GetWindowTextW(g_folderEdit, G.folder, MAX_PATH);
+    if (!(G.flags & FLAG_HIDE_OVERWRITE)) {
+        if (IsDlgButtonChecked(G.window, ID_OVR_ALWAYS)) G.overwrite = OVR_ALWAYS;
+        else if (IsDlgButtonChecked(G.window, ID_OVR_NEVER)) G.overwrite = OVR_NEVER;
+        else G.overwrite = OVR_CONFIRM;
+    }
+    EnableWindow(g_folderEdit, FALSE);
+    EnableWindow(buttons[0], FALSE);
+    EnableWindow(buttons[1], FALSE);
+    return g_windowResult == 1;
+}
+
+/* ------------------------------------------------------------ start */
+
+static void Usage(void)
+{
+    Report(MB_ICONINFORMATION,
+           L"Switches:\n  /S  extract without asking anything\n  /D=folder  extract into this folder\n"
+           L"  /O  overwrite existing files\n  /K  keep existing files\n  /N  do not run the command after extraction\n"
+           L"  /L=file  write every message to this file (UTF-8)");
+}
+
+static const wchar_t* SkipSpaces(const wchar_t* s)
+{
+    while (*s == L' ' || *s == L'\t') ++s;
+    return s;
+}
+
+/* Reads the switches; 0 when one is not known. */
+static int ParseSwitches(void)
+{
+    const wchar_t* s = GetCommandLineW();
+    /* skip the program's own name */
+    s = SkipSpaces(s);
+    if (*s == L'"') {
+        for (++s; *s && *s != L'"'; ++s) {}
+        if (*s) ++s;
+    } else {
+        while (*s && *s != L' ' && *s != L'\t') ++s;
+    }
+    for (;;) {
+        wchar_t arg[MAX_PATH + 8];
+        size_t n = 0;
+        int quoted = 0;
+        s = SkipSpaces(s);
+        if (!*s) break;
+        while (*s && (quoted || (*s != L' ' && *s != L'\t'))) {
+            if (*s == L'"') quoted = !quoted;
+            else if (n < MAX_PATH + 6) arg[n++] = *s;
+            ++s;
+        }
+        arg[n] = 0;
+        if (arg[0] != L'/' && arg[0] != L'-') return 0;
+        switch (towupper(arg[1])) {
+        case L'S': if (arg[2]) return 0; G.silent = 1; break;
+        case L'O': if (arg[2]) return 0; G.overwrite = OVR_ALWAYS; break;
+        case L'K': if (arg[2]) return 0; G.overwrite = OVR_NEVER; break;
+        case L'N': if (arg[2]) return 0; G.runCommand = 0; break;
+        case L'D':
+            if (arg[2] != L'=' || !arg[3]) return 0;
+            if (!GetFullPathNameW(arg + 3, MAX_PATH, G.folder, NULL)) return 0;
+            break;
+        case L'L':
+            if (arg[2] != L'=' || !arg[3]) return 0;
+            G.log = _wfopen(arg + 3, L"ab");
+            if (!G.log) return 0;
+            break;
+        default: return 0;
+        }
+    }
+    return 1;
+}
+
+static void DefaultFolder(void)
+{
+    DWORD n;
+    if (G.defaultDir[0]) {
+        if (!GetFullPathNameW(G.defaultDir, MAX_PATH, G.folder, NULL)) wcscpy(G.folder, G.defaultDir);
+        return;
+    }
+    /* Beside the program, in a folder named after it. */
+    n = GetModuleFileNameW(NULL, G.folder, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) { GetCurrentDirectoryW(MAX_PATH, G.folder); return; }
+    {
+        wchar_t* dot = wcsrchr(G.folder, L'.');
+        wchar_t* slash = wcsrchr(G.folder, L'\\');
+        if (dot && (!slash || dot > slash)) *dot = 0;
+    }
+}
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
+{
+    typedef BOOL(WINAPI * SetDefaultDllDirectoriesFn)(DWORD);
+    wchar_t self[MAX_PATH];
+    unsigned long long imageEnd;
+    int H, result, overwriteSwitch;
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    SetDefaultDllDirectoriesFn setDirs =
+        kernel ? (SetDefaultDllDirectoriesFn)(void*)GetProcAddress(kernel, "SetDefaultDllDirectories") : NULL;
+    (void)instance;
+    (void)prev;
+    (void)cmdLine;
+    (void)show;
+
+    /* Never load a DLL from the download folder this program sits in. */
+    if (setDirs) setDirs(0x00000800 /* LOAD_LIBRARY_SEARCH_SYSTEM32 */);
+    SetDllDirectoryW(L"");
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+
+    wcscpy(G.caption, L"Self-extracting Archive");
+    G.runCommand = 1;
+    G.overwrite = -1;
+    if (!ParseSwitches()) {
+        Usage();
+        return EXIT_USAGE;
+    }
+    overwriteSwitch = G.overwrite;
+    {
+        HMODULE comctl = LoadSystemLibrary(L"comctl32.dll");
+        InitCommonControlsExFn init =
+            comctl ? (InitCommonControlsExFn)(void*)GetProcAddress(comctl, "InitCommonControlsEx") : NULL;
+        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS};
+        if (init) init(&icc);
+    }
+
+    if (!GetModuleFileNameW(NULL, self, MAX_PATH)) return EXIT_BAD_ARCHIVE;
+    G.file = CreateFileW(self, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    {
+        LARGE_INTEGER size;
+        if (G.file == INVALID_HANDLE_VALUE || !GetFileSizeEx(G.file, &size)) {
+            Report(MB_ICONERROR, L"Cannot read %ls", self);
+            return EXIT_BAD_ARCHIVE;
+        }
+        G.fileSize = (unsigned long long)size.QuadPart;
+    }
+    if (!ImageEnd(&imageEnd) || (H = ReadHeader(imageEnd)) == 0) {
+        Report(MB_ICONERROR, L"This program carries no archive, or its archive is damaged.");
+        return EXIT_BAD_ARCHIVE;
+    }
+    if (!ReadDirectory()) {
+        Report(MB_ICONERROR, L"The archive in this program is damaged or truncated.");
+        return EXIT_BAD_ARCHIVE;
+    }
+    G.overwrite = overwriteSwitch >= 0                    ? overwriteSwitch
+                  : (G.flags & FLAG_OVR_ALWAYS)          ? OVR_ALWAYS
+                  : (G.flags & FLAG_OVR_NEVER)           ? OVR_NEVER
+                                                          : OVR_CONFIRM;
+    if (!G.folder[0]) DefaultFolder();
+
+    if (!G.silent) {
+        /* The greeting: its first character may choose the buttons. */
+        const wchar_t* text = G.message;
+        UINT buttons = MB_OK;
+        if (text[0] == 1) buttons = MB_OKCANCEL, ++text;
+        else if (text[0] == 2) buttons = MB_YESNO, ++text;
+        if (text[0]) {
+            int answer = MessageBoxW(NULL, text, G.caption, buttons | MB_ICONINFORMATION);
+            if (answer == IDCANCEL || answer == IDNO) return EXIT_CANCELLED;
+        }
+        if (G.flags & FLAG_ASK_FILES) {
+            wchar_t list[2048];
+            size_t n = 0;
+            unsigned i;
+            list[0] = 0;
+            for (i = 0; i < G.count && n < 1900; ++i)
+                n += (size_t)_snwprintf(list + n, 2048 - n, L"%ls\n", G.entries[i].name);
+            if (i < G.count) wcscat(list, L"...\n");
+            wcscat(list, L"\nExtract these files?");
+            if (MessageBoxW(NULL, list, G.caption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return EXIT_CANCELLED;
+        }
+        if (!ChooseFolder()) return EXIT_CANCELLED;
+    }
+
+    result = ExtractAll();
+    if (result == EXIT_OK && G.command[0] && G.runCommand) {
+        int run = 1;
+        if ((G.flags & FLAG_ASK_CMDLINE) && !G.silent) {
+            wchar_t text[400];
+            _snwprintf(text, 400, L"Run %ls now?", G.command);
+            text[399] = 0;
+            run = MessageBoxW(G.window, text, G.caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+        }
+        if (run) result = RunCommand();
+    }
+    if (result == EXIT_OK && !(G.flags & FLAG_NO_SUCCESS_MSG))
+        Report(MB_ICONINFORMATION, L"%u file(s) extracted to %ls", G.count, G.folder);
+    else if (result != EXIT_OK && G.log)
+        Report(0, L"Failed with exit code %d", result);
+    if (G.log) fclose(G.log);
+    return result;
+}

@@ -1,0 +1,324 @@
+// Our own stub, ZIPSFX.BIN: its layout as BuildSFX needs it, programs made
+// from it checked by independent ZIP readers, and those programs run under
+// wine: silent extraction, the overwrite modes, the command run afterwards,
+// hostile names and damaged payloads.
+//
+// Wine runs once for the whole suite: one batch file plays every scenario and
+// writes each exit code to a file, since starting wine is slow.
+#include "SfxFixtures.h"
+#include "TestSupport.h"
+#include "ZipBuilder.h"
+#include "ZipSFX.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+
+using namespace zipmaster;
+using namespace ziptest;
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t le32at(const std::string& b, size_t at)
+{
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+}
+uint16_t le16at(const std::string& b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
+
+std::string stubBytes() { return testkit::readFile(ZIPSFX_BIN); }
+
+// The files every test archive holds, by name.
+std::map<std::string, std::string> payload()
+{
+    std::mt19937 random(42);
+    std::string noise(150000, '\0');
+    for (char& c : noise) c = char(random());
+    std::string map;
+    for (int i = 0; i < 4000; ++i) map += "{ \"classname\" \"light\" \"origin\" \"" + std::to_string(i) + " 0 0\" }\n";
+    return {{"maps/a.bsp", noise},
+            {"maps/a.map", map},
+            {"textures/kp/wall one.tga", std::string(3000, 'w')},
+            {"sound/world/drip.wav", "RIFF\0\0\0\0WAVE"},
+            {"readme.txt", "Install with the program.\r\n"}};
+}
+
+// A deflated archive of the payload, written by Python's zipfile.
+bool writePayloadZip(const std::string& folder, const std::string& zipPath)
+{
+    for (const auto& [name, data] : payload()) testkit::writeFile(folder + "/" + name, data);
+    std::string out;
+    return runCapture("cd " + quoted(folder) +
+                          " && python3 -c 'import sys,zipfile,os\n"
+                          "z=zipfile.ZipFile(sys.argv[1],\"w\",zipfile.ZIP_DEFLATED)\n"
+                          "for n in sys.argv[2:]: z.write(n)\n"
+                          "z.close()' " +
+                          quoted(zipPath) + " maps/a.bsp maps/a.map 'textures/kp/wall one.tga' sound/world/drip.wav readme.txt",
+                      out) == 0;
+}
+
+class StubTest : public ComponentTest {
+protected:
+    StubTest()
+    {
+        zm.SetUnattended(true);
+        zm.SetHowToDelete(htdFinal);
+        zm.SetSFXPath(ZIPSFX_BIN);
+    }
+
+    // Converts a copy of zipBytes named name.zip; gives the program's path.
+    std::string makeProgram(const std::string& zipBytes, const std::string& name)
+    {
+        const std::string zip = dir.file(name + ".zip");
+        testkit::writeFile(zip, zipBytes);
+        zm.SetZipFileName(zip);
+        EXPECT_EQ(zm.BuildSFX(), 0) << name;
+        return dir.path() + "/" + name + ".exe";
+    }
+};
+
+TEST_F(StubTest, IsA32BitGuiProgramWithAReplaceableIcon)
+{
+    const std::string stub = stubBytes();
+    ASSERT_GT(stub.size(), 1024u);
+    ASSERT_EQ(stub.substr(0, 2), "MZ");
+    const size_t pe = le32at(stub, 60);
+    ASSERT_EQ(stub.substr(pe, 4), std::string("PE\0\0", 4));
+    EXPECT_EQ(le16at(stub, pe + 4), 0x14C);       // i386
+    EXPECT_EQ(le16at(stub, pe + 20), 224);        // the standard optional header
+    EXPECT_EQ(le16at(stub, pe + 24), 0x10B);      // PE32
+    EXPECT_EQ(le16at(stub, pe + 24 + 68), 2);     // GUI subsystem
+
+    // Our icon goes in, in place of the stub's own, and the program keeps its size.
+    const std::string icon = makeIconFile({{4, 0x3C}});
+    zm.SFXIcon().SetBytes({icon.begin(), icon.end()});
+    testkit::writeFile(dir.file("src/a.txt"), "alpha");
+    const std::string zipBytes =
+        makeZip({.entries = {{.name = "a.txt", .data = "alpha"}}}).bytes;
+    const std::string program = makeProgram(zipBytes, "iconic");
+    const std::string out = testkit::readFile(program);
+    ASSERT_EQ(out.size(), stub.size() + 36 + zipBytes.size()); // the default caption: H = 36
+    const size_t at = out.find(icon.substr(22));
+    EXPECT_NE(at, std::string::npos);
+    EXPECT_LT(at, stub.size());
+    EXPECT_EQ(stub.find(icon.substr(22)), std::string::npos);
+
+    // Only the system's own DLLs are imported (when objdump can tell).
+    std::string dump;
+    if (runCapture("i686-w64-mingw32-objdump -p " + quoted(ZIPSFX_BIN), dump) == 0) {
+        std::vector<std::string> dlls;
+        for (size_t p = dump.find("DLL Name: "); p != std::string::npos; p = dump.find("DLL Name: ", p + 1))
+            dlls.push_back(dump.substr(p + 10, dump.find('\n', p) - p - 10));
+        for (const std::string& dll : dlls)
+            EXPECT_TRUE(dll == "KERNEL32.dll" || dll == "USER32.dll" || dll == "GDI32.dll" || dll == "msvcrt.dll")
+                << dll;
+        EXPECT_FALSE(dlls.empty());
+    }
+}
+
+TEST_F(StubTest, IndependentReadersAcceptEveryProgram)
+{
+    if (!haveProgram("python3") || !haveProgram("unzip")) GTEST_SKIP() << "python3 or unzip missing";
+    ASSERT_TRUE(writePayloadZip(dir.file("src"), dir.file("payload.zip")));
+    const std::string zipBytes = testkit::readFile(dir.file("payload.zip"));
+    zm.SetSFXCaption("Kingpin map");
+    zm.SetSFXMessage("\x01Install the map?");
+    zm.SetSFXCommandLine("><\\readme.txt");
+    const std::string program = makeProgram(zipBytes, "readers");
+    EXPECT_EQ(zm.PrefixSize(), stubBytes().size() + 12 + 11 + 17 + 13 + 1 + 2 /* padding */);
+
+    std::string out;
+    EXPECT_EQ(runCapture("unzip -t " + quoted(program), out), 0) << out;
+    EXPECT_EQ(out.find("extra bytes"), std::string::npos) << out;
+    EXPECT_EQ(runCapture("python3 -c 'import sys,zipfile; assert zipfile.ZipFile(sys.argv[1]).testzip() is None' " +
+                             quoted(program),
+                         out),
+              0)
+        << out;
+    if (haveProgram("7z")) {
+        EXPECT_EQ(runCapture("7z t " + quoted(program), out), 0) << out;
+        EXPECT_NE(out.find("Everything is Ok"), std::string::npos) << out;
+    }
+}
+
+// ---------------------------------------------------------------- under wine
+
+std::string windowsPath(const std::string& path)
+{
+    std::string out = "Z:" + path;
+    for (char& c : out)
+        if (c == '/') c = '\\';
+    return out;
+}
+
+// How wine can run the stub here, or why it cannot.
+struct WineRunner {
+    std::string command; // the wine loader to call
+    std::string stub;    // the stub to make programs from
+    std::string skipReason;
+    std::string note;
+};
+
+WineRunner findWine()
+{
+    WineRunner w;
+    std::string out;
+    const bool run32 = runCapture("/usr/lib/wine/wine --version", out) == 0;
+    if (run32) {
+        w.command = "/usr/lib/wine/wine";
+        w.stub = ZIPSFX_BIN;
+        return w;
+    }
+    // The kernel may refuse 32-bit programs (ia32 emulation off): then the
+    // same source built for 64-bit Windows runs under wine64 instead.
+    const bool run64 = runCapture("/usr/lib/wine/wine64 --version", out) == 0;
+    if (run64 && fs::exists(ZIPSFX64_BIN)) {
+        w.command = "/usr/lib/wine/wine64";
+        w.stub = ZIPSFX64_BIN;
+        w.note = "32-bit programs cannot run on this machine; the stub's 64-bit build runs instead";
+        return w;
+    }
+    w.skipReason = run64 ? "32-bit programs cannot run here and the 64-bit build of the stub is missing"
+                         : "wine is not installed (tools/setup installs wine and wine32)";
+    return w;
+}
+
+TEST_F(StubTest, RunsUnderWine)
+{
+    if (!haveProgram("python3")) GTEST_SKIP() << "python3 missing";
+    const WineRunner wine = findWine();
+    if (!wine.skipReason.empty()) GTEST_SKIP() << wine.skipReason;
+    if (!wine.note.empty()) std::cerr << "note: " << wine.note << "\n";
+    zm.SetSFXPath(wine.stub);
+
+    ASSERT_TRUE(writePayloadZip(dir.file("src"), dir.file("payload.zip")));
+    const std::string zipBytes = testkit::readFile(dir.file("payload.zip"));
+    const auto files = payload();
+
+    // 1: silent extraction. 2, 3: overwrite never and always over old files.
+    zm.SetSFXOverWriteMode(OvrConfirm);
+    const std::string plain = makeProgram(zipBytes, "plain");
+    zm.SetSFXOverWriteMode(OvrNever);
+    const std::string never = makeProgram(zipBytes, "never");
+    zm.SetSFXOverWriteMode(OvrAlways);
+    const std::string always = makeProgram(zipBytes, "always");
+    zm.SetSFXOverWriteMode(OvrConfirm);
+    for (const char* out : {"out2", "out3"}) {
+        testkit::writeFile(dir.file(std::string(out) + "/maps/a.map"), "old map");
+        testkit::writeFile(dir.file(std::string(out) + "/readme.txt"), "old readme");
+    }
+    // 4: the command afterwards, with "><" for the folder.
+    zm.SetSFXCommandLine("cmd.exe|/c copy ><\\readme.txt ><\\ran.txt");
+    const std::string command = makeProgram(zipBytes, "command");
+    zm.SetSFXCommandLine("");
+    // 5: hostile names.
+    const std::string hostile = makeProgram(makeZip({.entries = {{.name = "../evil.txt", .data = "evil"},
+                                                                  {.name = "/abs-sfx-test.txt", .data = "abs"},
+                                                                  {.name = "C:/drive.txt", .data = "drive"},
+                                                                  {.name = "ok/../../up.txt", .data = "up"},
+                                                                  {.name = "good.txt:stream", .data = "ads"},
+                                                                  {.name = "NUL.txt", .data = "dev"},
+                                                                  {.name = "sub/con", .data = "dev"},
+                                                                  {.name = "good.txt", .data = "good"}}})
+                                                .bytes,
+                                            "hostile");
+    // 8: the window path, which needs nobody when it starts at once and says
+    // nothing at the end (run only with a display).
+    zm.SetSFXOptions({SFXCheckSize, SFXAutoRun, SFXNoSuccessMsg, SFXHideOverWriteBox});
+    const std::string windowed = makeProgram(zipBytes, "windowed");
+    zm.SetSFXOptions({SFXCheckSize});
+    // 6: a damaged byte in the first file's data; 7: a program cut short.
+    std::string damaged = testkit::readFile(plain);
+    const size_t dataStart = damaged.size() - zipBytes.size() + 30 + std::string("maps/a.bsp").size();
+    for (size_t i = 0; i < 16; ++i) damaged[dataStart + 5000 + i] = char(~damaged[dataStart + 5000 + i]);
+    testkit::writeFile(dir.file("damaged.exe"), damaged);
+    testkit::writeFile(dir.file("cut.exe"), testkit::readFile(plain).substr(0, damaged.size() - zipBytes.size() + 9000));
+
+    struct Run {
+        std::string program, folder;
+    };
+    const Run runs[] = {{plain, "out1"},        {never, "out2"},       {always, "out3"},        {command, "out4"},
+                        {hostile, "deep/out5"}, {dir.file("damaged.exe"), "out6"}, {dir.file("cut.exe"), "out7"}};
+    const bool withDisplay = haveProgram("xvfb-run");
+    std::string batch = "@echo off\r\n";
+    for (size_t i = 0; i < std::size(runs) + (withDisplay ? 1 : 0); ++i) {
+        const std::string n = std::to_string(i + 1);
+        const Run run = i < std::size(runs) ? runs[i] : Run{windowed, "out8"};
+        batch += "start /wait " + windowsPath(run.program) + (i < std::size(runs) ? " /S" : "") +
+                 " /D=" + windowsPath(dir.path() + "/" + run.folder) +
+                 " /L=" + windowsPath(dir.path() + "/log" + n + ".txt") + "\r\n";
+        // The redirection first: "echo 2> file" would redirect the error stream.
+        batch += ">" + windowsPath(dir.path() + "/rc" + n + ".txt") + " echo %ERRORLEVEL%\r\n";
+    }
+    batch += "exit /b 0\r\n";
+    testkit::writeFile(dir.file("run.bat"), batch);
+    fs::create_directories(SFX_WINEPREFIX);
+    const std::string display = withDisplay ? "xvfb-run -a " : "";
+    std::string out;
+    const int rc = runCapture("WINEPREFIX=" + quoted(SFX_WINEPREFIX) +
+                                  " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' timeout 900 " + display +
+                                  wine.command + " cmd /c " + quoted(windowsPath(dir.file("run.bat"))),
+                              out);
+    ASSERT_EQ(rc, 0) << out;
+    const auto exitCode = [&](int n) {
+        const std::string path = dir.path() + "/rc" + std::to_string(n) + ".txt";
+        return fs::exists(path) ? std::atoi(testkit::readFile(path).c_str()) : -1000;
+    };
+    const auto log = [&](int n) {
+        const std::string path = dir.path() + "/log" + std::to_string(n) + ".txt";
+        return fs::exists(path) ? testkit::readFile(path) : std::string();
+    };
+
+    // 1: every file with its exact bytes.
+    EXPECT_EQ(exitCode(1), 0) << log(1);
+    for (const auto& [name, data] : files) EXPECT_EQ(testkit::readFile(dir.path() + "/out1/" + name), data) << name;
+    // 2: the old files kept, the rest written; 3: all replaced.
+    EXPECT_EQ(exitCode(2), 0) << log(2);
+    EXPECT_EQ(testkit::readFile(dir.path() + "/out2/maps/a.map"), "old map");
+    EXPECT_EQ(testkit::readFile(dir.path() + "/out2/readme.txt"), "old readme");
+    EXPECT_EQ(testkit::readFile(dir.path() + "/out2/maps/a.bsp"), files.at("maps/a.bsp"));
+    EXPECT_EQ(exitCode(3), 0) << log(3);
+    for (const auto& [name, data] : files) EXPECT_EQ(testkit::readFile(dir.path() + "/out3/" + name), data) << name;
+    // 4: the command ran in the chosen folder.
+    EXPECT_EQ(exitCode(4), 0) << log(4);
+    EXPECT_EQ(fs::exists(dir.path() + "/out4/ran.txt") ? testkit::readFile(dir.path() + "/out4/ran.txt") : "(none)",
+              files.at("readme.txt"));
+    // 5: only the good file, nothing outside the folder, a failing exit code.
+    EXPECT_EQ(exitCode(5), 3); // refused entries
+    EXPECT_EQ(testkit::readFile(dir.path() + "/deep/out5/good.txt"), "good");
+    std::vector<std::string> written;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path() + "/deep")) written.push_back(e.path().string());
+    EXPECT_EQ(written, std::vector<std::string>({dir.path() + "/deep/out5", dir.path() + "/deep/out5/good.txt"}));
+    EXPECT_FALSE(fs::exists(dir.path() + "/evil.txt"));
+    EXPECT_FALSE(fs::exists(dir.path() + "/up.txt"));
+    EXPECT_FALSE(fs::exists("/abs-sfx-test.txt"));
+    EXPECT_FALSE(fs::exists(std::string(SFX_WINEPREFIX) + "/drive_c/drive.txt"));
+    const std::string refused = log(5);
+    for (const char* name : {"evil.txt", "abs-sfx-test.txt", "drive.txt", "up.txt", "good.txt:stream", "NUL.txt", "sub\\con"})
+        EXPECT_NE(refused.find(name), std::string::npos) << name << " in " << refused;
+    // 6: damaged data: a clear failure and no damaged file left.
+    EXPECT_TRUE(exitCode(6) == 2 || exitCode(6) == 5) << exitCode(6); // damaged data or CRC error
+    EXPECT_FALSE(fs::exists(dir.path() + "/out6/maps/a.bsp"));
+    for (const auto& e : fs::recursive_directory_iterator(dir.path() + "/out6")) {
+        if (!e.is_regular_file()) continue;
+        EXPECT_TRUE(files.count(fs::relative(e.path(), dir.path() + "/out6").string())) << e.path();
+    }
+    EXPECT_NE(log(6).find("damaged"), std::string::npos) << log(6);
+    // 7: cut short: nothing extracted.
+    EXPECT_EQ(exitCode(7), 2);
+    // 8: through the window, the same files.
+    if (withDisplay) {
+        EXPECT_EQ(exitCode(8), 0) << log(8);
+        for (const auto& [name, data] : files)
+            EXPECT_EQ(testkit::readFile(dir.path() + "/out8/" + name), data) << name;
+    }
+    EXPECT_FALSE(fs::exists(dir.path() + "/out7/readme.txt"));
+    EXPECT_NE(log(7).find("damaged or truncated"), std::string::npos) << log(7);
+}
+
+} // namespace

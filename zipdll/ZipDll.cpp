@@ -1,0 +1,533 @@
+// The compression library: exports GetZipDllVersion and ZipDllExec, reads
+// the parameter block the archive component hands over, and writes or
+// updates the archive with libzip. Deflate data comes from libdeflate,
+// compressed on worker threads a few files ahead of the writer; libzip takes
+// it as it is. Every callback runs on the thread that called ZipDllExec.
+#include "ZipDllPrefix.h"
+#include "ZipDllSpec.h"
+#include "ZIPDLL.h"
+
+#include <libdeflate.h>
+#include <zip.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#define ZIPDLL_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+using zipdll::FoundFile;
+
+// Error values of the library's own messages (action 4, Arg1).
+constexpr int32_t ErrNotFound = 2;
+constexpr int32_t ErrUnreadable = 13;
+constexpr int32_t ErrRefused = 22;
+constexpr int32_t ErrArchive = 30;
+
+// The bytes in flight between the workers and the writer stay below this
+// (one file may exceed it on its own).
+constexpr size_t WindowBytes = 64u << 20;
+
+class Reporter {
+public:
+    explicit Reporter(const ZipParams* p) : m_p(p) {}
+
+    // Returns false once the caller has asked to stop.
+    bool report(int32_t action, int32_t arg1, int32_t arg2, const std::string& text = {})
+    {
+        if (m_cancelled) return false;
+        if (!m_p->CallbackProc) return true;
+        ZipCallbackRec rec{};
+        rec.Caller = m_p->Caller;
+        rec.IsZipCall = 1;
+        rec.ActionCode = action;
+        rec.Arg1 = arg1;
+        rec.Arg2 = arg2;
+        std::memcpy(rec.Text, text.data(), std::min(text.size(), size_t(ZipCallbackTextSize - 1)));
+        if (m_p->CallbackProc(&rec) == -1) m_cancelled = true;
+        return !m_cancelled;
+    }
+    bool message(int32_t error, const std::string& text) { return report(zacMessage, error, 0, text); }
+
+    // Asks for a password for adding name; empty when none was given. After
+    // "Cancel all" it asks no more.
+    std::string askPassword(const std::string& name)
+    {
+        if (m_cancelled || m_noMorePasswords || !m_p->CallbackProc) return {};
+        ZipCallbackRec rec{};
+        rec.Caller = m_p->Caller;
+        rec.IsZipCall = 1;
+        rec.ActionCode = zacPassword;
+        rec.Arg1 = 1;
+        rec.Arg2 = 1;
+        std::memcpy(rec.Text, name.data(), std::min(name.size(), size_t(ZipCallbackTextSize - 1)));
+        if (m_p->CallbackProc(&rec) == -1) m_cancelled = true;
+        if (rec.ActionCode == 0) m_noMorePasswords = true;
+        if (m_cancelled || rec.Arg1 != 1) return {};
+        return std::string(rec.Text, strnlen(rec.Text, ZipCallbackTextSize));
+    }
+    bool cancelled() const { return m_cancelled; }
+
+private:
+    const ZipParams* m_p;
+    bool m_cancelled = false;
+    bool m_noMorePasswords = false;
+};
+
+int32_t clamp32(uint64_t v) { return v > 0x7FFFFFFFu ? 0x7FFFFFFF : int32_t(v); }
+
+struct Job {
+    FoundFile file;
+    bool store = false;
+    // Filled by a worker.
+    std::vector<uint8_t> data;
+    uint64_t packedSize = 0; // kept after data is released
+    uint32_t crc = 0;
+    bool done = false;
+    bool failed = false;
+    // The writer's side.
+    size_t pos = 0;
+    uint64_t reported = 0;
+};
+
+// Reads and compresses the jobs in writing order on worker threads, keeping
+// at most WindowBytes (and a few files) ahead of the writer.
+class Pipeline {
+public:
+    // seq: the job indices in the order the writer asks for them.
+    Pipeline(std::vector<Job>& jobs, std::vector<size_t> seq, int level)
+        : m_jobs(jobs), m_seq(std::move(seq)), m_pos(m_jobs.size()), m_level(level)
+    {
+        for (size_t k = 0; k < m_seq.size(); ++k) m_pos[m_seq[k]] = k;
+    }
+    ~Pipeline() { stop(); }
+
+    void start()
+    {
+        unsigned n = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+        for (unsigned i = 0; i < n; ++i) m_workers.emplace_back([this] { work(); });
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_cv.notify_all();
+        for (auto& t : m_workers) t.join();
+        m_workers.clear();
+    }
+
+    Job& wait(size_t i)
+    {
+        std::unique_lock lock(m_mutex);
+        m_wanted = std::max(m_wanted, m_pos[i] + 1);
+        m_cv.notify_all();
+        m_cv.wait(lock, [&] { return m_jobs[i].done; });
+        return m_jobs[i];
+    }
+
+    void release(size_t i)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            Job& j = m_jobs[i];
+            m_inFlight -= std::min(m_inFlight, j.file.size);
+            std::vector<uint8_t>().swap(j.data);
+            m_released = std::max(m_released, m_pos[i] + 1);
+        }
+        m_cv.notify_all();
+    }
+
+private:
+    bool mayTake() const
+    {
+        if (m_next >= m_seq.size()) return false;
+        if (m_next < m_wanted) return true;
+        if (m_next >= m_released + 8) return false;
+        return m_inFlight == 0 || m_inFlight + m_jobs[m_seq[m_next]].file.size <= WindowBytes;
+    }
+
+    void work()
+    {
+        libdeflate_compressor* c = m_level > 0 ? libdeflate_alloc_compressor(m_level) : nullptr;
+        for (;;) {
+            size_t i;
+            {
+                std::unique_lock lock(m_mutex);
+                m_cv.wait(lock, [&] { return m_stop || mayTake(); });
+                if (m_stop) break;
+                i = m_seq[m_next++];
+                m_inFlight += m_jobs[i].file.size;
+            }
+            Job& j = m_jobs[i];
+            std::vector<uint8_t> out;
+            uint32_t crc = 0;
+            bool failed = false;
+            try {
+                std::vector<uint8_t> raw;
+                failed = !readWhole(j.file.path, raw);
+                if (!failed) {
+                    crc = libdeflate_crc32(0, raw.data(), raw.size());
+                    if (j.store || !c) {
+                        out = std::move(raw);
+                    } else {
+                        out.resize(libdeflate_deflate_compress_bound(c, raw.size()));
+                        size_t n = libdeflate_deflate_compress(c, raw.data(), raw.size(), out.data(), out.size());
+                        out.resize(n);
+                        failed = n == 0 && !raw.empty();
+                    }
+                }
+            } catch (...) {
+                failed = true;
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                j.data = std::move(out);
+                j.packedSize = j.data.size();
+                j.crc = crc;
+                j.failed = failed;
+                j.done = true;
+            }
+            m_cv.notify_all();
+        }
+        if (c) libdeflate_free_compressor(c);
+    }
+
+    static bool readWhole(const std::string& path, std::vector<uint8_t>& out)
+    {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return false;
+        struct stat st {};
+        if (::fstat(fileno(f), &st) != 0) {
+            std::fclose(f);
+            return false;
+        }
+        out.resize(size_t(st.st_size));
+        size_t got = out.empty() ? 0 : std::fread(out.data(), 1, out.size(), f);
+        bool ok = got == out.size() && !std::ferror(f);
+        std::fclose(f);
+        return ok;
+    }
+
+    std::vector<Job>& m_jobs;
+    std::vector<size_t> m_seq, m_pos;
+    int m_level;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<std::thread> m_workers;
+    size_t m_next = 0, m_wanted = 0, m_released = 0;
+    uint64_t m_inFlight = 0;
+    bool m_stop = false;
+};
+
+struct Writer {
+    Reporter& reporter;
+    std::vector<Job>& jobs;
+    Pipeline* pipeline = nullptr;
+    bool started = false;
+};
+
+struct EntrySource {
+    Writer* w;
+    size_t index;
+    zip_error_t error;
+};
+
+zip_int64_t entrySource(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+{
+    auto* s = static_cast<EntrySource*>(userdata);
+    Writer& w = *s->w;
+    Job& j = w.jobs[s->index];
+    switch (cmd) {
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME | ZIP_STAT_COMP_METHOD;
+        st->size = j.file.size;
+        st->mtime = j.file.mtime;
+        st->comp_method = j.store ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+        if (w.started && j.done && !j.failed) {
+            st->valid |= ZIP_STAT_CRC;
+            st->crc = j.crc;
+            if (!j.store) {
+                st->valid |= ZIP_STAT_COMP_SIZE;
+                st->comp_size = j.packedSize;
+            }
+        }
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_OPEN:
+        if (!w.started) {
+            zip_error_set(&s->error, ZIP_ER_INTERNAL, 0);
+            return -1;
+        }
+        w.pipeline->wait(s->index);
+        if (j.failed || j.data.size() < (j.store ? j.file.size : 0)) {
+            w.reporter.message(ErrUnreadable, "Cannot read: " + j.file.spec);
+            zip_error_set(&s->error, ZIP_ER_READ, EIO);
+            return -1;
+        }
+        j.pos = 0;
+        j.reported = 0;
+        if (!w.reporter.report(zacItem, 0, clamp32(j.file.size), j.file.entryName)) {
+            zip_error_set(&s->error, ZIP_ER_CANCELLED, 0);
+            return -1;
+        }
+        return 0;
+    case ZIP_SOURCE_READ: {
+        size_t n = std::min<size_t>(len, j.data.size() - j.pos);
+        std::memcpy(data, j.data.data() + j.pos, n);
+        j.pos += n;
+        // Bytes of the file (not of the packed data) done since the last report.
+        uint64_t done = j.data.empty() ? j.file.size : uint64_t(double(j.file.size) * j.pos / j.data.size());
+        if (done > j.reported) {
+            if (!w.reporter.report(zacProgress, 0, clamp32(done - j.reported))) {
+                zip_error_set(&s->error, ZIP_ER_CANCELLED, 0);
+                return -1;
+            }
+            j.reported = done;
+        }
+        return zip_int64_t(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+        w.pipeline->release(s->index);
+        return 0;
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&s->error, data, len);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&s->error);
+        delete s;
+        return 0;
+    default:
+        zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+bool hasSuffix(const std::string& name, const std::vector<std::string>& suffixes)
+{
+    for (const std::string& suffix : suffixes)
+        if (name.size() >= suffix.size() && zipdll::equalsIgnoreCase(name.substr(name.size() - suffix.size()), suffix))
+            return true;
+    return false;
+}
+
+int32_t execute(ZipParams* p)
+{
+    Reporter reporter(p);
+    if (!p->ArchiveName || !*p->ArchiveName) {
+        reporter.message(ErrArchive, "No archive name given");
+        return 0;
+    }
+    const std::string archive = p->ArchiveName;
+    // A self-extractor's stub in front of the archive is kept.
+    const int64_t prefix = zipdll::archivePrefixSize(archive);
+    if (prefix < 0) {
+        reporter.message(ErrArchive, "This archive is not a valid Zip archive: " + archive);
+        return 0;
+    }
+
+    const std::vector<std::string> storeSuffixes = zipdll::splitSuffixes(p->StoreSuffixText);
+    int level = std::clamp(p->CompressionLevel, 0, 9);
+
+    // Find what every line names, reporting what is missing or refused.
+    zipdll::FindOptions options;
+    options.junkDirNames = p->JunkDirNames != 0;
+    options.hiddenFiles = p->HiddenFilesOn != 0;
+    for (int32_t i = 0; i < p->ExclCount && p->ExclSpecs; ++i)
+        if (p->ExclSpecs[i]) options.exclusions.push_back(p->ExclSpecs[i]);
+
+    std::vector<FoundFile> found;
+    std::set<std::string> names;
+    for (int32_t i = 0; i < p->SpecCount && p->SpecEntries; ++i) {
+        const ZipSpecEntry& e = p->SpecEntries[i];
+        if (!e.SpecText) continue;
+        options.recurse = e.SpecRecurse != 0;
+        std::vector<FoundFile> files;
+        std::string problem;
+        int32_t error = 0;
+        if (!zipdll::findFiles(e.SpecRootDir ? e.SpecRootDir : "", e.SpecText, options, files, problem)) {
+            error = problem.rfind("Not found", 0) == 0 ? ErrNotFound
+                    : problem.rfind("Cannot read", 0) == 0 ? ErrUnreadable
+                                                           : ErrRefused;
+            if (!reporter.message(error, problem)) return 0;
+            continue;
+        }
+        for (FoundFile& f : files) {
+            if (!names.insert(f.entryName).second) continue;
+            f.password = e.SpecPassword ? e.SpecPassword : "";
+            // The component puts EncryptOn, or the line's own wish, here.
+            f.encrypt = e.SpecEncrypt != 0;
+            found.push_back(std::move(f));
+        }
+    }
+
+    zip_t* za = nullptr;
+    zip_error_t ze;
+    zip_error_init(&ze);
+    if (prefix == 0) {
+        int zerr = 0;
+        za = zip_open(archive.c_str(), ZIP_CREATE, &zerr);
+        zip_error_set(&ze, zerr, errno);
+    } else if (zip_source_t* src = zipdll::prefixKeepingSource(archive, prefix, &ze)) {
+        za = zip_open_from_source(src, 0, &ze);
+        if (!za) zip_source_free(src);
+    }
+    if (!za) {
+        reporter.message(ErrArchive, "Zip file could not be opened: " + archive + " (" + zip_error_strerror(&ze) + ")");
+        zip_error_fini(&ze);
+        return 0;
+    }
+    zip_error_fini(&ze);
+
+    // Update and freshen keep what is not newer than the archive's entry.
+    std::vector<Job> jobs;
+    for (FoundFile& f : found) {
+        zip_int64_t existing = zip_name_locate(za, f.entryName.c_str(), 0);
+        if (p->UpdateOnly || p->FreshenOnly) {
+            if (existing < 0 && p->FreshenOnly) continue;
+            if (existing >= 0) {
+                zip_stat_t st;
+                if (zip_stat_index(za, zip_uint64_t(existing), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME) &&
+                    f.mtime - (f.mtime & 1) <= st.mtime)
+                    continue;
+            }
+        }
+        Job j;
+        j.file = std::move(f);
+        j.store = level == 0 || hasSuffix(j.file.entryName, storeSuffixes);
+        jobs.push_back(std::move(j));
+    }
+
+    // Files to be encrypted without a password: the caller is asked once; a
+    // file is never packed in the clear when encryption was asked for.
+    std::string asked;
+    bool askedOnce = false;
+    for (size_t i = 0; i < jobs.size();) {
+        Job& j = jobs[i];
+        if (j.file.encrypt && j.file.password.empty()) {
+            if (!askedOnce) {
+                asked = reporter.askPassword(j.file.entryName);
+                askedOnce = true;
+                if (reporter.cancelled()) {
+                    zip_discard(za);
+                    return 0;
+                }
+            }
+            if (asked.empty()) {
+                reporter.message(ErrRefused, "No password, not packed: " + j.file.spec);
+                jobs.erase(jobs.begin() + std::ptrdiff_t(i));
+                continue;
+            }
+            j.file.password = asked;
+        }
+        ++i;
+    }
+
+    uint64_t total = 0;
+    for (const Job& j : jobs) total += j.file.size;
+    if (!reporter.report(zacTotalFiles, 0, clamp32(jobs.size())) ||
+        !reporter.report(zacTotalSize, 0, clamp32(total))) {
+        zip_discard(za);
+        return 0;
+    }
+    if (jobs.empty()) {
+        zip_discard(za);
+        reporter.report(zacEndOfBatch, 0, 0);
+        return 0;
+    }
+
+    Writer writer{reporter, jobs};
+    std::vector<std::pair<zip_uint64_t, size_t>> order;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        auto* s = new EntrySource{&writer, i, {}};
+        zip_error_init(&s->error);
+        zip_source_t* src = zip_source_function(za, entrySource, s);
+        if (!src) {
+            delete s;
+            reporter.message(ErrArchive, "Out of memory");
+            zip_discard(za);
+            return 0;
+        }
+        zip_int64_t idx = zip_file_add(za, jobs[i].file.entryName.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS);
+        if (idx < 0) {
+            reporter.message(ErrArchive, std::string("Cannot add ") + jobs[i].file.entryName + ": " + zip_strerror(za));
+            zip_source_free(src);
+            zip_discard(za);
+            return 0;
+        }
+        zip_set_file_compression(za, zip_uint64_t(idx), jobs[i].store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+        zip_file_set_mtime(za, zip_uint64_t(idx), jobs[i].file.mtime, 0);
+        zip_file_set_external_attributes(za, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX, (0100644u) << 16);
+        if (jobs[i].file.encrypt)
+            zip_file_set_encryption(za, zip_uint64_t(idx), ZIP_EM_AES_256, jobs[i].file.password.c_str());
+        order.emplace_back(zip_uint64_t(idx), i);
+    }
+    // libzip writes the entries in index order (a replaced entry keeps its
+    // place); the workers must work in that order.
+    std::sort(order.begin(), order.end());
+    std::vector<size_t> seq;
+    for (auto& o : order) seq.push_back(o.second);
+    Pipeline pipeline(jobs, std::move(seq), level);
+    writer.pipeline = &pipeline;
+    writer.started = true;
+    pipeline.start();
+
+    // libzip writes a new file beside the archive and renames it into place
+    // only when everything was written; on failure the old one stays.
+    int closed = zip_close(za);
+    pipeline.stop();
+    if (closed != 0) {
+        if (!reporter.cancelled())
+            reporter.message(ErrArchive, std::string("Could not write the archive: ") + zip_strerror(za));
+        zip_discard(za);
+        return 0;
+    }
+
+    time_t newest = 0;
+    for (const Job& j : jobs) newest = std::max(newest, j.file.mtime);
+    if (p->ZipTimeOn) {
+        struct utimbuf times{newest, newest};
+        ::utime(archive.c_str(), &times);
+    }
+    if (p->MoveFiles)
+        for (const Job& j : jobs)
+            if (::unlink(j.file.path.c_str()) != 0)
+                reporter.message(ErrUnreadable, "Could not remove after packing: " + j.file.spec);
+    reporter.report(zacEndOfBatch, 0, 0);
+    return clamp32(jobs.size());
+}
+
+} // namespace
+
+ZIPDLL_EXPORT int32_t ZIPAPI GetZipDllVersion() { return 160; }
+
+ZIPDLL_EXPORT int32_t ZIPAPI ZipDllExec(ZipParams* params)
+{
+    // Nothing may cross this boundary but the result.
+    try {
+        return params ? execute(params) : 0;
+    } catch (...) {
+        return 0;
+    }
+}

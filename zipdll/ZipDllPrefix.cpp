@@ -1,0 +1,214 @@
+#include "ZipDllPrefix.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace zipdll {
+
+namespace {
+
+uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+struct PrefixFile {
+    std::string path;
+    int64_t prefix;
+    FILE* in = nullptr;
+    FILE* out = nullptr;
+    std::string tempName;
+    zip_error_t error;
+    int64_t size = 0;
+};
+
+zip_int64_t fail(PrefixFile* f, int code, int sys = 0)
+{
+    zip_error_set(&f->error, code, sys);
+    return -1;
+}
+
+zip_int64_t callback(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+{
+    auto* f = static_cast<PrefixFile*>(userdata);
+    switch (cmd) {
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(
+            ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+            ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+            ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
+            ZIP_SOURCE_REMOVE, -1);
+    case ZIP_SOURCE_STAT: {
+        struct stat st {};
+        if (::stat(f->path.c_str(), &st) != 0) return fail(f, ZIP_ER_READ, errno);
+        auto* zs = static_cast<zip_stat_t*>(data);
+        zip_stat_init(zs);
+        zs->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        zs->size = zip_uint64_t(st.st_size);
+        zs->mtime = st.st_mtime;
+        f->size = st.st_size;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_OPEN:
+        f->in = std::fopen(f->path.c_str(), "rb");
+        return f->in ? 0 : fail(f, ZIP_ER_OPEN, errno);
+    case ZIP_SOURCE_READ: {
+        const size_t n = std::fread(data, 1, len, f->in);
+        return std::ferror(f->in) ? fail(f, ZIP_ER_READ, errno) : zip_int64_t(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+        if (f->in) std::fclose(f->in);
+        f->in = nullptr;
+        return 0;
+    case ZIP_SOURCE_SEEK: {
+        struct stat st {};
+        ::fstat(fileno(f->in), &st);
+        const zip_int64_t at = zip_source_seek_compute_offset(zip_uint64_t(::ftello(f->in)), zip_uint64_t(st.st_size),
+                                                              data, len, &f->error);
+        if (at < 0) return -1;
+        return ::fseeko(f->in, at, SEEK_SET) == 0 ? 0 : fail(f, ZIP_ER_SEEK, errno);
+    }
+    case ZIP_SOURCE_TELL:
+        return ::ftello(f->in);
+    case ZIP_SOURCE_BEGIN_WRITE: {
+        // The new archive is written beside the old one, so that the rename
+        // stays on one file system.
+        std::vector<char> name(f->path.begin(), f->path.end());
+        const char suffix[] = ".XXXXXX";
+        name.insert(name.end(), suffix, suffix + sizeof suffix);
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0) return fail(f, ZIP_ER_TMPOPEN, errno);
+        f->tempName = name.data();
+        f->out = ::fdopen(fd, "w+b");
+        if (!f->out) {
+            ::close(fd);
+            ::unlink(f->tempName.c_str());
+            return fail(f, ZIP_ER_TMPOPEN, errno);
+        }
+        FILE* old = std::fopen(f->path.c_str(), "rb");
+        std::vector<char> buf(1 << 16);
+        int64_t left = f->prefix;
+        while (old && left > 0) {
+            const size_t n = std::fread(buf.data(), 1, size_t(std::min<int64_t>(left, int64_t(buf.size()))), old);
+            if (n == 0 || std::fwrite(buf.data(), 1, n, f->out) != n) break;
+            left -= int64_t(n);
+        }
+        if (old) std::fclose(old);
+        if (left != 0) {
+            std::fclose(f->out);
+            f->out = nullptr;
+            ::unlink(f->tempName.c_str());
+            return fail(f, ZIP_ER_WRITE, EIO);
+        }
+        return 0;
+    }
+    case ZIP_SOURCE_WRITE: {
+        const size_t n = std::fwrite(data, 1, len, f->out);
+        return n == len ? zip_int64_t(n) : fail(f, ZIP_ER_WRITE, errno);
+    }
+    case ZIP_SOURCE_SEEK_WRITE: {
+        const auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, len, &f->error);
+        if (!args) return -1;
+        return ::fseeko(f->out, args->offset, args->whence) == 0 ? 0 : fail(f, ZIP_ER_SEEK, errno);
+    }
+    case ZIP_SOURCE_TELL_WRITE:
+        return ::ftello(f->out);
+    case ZIP_SOURCE_COMMIT_WRITE: {
+        struct stat st {};
+        const bool hadOld = ::stat(f->path.c_str(), &st) == 0;
+        bool ok = std::fflush(f->out) == 0 && ::fsync(fileno(f->out)) == 0;
+        if (ok && hadOld) ::fchmod(fileno(f->out), st.st_mode & 07777);
+        ok = std::fclose(f->out) == 0 && ok;
+        f->out = nullptr;
+        if (!ok || ::rename(f->tempName.c_str(), f->path.c_str()) != 0) {
+            const int e = errno;
+            ::unlink(f->tempName.c_str());
+            return fail(f, ZIP_ER_RENAME, e);
+        }
+        return 0;
+    }
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+        if (f->out) std::fclose(f->out);
+        f->out = nullptr;
+        if (!f->tempName.empty()) ::unlink(f->tempName.c_str());
+        return 0;
+    case ZIP_SOURCE_REMOVE:
+        // An archive left without entries keeps its stub: a self-extractor
+        // with nothing in it is still what was asked for.
+        return 0;
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&f->error, data, len);
+    case ZIP_SOURCE_FREE:
+        if (f->in) std::fclose(f->in);
+        if (f->out) {
+            std::fclose(f->out);
+            ::unlink(f->tempName.c_str());
+        }
+        zip_error_fini(&f->error);
+        delete f;
+        return 0;
+    default:
+        return fail(f, ZIP_ER_OPNOTSUPP);
+    }
+}
+
+} // namespace
+
+int64_t archivePrefixSize(const std::string& path)
+{
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return 0;
+    std::fseek(in, 0, SEEK_END);
+    const int64_t size = ::ftello(in);
+    const int64_t tail = std::min<int64_t>(size, 65535 + 22);
+    std::vector<unsigned char> buf(static_cast<size_t>(tail));
+    ::fseeko(in, size - tail, SEEK_SET);
+    if (std::fread(buf.data(), 1, buf.size(), in) != buf.size()) {
+        std::fclose(in);
+        return -1;
+    }
+    int64_t eocd = -1;
+    for (int64_t i = tail - 22; i >= 0; --i)
+        if (std::memcmp(&buf[size_t(i)], "PK\5\6", 4) == 0) {
+            eocd = i;
+            break;
+        }
+    if (eocd < 0) {
+        std::fclose(in);
+        return size == 0 ? 0 : -1;
+    }
+    const unsigned char* e = &buf[size_t(eocd)];
+    const uint16_t entries = le16(e + 10);
+    const uint32_t cdSize = le32(e + 12), cdOffset = le32(e + 16);
+    int64_t prefix = cdOffset;
+    std::vector<unsigned char> cd(cdSize);
+    if (entries > 0 && ::fseeko(in, cdOffset, SEEK_SET) == 0 && std::fread(cd.data(), 1, cd.size(), in) == cd.size()) {
+        size_t at = 0;
+        for (uint16_t k = 0; k < entries && at + 46 <= cd.size(); ++k) {
+            if (std::memcmp(&cd[at], "PK\1\2", 4) != 0) break;
+            prefix = std::min<int64_t>(prefix, le32(&cd[at + 42]));
+            at += 46 + le16(&cd[at + 28]) + le16(&cd[at + 30]) + le16(&cd[at + 32]);
+        }
+    }
+    std::fclose(in);
+    return prefix;
+}
+
+zip_source_t* prefixKeepingSource(const std::string& path, int64_t prefix, zip_error_t* error)
+{
+    auto* f = new PrefixFile;
+    f->path = path;
+    f->prefix = prefix;
+    zip_error_init(&f->error);
+    zip_source_t* src = zip_source_function_create(callback, f, error);
+    if (!src) {
+        zip_error_fini(&f->error);
+        delete f;
+    }
+    return src;
+}
+
+} // namespace zipdll

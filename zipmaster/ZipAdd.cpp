@@ -1,0 +1,380 @@
+// The add operation: binding the compression library, describing the whole
+// job in one parameter block, one call of ZipDllExec, and what follows.
+#include "ZipMstr.h"
+
+#include "platform/Paths.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace zipmaster {
+
+namespace {
+
+constexpr int32_t True32 = -1;
+
+int32_t Flag(bool b) { return b ? True32 : 0; }
+
+std::string UpperExtension(const std::string& name)
+{
+    const size_t slash = name.find_last_of("/\\");
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = name.substr(dot);
+    for (char& c : ext)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return ext;
+}
+
+// The folder of the running program, empty when the system does not say.
+std::string ProgramDirectory()
+{
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    std::string path(buf, size_t(n));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+const char* const StoreSuffixNames[] = {"gif", "png", "z",   "zip", "zoo", "arc", "lzh",  "arj", "taz",
+                                        "tgz", "lha", "rar", "ace", "cab", "gz",  "gzip", "jar", "exe"};
+
+} // namespace
+
+std::string TZipMaster::StoreSuffixText() const
+{
+    std::string text;
+    for (int m = assGIF; m <= assEXE; ++m)
+        if (FAddStoreSuffixes.Contains(AddStoreSuffixEnum(m))) text += std::string(".") + StoreSuffixNames[m] + ":";
+    if (!text.empty()) text.pop_back();
+    return text;
+}
+
+const char* TZipMaster::ParamText(const std::string& text)
+{
+    FParamTexts.push_back(text);
+    return FParamTexts.back().c_str();
+}
+
+// ---------------------------------------------------------------- binding
+
+void TZipMaster::LoadZipDll()
+{
+    // The library named in DLLDirectory, else the one beside the program,
+    // else whatever the system's search order finds.
+    std::string path;
+    const std::string inDirectory = FDLLDirectory + platform::NativeSeparator + ZipDllFileName;
+    const std::string besideProgram = platform::joinPath(ProgramDirectory(), ZipDllFileName);
+    if (!FDLLDirectory.empty() && IsExistingFile(inDirectory))
+        path = inDirectory;
+    else if (!ProgramDirectory().empty() && IsExistingFile(besideProgram))
+        path = besideProgram;
+    else
+        path = ZipDllFileName;
+    try {
+        FZipDllHandle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!FZipDllHandle) {
+            ReportMessage(10604);
+            return;
+        }
+        if (FTrace) ReportMessage(10601);
+        FZipDllExec = reinterpret_cast<ZipDllExecFunc>(::dlsym(FZipDllHandle, "ZipDllExec"));
+        FGetZipDllVersion = reinterpret_cast<GetZipDllVersionFunc>(::dlsym(FZipDllHandle, "GetZipDllVersion"));
+        if (!FZipDllExec) ReportMessage(10602);
+        if (!FGetZipDllVersion) ReportMessage(10603);
+    } catch (...) {
+        // A failing message handler must not leave the binding half made.
+    }
+}
+
+void TZipMaster::UnloadZipDll()
+{
+    if (FZipDllHandle) ::dlclose(FZipDllHandle);
+    FZipDllHandle = nullptr;
+    FZipDllExec = nullptr;
+    FGetZipDllVersion = nullptr;
+}
+
+int32_t TZipMaster::ZipDllVersion()
+{
+    bool loadedHere = false;
+    if (!FZipDllHandle) {
+        LoadZipDll();
+        loadedHere = true;
+        if (!FZipDllHandle) return 0;
+    }
+    // A missing entry point is never called.
+    const int32_t v = FGetZipDllVersion ? FGetZipDllVersion() : 0;
+    if (loadedHere) UnloadZipDll();
+    return v;
+}
+
+// ---------------------------------------------------------------- temporary name
+
+std::string TZipMaster::MakeTempFileName(const std::string& prefix, const std::string& extension)
+{
+    const std::string pre = prefix.empty() ? "zip" : prefix;
+    const std::string ext = extension.empty() ? ".zip" : extension;
+    std::string dir;
+    if (!FTempDir.empty()) {
+        FTempDir = AppendSlash(FTempDir);
+        dir = FTempDir;
+    } else {
+        const char* env = std::getenv("TMPDIR");
+        dir = AppendSlash(env && *env ? env : "/tmp");
+    }
+    // An exclusively created file makes the name unique; it is removed again
+    // and only its name, with the asked extension, is given.
+    std::string pattern = dir + pre + "XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    const int fd = ::mkstemp(buf.data());
+    if (fd < 0) return {};
+    ::close(fd);
+    const std::string created = buf.data();
+    ::unlink(created.c_str());
+    return created + ext;
+}
+
+// ---------------------------------------------------------------- the block
+
+void TZipMaster::BuildZipParams(const std::string& archiveName, int32_t v)
+{
+    if (!FZipParams) return;
+    auto fillCommon = [&](auto& p) {
+        p.WindowHandle = FUnattended ? 0 : FOwnerWindow;
+        p.Caller = this;
+        p.CallerVersion = ZipDllCallerVersion;
+        p.CallbackProc = &TZipMaster::ZipDllCallback;
+        p.TraceOn = Flag(FTrace);
+        p.PasswordText = FPassword.empty() ? nullptr : ParamText(FPassword.substr(0, 81));
+        p.StoreSuffixText = FAddStoreSuffixes.Empty() ? nullptr : ParamText(StoreSuffixText());
+        p.EncryptOn = Flag(FAddOptions.Contains(AddEncrypt));
+        p.HiddenFilesOn = Flag(FAddOptions.Contains(AddHiddenFiles));
+        p.VolumeLabelOn = Flag(FAddOptions.Contains(AddVolume));
+        p.NoSeparateDirs = Flag(!FAddOptions.Contains(AddSeparateDirs));
+        p.VerboseOn = Flag(FVerbose || FTrace);
+        p.Reserved56 = True32;
+        p.CompressionLevel = FAddCompLevel;
+        p.JunkDirNames = Flag(!FAddOptions.Contains(AddDirNames));
+        p.RecurseDirs = FAddOptions.Contains(AddRecurseDirs) ? 0xFFFF : 0;
+        p.Reserved80 = True32;
+        p.ForceDosNames = Flag(FAddOptions.Contains(AddForceDOS));
+        p.MoveFiles = Flag(FAddOptions.Contains(AddMove));
+        p.UpdateOnly = Flag(FAddOptions.Contains(AddUpdate));
+        p.FreshenOnly = Flag(FAddOptions.Contains(AddFreshen) && !FAddOptions.Contains(AddUpdate));
+        p.ZipTimeOn = Flag(FAddOptions.Contains(AddZipTime));
+        p.SpecCount = int32_t(FFSpecArgs.size());
+        p.ArchiveName = ParamText(archiveName);
+    };
+    if (v < 151) {
+        fillCommon(FZipParams->Old);
+        return;
+    }
+    ZipParams& p = FZipParams->New;
+    fillCommon(p);
+    p.TempDirText = FTempDir.empty() ? nullptr : ParamText(FTempDir);
+    if (v >= 160) {
+        p.CommentText = FArchiveComment.empty() ? nullptr : ParamText(FArchiveComment);
+        p.ArchiveOnly = FAddOptions.Contains(AddArchiveOnly) ? 1 : 0;
+        p.ResetArchive = FAddOptions.Contains(AddResetArchive) ? 1 : 0;
+        if (!FFSpecArgsExcl.empty()) {
+            FExclSpecs.clear();
+            for (const std::string& line : FFSpecArgsExcl) FExclSpecs.push_back(ParamText(line));
+            p.ExclCount = int32_t(FExclSpecs.size());
+            p.ExclSpecs = FExclSpecs.data();
+        }
+        p.AllowUndo = Flag(FHowToDelete == htdAllowUndo);
+        p.CodePageMode = FCodePage == cpOEM ? 2 : 0;
+    }
+}
+
+void TZipMaster::FillSpecEntry(ZipSpecEntry& entry, const std::string& line)
+{
+    const ZipParams& p = FZipParams->New;
+    size_t start = 0, n = line.size();
+    entry.SpecRecurse = p.RecurseDirs;
+    if (!line.empty() && line[0] == '>') {
+        entry.SpecRecurse = 0xFFFF;
+        start = 1;
+    } else if (!line.empty() && line[0] == '|') {
+        entry.SpecRecurse = 0;
+        start = 1;
+    }
+    entry.SpecEncrypt = p.EncryptOn;
+    if (p.PasswordText) entry.SpecPassword = ParamText(p.PasswordText);
+    const size_t lt = line.find('<');
+    if (lt != std::string::npos) {
+        entry.SpecEncrypt = 65535;
+        entry.SpecPassword = nullptr;
+        if (lt + 1 == line.size()) {
+            entry.SpecEncrypt = 0;
+        } else {
+            entry.SpecPassword = ParamText(line.substr(lt + 1));
+            n = lt;
+        }
+    }
+    if (!FRootDir.empty()) entry.SpecRootDir = ParamText(FRootDir);
+    entry.SpecText = ParamText(start <= n ? line.substr(start, n - start) : std::string());
+}
+
+void TZipMaster::FreeParamBlock()
+{
+    FZipParams.reset();
+    FSpecEntries.clear();
+    FExclSpecs.clear();
+    FParamTexts.clear();
+}
+
+// ---------------------------------------------------------------- Add
+
+void TZipMaster::Add() { ExecAdd(0); }
+
+void TZipMaster::ExecAdd(int mode, int32_t arg1, int32_t arg2, TZipStream* source)
+{
+    FExecResult = 0;
+    if (mode != 2 && FFSpecArgs.empty()) {
+        ReportMessage(10301);
+        return;
+    }
+    if (mode == 0 && FZipFileName.empty()) {
+        ReportMessage(10102);
+        return;
+    }
+    if (FUnattended && FAddOptions.Contains(AddEncrypt) && FPassword.empty()) {
+        ReportMessage(10302);
+        return;
+    }
+    std::string archiveName = FZipFileName;
+    const bool spanning = mode == 2 ? FAddOptions.Contains(AddDiskSpanErase)
+                                    : FAddOptions.Contains(AddDiskSpan) || FAddOptions.Contains(AddDiskSpanErase);
+    if (spanning) {
+        if (FAddOptions.Contains(AddFreshen) || FAddOptions.Contains(AddUpdate)) {
+            ReportMessage(10303);
+            return;
+        }
+        if (UpperExtension(FZipFileName) == ".EXE") {
+            ReportMessage(11041);
+            return;
+        }
+        archiveName = MakeTempFileName("zip", ".zip");
+        if (FVerbose && OnMessage) OnMessage(this, 0, "Temporary zipfile: " + archiveName);
+    }
+    if (FBusy) return;
+
+    if (mode != 2 && UpperExtension(FZipFileName) == ".EXE" && FPrefixSize == 0 && !IsExistingFile(FZipFileName)) {
+        // A new self-extractor gets its stub first; the library then adds to it.
+        try {
+            FAutoSfxCreate = true;
+            int r = 0;
+            try {
+                r = BuildSFX();
+            } catch (...) {
+                FAutoSfxCreate = false;
+                throw;
+            }
+            FAutoSfxCreate = false;
+            if (r != 0) throw EZipMaster::CreateFromIdInt(10304, r);
+        } catch (const EZipMaster& e) {
+            ReportException(e);
+            return;
+        }
+    }
+
+    bool loadedHere = false;
+    if (!FZipDllHandle) {
+        LoadZipDll();
+        loadedHere = true;
+    }
+    if (!FZipDllHandle || !FZipDllExec || !FGetZipDllVersion) {
+        // A missing entry point is never called.
+        if (loadedHere) UnloadZipDll();
+        return;
+    }
+
+    FBusy = true;
+    FCancelRequested = false;
+    const int32_t v = ZipDllVersion();
+
+    if (mode != 0 && v < 160) {
+        if (loadedHere) UnloadZipDll();
+        ReportMessage(10305);
+        FBusy = false;
+        return;
+    }
+
+    std::exception_ptr escaped;
+    FCallbackException = nullptr;
+    try {
+        FZipParams = std::make_unique<ZipParamsBlock>();
+        std::memset(static_cast<void*>(FZipParams.get()), 0, sizeof(ZipParamsBlock));
+        BuildZipParams(archiveName, v);
+        if (v < 151) {
+            ZipParamsOld& old = FZipParams->Old;
+            // The older block has room for so many lines; the rest are not handed over.
+            const size_t count = std::min(FFSpecArgs.size(), size_t(ZipParamsOldSpecSlots));
+            for (size_t i = 0; i < count; ++i) old.SpecTexts[i] = ParamText(FFSpecArgs[i]);
+            old.EndMarker = ZipParamsEndMarker;
+            old.SpecCount = int32_t(count);
+        } else {
+            ZipParams& p = FZipParams->New;
+            FSpecEntries.assign(FFSpecArgs.size(), ZipSpecEntry{});
+            for (ZipSpecEntry& e : FSpecEntries) std::memset(static_cast<void*>(&e), 0, sizeof e);
+            for (size_t i = 0; i < FFSpecArgs.size(); ++i) FillSpecEntry(FSpecEntries[i], FFSpecArgs[i]);
+            p.SpecEntries = FSpecEntries.empty() ? nullptr : FSpecEntries.data();
+            p.EndMarker = ZipParamsEndMarker;
+            p.SpecCount = int32_t(FFSpecArgs.size());
+            if (mode == 1) {
+                p.StreamInFlag = True32;
+                p.StreamInMemory = FStreamBuffer->Memory();
+                p.StreamInSize = int32_t(FStreamBuffer->Size());
+                p.StreamArg1 = arg1;
+                p.StreamArg2 = arg2;
+            } else if (mode == 2 && source) {
+                p.StreamOutFlag = True32;
+                p.StreamOutMemory = FStreamBuffer->Memory();
+                p.StreamOutSize = int32_t(source->Size() + 6);
+                p.StreamInFlag = True32;
+                p.StreamInMemory = source->Memory();
+                p.StreamInSize = int32_t(source->Size());
+            }
+        }
+        FExecResult = FZipDllExec(&FZipParams->New);
+        if (FCallbackException) {
+            // The handler's exception came before the library returned.
+            FExecResult = 0;
+            std::exception_ptr e = FCallbackException;
+            FCallbackException = nullptr;
+            std::rethrow_exception(e);
+        }
+        if (mode == 2 && FExecResult == 1) FStreamBuffer->SetSize(FZipParams->New.StreamOutSize);
+        if (mode != 2 && FExecResult > 0 && spanning) {
+            // The multi-disk writer is not part of this program (it never
+            // sets the spanning options); the temporary archive is dropped.
+            FExecResult = 0;
+            ::unlink(archiveName.c_str());
+        }
+    } catch (...) {
+        try {
+            ReportMessage(10101);
+        } catch (...) {
+            escaped = std::current_exception();
+        }
+    }
+    FFSpecArgs.clear();
+    FFSpecArgsExcl.clear();
+    FreeParamBlock();
+    if (loadedHere) UnloadZipDll();
+    FCancelRequested = false;
+    FBusy = false;
+    if (escaped) std::rethrow_exception(escaped);
+    if (FExecResult > 0) List();
+}
+
+} // namespace zipmaster

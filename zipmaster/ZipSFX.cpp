@@ -1,0 +1,559 @@
+// BuildSFX: turns a ZIP archive into a self-extracting Windows program made
+// of the stub ZIPSFX.BIN, the header SFXHeader and the archive with every
+// offset moved by what now stands in front of it.
+//
+// The program is written to a fresh file beside its final name and takes that
+// name only once it is complete. So a program of the same name that was there
+// before stays untouched whatever goes wrong, and goes (to the trash when
+// HowToDelete allows undo) only when a good replacement is ready.
+#include "ZipSFX.h"
+
+#include "ZipMstr.h"
+#include "platform/Hooks.h"
+#include "platform/Paths.h"
+#include "platform/Trash.h"
+
+#include <cerrno>
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#ifndef TROVELIN_DATA_DIR
+#define TROVELIN_DATA_DIR "/usr/local/share/trovelin"
+#endif
+
+namespace zipmaster {
+
+namespace {
+
+constexpr uint32_t EndSignature = 0x06054b50;     // "PK\5\6"
+constexpr uint32_t CentralSignature = 0x02014b50; // "PK\1\2"
+constexpr size_t CopyChunk = 8192;
+constexpr const char* StubName = "ZIPSFX.BIN";
+
+// The icon image a stub must carry to have it replaced: one 32 x 32 image
+// with 16 colours (40-byte bitmap header, 64-byte palette, 512 bytes of colour
+// and 128 of mask), and the icon file that holds just that image.
+constexpr int64_t IconImageSize = 744;
+constexpr size_t IconFileSize = 766;
+constexpr size_t IconImageInFile = 22;
+
+uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+void putLe32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+// Adds shift to the 32-bit offset at p; false when the result would not fit.
+bool shiftOffset(uint8_t* p, uint32_t shift)
+{
+    const uint64_t moved = uint64_t(le32(p)) + shift;
+    if (moved > UINT32_MAX) return false;
+    putLe32(p, uint32_t(moved));
+    return true;
+}
+
+std::string executableDirectory()
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return {};
+    std::string path(buffer, size_t(n));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The stub a candidate names, with the case-insensitive fallback that the
+// program uses for all its own files; empty when it is no existing file.
+std::string stubAt(const std::string& candidate)
+{
+    if (candidate.empty()) return {};
+    const std::string resolved = platform::resolveCaseInsensitive(candidate);
+    return TZipMaster::IsExistingFile(resolved) ? resolved : std::string();
+}
+
+// The stub's icon image found by walking its resource directory: the file
+// position of the first image of type 3 (icon image), ID 1, whose size is
+// 744. -1 when the stub is no 32-bit Windows executable of the expected
+// layout or holds no such image. Every read is checked against the stub's
+// bytes, so a crafted stub gives -1, never a read outside them.
+int64_t findIconImage(const std::vector<uint8_t>& stub)
+{
+    const size_t size = stub.size();
+    const auto fits = [size](uint64_t at, uint64_t n) { return at <= size && n <= size - at; };
+    if (!fits(0, 64) || stub[0] != 'M' || stub[1] != 'Z') return -1;
+    const uint64_t pe = le32(&stub[60]);
+    if (!fits(pe, 140) || std::memcmp(&stub[pe], "PE\0\0", 4) != 0) return -1;
+
+    const uint16_t sections = le16(&stub[pe + 6]);
+    const uint64_t table = pe + 248; // the standard 224-byte optional header of a 32-bit image
+    for (uint16_t i = 0; i < sections; ++i) {
+        const uint64_t at = table + 40ull * i;
+        if (!fits(at, 40)) return -1;
+        char name[9] = {};
+        std::memcpy(name, &stub[at], 8);
+        if (std::strcmp(name, ".rsrc") != 0) continue;
+
+        const uint64_t virtualAddress = le32(&stub[at + 12]);
+        const uint64_t rawSize = le32(&stub[at + 16]);
+        const uint64_t rawPosition = le32(&stub[at + 20]);
+        const uint64_t directory = le32(&stub[pe + 136]);
+        if (directory == 0 || directory < virtualAddress || directory >= virtualAddress + rawSize) return -1;
+        const uint64_t root = rawPosition + (directory - virtualAddress);
+
+        // Depth first, entries in their stored order; three levels at most,
+        // so a directory that points back at itself ends all the same.
+        int64_t found = -1;
+        const auto walk = [&](auto& self, uint64_t dir, int level) -> void {
+            if (found >= 0 || !fits(dir, 16)) return;
+            const unsigned count = unsigned(le16(&stub[dir + 12])) + le16(&stub[dir + 14]);
+            for (unsigned k = 0; k < count && found < 0; ++k) {
+                const uint64_t entry = dir + 16 + 8ull * k;
+                if (!fits(entry, 8)) return;
+                const uint32_t name = le32(&stub[entry]);
+                const uint32_t target = le32(&stub[entry + 4]);
+                if (name & 0x80000000u) continue; // named by a string
+                const bool isDirectory = (target & 0x80000000u) != 0;
+                const uint64_t offset = root + (target & 0x7FFFFFFFu);
+                if (level == 1 && name != 3) continue;
+                if (level == 2 && name != 1) continue;
+                if (level < 3) {
+                    if (isDirectory) self(self, offset, level + 1);
+                    continue;
+                }
+                if (isDirectory || !fits(offset, 16)) continue;
+                const uint64_t dataAddress = le32(&stub[offset]);
+                if (le32(&stub[offset + 4]) != IconImageSize) continue;
+                if (dataAddress < virtualAddress) continue;
+                const uint64_t position = dataAddress - virtualAddress + rawPosition;
+                if (fits(position, IconImageSize)) found = int64_t(position);
+            }
+        };
+        walk(walk, root, 1);
+        return found;
+    }
+    return -1;
+}
+
+class WaitCursor {
+public:
+    explicit WaitCursor(TZipMaster& zm) : FZm(zm) { FZm.StartWaitCursor(); }
+    ~WaitCursor() { FZm.StopWaitCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    TZipMaster& FZm;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- TSfxFile
+
+bool TSfxFile::OpenRead(const std::string& path)
+{
+    Close();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FFd = fd;
+    return true;
+}
+
+bool TSfxFile::CreateNew(const std::string& path)
+{
+    Close();
+    FFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return FFd >= 0;
+}
+
+std::string TSfxFile::CreateBeside(const std::string& path)
+{
+    Close();
+    std::string name = path + ".XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return {};
+    // mkostemp makes the file private; give it the mode a new file gets.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    FFd = fd;
+    return name;
+}
+
+void TSfxFile::Close()
+{
+    Flush();
+    if (FFd >= 0) ::close(FFd);
+    FFd = -1;
+    FReadPos = FReadLength = FWriteLength = 0;
+    FWriteFailed = false;
+}
+
+namespace {
+
+ssize_t readSome(int fd, char* buffer, size_t n)
+{
+    for (;;) {
+        const ssize_t r = ::read(fd, buffer, n);
+        if (r >= 0 || errno != EINTR) return r;
+    }
+}
+
+bool writeAll(int fd, const char* buffer, size_t n)
+{
+    while (n > 0) {
+        const ssize_t r = ::write(fd, buffer, n);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        buffer += r;
+        n -= size_t(r);
+    }
+    return true;
+}
+
+} // namespace
+
+bool TSfxFile::DropReadAhead()
+{
+    const size_t unread = FReadLength - FReadPos;
+    FReadPos = FReadLength = 0;
+    return unread == 0 || ::lseek(FFd, -off_t(unread), SEEK_CUR) >= 0;
+}
+
+bool TSfxFile::Flush()
+{
+    if (FFd < 0 || FWriteLength == 0) return !FWriteFailed;
+    if (!writeAll(FFd, FWriteBuffer.data(), FWriteLength)) FWriteFailed = true;
+    FWriteLength = 0;
+    return !FWriteFailed;
+}
+
+size_t TSfxFile::Read(void* buffer, size_t n)
+{
+    if (FFd < 0 || !Flush()) return 0;
+    char* out = static_cast<char*>(buffer);
+    size_t got = 0;
+    while (got < n) {
+        if (FReadPos == FReadLength) {
+            // Large reads go straight to the caller; small ones fill the buffer.
+            if (n - got >= BufferSize) {
+                const ssize_t r = readSome(FFd, out + got, n - got);
+                if (r <= 0) break;
+                got += size_t(r);
+                continue;
+            }
+            FReadBuffer.resize(BufferSize);
+            const ssize_t r = readSome(FFd, FReadBuffer.data(), BufferSize);
+            if (r <= 0) break;
+            FReadPos = 0;
+            FReadLength = size_t(r);
+        }
+        const size_t take = std::min(n - got, FReadLength - FReadPos);
+        std::memcpy(out + got, FReadBuffer.data() + FReadPos, take);
+        FReadPos += take;
+        got += take;
+    }
+    return got;
+}
+
+size_t TSfxFile::Write(const void* buffer, size_t n)
+{
+    if (FFd < 0 || FWriteFailed || !DropReadAhead()) return 0;
+    const char* in = static_cast<const char*>(buffer);
+    FWriteBuffer.resize(BufferSize);
+    size_t done = 0;
+    while (done < n) {
+        if (FWriteLength == BufferSize && !Flush()) return done;
+        const size_t take = std::min(n - done, BufferSize - FWriteLength);
+        std::memcpy(FWriteBuffer.data() + FWriteLength, in + done, take);
+        FWriteLength += take;
+        done += take;
+    }
+    return done;
+}
+
+int64_t TSfxFile::Seek(int64_t position)
+{
+    if (FFd < 0 || position < 0 || !Flush()) return -1;
+    FReadPos = FReadLength = 0;
+    return int64_t(::lseek(FFd, off_t(position), SEEK_SET));
+}
+
+int64_t TSfxFile::SeekEnd()
+{
+    if (FFd < 0 || !Flush()) return -1;
+    FReadPos = FReadLength = 0;
+    return int64_t(::lseek(FFd, 0, SEEK_END));
+}
+
+std::string SfxInstalledDataDir() { return TROVELIN_DATA_DIR; }
+std::string SfxSystemDataDir() { return "/usr/share/trovelin"; }
+
+// ---------------------------------------------------------------- routines
+
+int TZipMaster::CopyBytes(TSfxFile& source, TSfxFile& destination, int64_t count)
+{
+    try {
+        // Not zeroed: every byte is read before it is written.
+        std::unique_ptr<uint8_t[]> buffer(new uint8_t[CopyChunk]);
+        const bool toEnd = count < 0;
+        int64_t remaining = count;
+        for (;;) {
+            size_t chunk = CopyChunk;
+            if (!toEnd && remaining < int64_t(chunk)) chunk = size_t(remaining);
+            if (chunk == 0) return 0;
+            const size_t got = source.Read(buffer.get(), chunk);
+            if (destination.Write(buffer.get(), got) < got) return -2;
+            if (!toEnd) remaining -= int64_t(got);
+            platform::processEvents();
+            // A short read is the end of the source (or a failed read, which
+            // the final size check of BuildSFX catches).
+            if ((!toEnd && remaining == 0) || got < chunk) return 0;
+        }
+    } catch (...) {
+        return -2;
+    }
+}
+
+int TZipMaster::RewriteCentralDir(TSfxFile& source, TSfxFile& destination, const uint8_t (&endRecord)[22],
+                                  uint32_t shift)
+{
+    try {
+        const unsigned total = le16(endRecord + 10);
+        uint8_t header[46];
+        for (unsigned k = 0; k < total; ++k) {
+            if (source.Read(header, sizeof header) != sizeof header) return -2;
+            if (le32(header) != CentralSignature) return -2;
+            if (!shiftOffset(header + 42, shift)) return -2;
+            if (destination.Write(header, sizeof header) != sizeof header) return -2;
+            const int64_t rest = int64_t(le16(header + 28)) + le16(header + 30) + le16(header + 32);
+            if (CopyBytes(source, destination, rest) != 0) return -2;
+        }
+        uint8_t record[22];
+        if (source.Read(record, sizeof record) != sizeof record) return -2; // skipped: the copy is written
+        std::memcpy(record, endRecord, sizeof record);
+        if (!shiftOffset(record + 16, shift)) return -2;
+        if (destination.Write(record, sizeof record) != sizeof record) return -2;
+        return CopyBytes(source, destination, le16(endRecord + 20)) == 0 ? 0 : -2;
+    } catch (...) {
+        return -2;
+    }
+}
+
+int TZipMaster::ReplaceStubIcon(TSfxFile& destination, int64_t stubSize)
+{
+    int result = -11;
+    try {
+        if (stubSize < 0) throw std::runtime_error("stub size unknown");
+        std::vector<uint8_t> stub(static_cast<size_t>(stubSize));
+        if (destination.Seek(0) != 0 || destination.Read(stub.data(), stub.size()) != stub.size())
+            throw std::runtime_error("stub not readable");
+        const int64_t position = findIconImage(stub);
+        if (position < 0) {
+            result = -10;
+        } else if (FSFXIcon.Bytes().size() != IconFileSize) {
+            result = -12;
+        } else if (destination.Seek(position) == position &&
+                   destination.Write(FSFXIcon.Bytes().data() + IconImageInFile, IconImageSize) ==
+                       size_t(IconImageSize)) {
+            result = 0;
+        }
+    } catch (...) {
+        result = -11;
+    }
+    destination.SeekEnd();
+    return result;
+}
+
+int TZipMaster::ShellDeleteFile(const std::string& name, DeleteOpts how)
+{
+    const std::string path =
+        name.find(platform::NativeSeparator) == std::string::npos ? platform::joinPath(platform::currentDirectory(), name)
+                                                                  : name;
+    if (!exists(path)) return -1;
+    if (how == htdAllowUndo) return platform::moveToTrash(path);
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+// ---------------------------------------------------------------- BuildSFX
+
+int TZipMaster::BuildSFX()
+{
+    if (!IsExistingFile(FZipFileName) && !FAutoSfxCreate) {
+        ReportMessage(ZipMsg::GE_NoZipSpecified);
+        return -9;
+    }
+
+    const std::string* strings[] = {&FSFXCaption, &FSFXDefaultDir, &FSFXCommandLine, &FSFXMessage};
+    size_t length = 12;
+    bool tooLong = false;
+    for (const std::string* s : strings) {
+        length += s->size();
+        tooLong = tooLong || s->size() > 255;
+    }
+    const size_t H = (length + 3) & ~size_t(3);
+    if (tooLong) {
+        ReportMessage(ZipMsg::SF_StringToLong,
+                      "\r\nSFXCaption + SFXDefaultDir + SFXCommandLine + SFXMessage = " + std::to_string(H + 1));
+        return -9;
+    }
+
+    // The stub: where the user put it, the working directory, beside the
+    // program, the installed data directory, the system's data directory,
+    // and last the library's directory.
+    std::string stubPath = stubAt(FSFXPath);
+    const std::string candidates[] = {StubName, platform::joinPath(executableDirectory(), StubName),
+                                      platform::joinPath(SfxInstalledDataDir(), StubName),
+                                      platform::joinPath(SfxSystemDataDir(), StubName)};
+    for (const std::string& candidate : candidates) {
+        if (!stubPath.empty()) break;
+        FSFXPath = candidate;
+        stubPath = stubAt(candidate);
+    }
+    if (stubPath.empty()) {
+        FSFXPath = FDLLDirectory + platform::NativeSeparator + StubName;
+        if (!FDLLDirectory.empty()) stubPath = stubAt(FSFXPath);
+    }
+    if (stubPath.empty()) {
+        ReportMessage(ZipMsg::SF_NoZipSFXBin);
+        return -9;
+    }
+
+    std::vector<uint8_t> header;
+    try {
+        header.assign(H, 0);
+    } catch (const std::bad_alloc&) {
+        ReportMessage(ZipMsg::GE_NoMem);
+        return -9;
+    }
+
+    WaitCursor cursor(*this);
+
+    std::memcpy(header.data(), "MPV", 3);
+    uint8_t flags = 0;
+    if (FSFXOptions.Contains(SFXAskCmdLine)) flags |= 0x01;
+    if (FSFXOptions.Contains(SFXAskFiles)) flags |= 0x02;
+    if (FSFXOptions.Contains(SFXHideOverWriteBox)) flags |= 0x04;
+    if (FSFXOverWriteMode == OvrAlways) flags |= 0x08;
+    if (FSFXOverWriteMode == OvrNever) flags |= 0x10;
+    if (!FSFXOptions.Contains(SFXCheckSize)) flags |= 0x20;
+    if (FSFXOptions.Contains(SFXAutoRun)) flags |= 0x40;
+    if (FSFXOptions.Contains(SFXNoSuccessMsg)) flags |= 0x80;
+    header[3] = flags;
+    header[4] = 0;
+    header[5] = 1;
+    header[6] = uint8_t(H);
+    header[7] = uint8_t(H >> 8);
+    size_t at = 8;
+    for (const std::string* s : strings) {
+        header[at++] = uint8_t(s->size());
+        std::memcpy(header.data() + at, s->data(), s->size());
+        at += s->size();
+    }
+
+    std::string output = FZipFileName;
+    if (!FAutoSfxCreate) {
+        const size_t slash = FZipFileName.rfind(platform::NativeSeparator);
+        const size_t dot = FZipFileName.rfind('.');
+        std::string extension;
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) extension = FZipFileName.substr(dot);
+        for (char& c : extension)
+            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        if (extension != ".ZIP") {
+            ReportMessage(ZipMsg::SF_InputIsNoZip);
+            return -9;
+        }
+        output = FZipFileName.substr(0, dot) + ".exe";
+    }
+
+    int result = 0;
+    int64_t S = -1, Z = -1, outputSize = -1;
+    TSfxFile out;
+    const std::string temporary = out.CreateBeside(output);
+    if (temporary.empty()) {
+        result = -1;
+    } else {
+        TSfxFile stub;
+        if (!stub.OpenRead(stubPath)) {
+            result = -3;
+        } else {
+            result = CopyBytes(stub, out, -1);
+            S = stub.SeekEnd();
+            stub.Close();
+        }
+        if (result == 0 && !FSFXIcon.Empty()) result = ReplaceStubIcon(out, S);
+        if (result == 0 && out.Write(header.data(), H) != H) result = -2;
+
+        if (result == 0 && FAutoSfxCreate) {
+            uint8_t record[22] = {};
+            putLe32(record, EndSignature);
+            putLe32(record + 16, uint32_t(S + int64_t(H)));
+            if (out.Write(record, sizeof record) != sizeof record) result = -2;
+        } else if (result == 0) {
+            try {
+                uint8_t record[22];
+                LocateEndRecord(record, true);
+                CloseArchiveFile();
+                TSfxFile zip;
+                if (!zip.OpenRead(FInFileName) || zip.Seek(0) != 0) throw std::runtime_error("zip not readable");
+                if (FOffsetMismatch) {
+                    result = CopyBytes(zip, out, -1);
+                    Z = FFileLength;
+                } else {
+                    result = CopyBytes(zip, out, le32(record + 16));
+                    if (result == 0) result = RewriteCentralDir(zip, out, record, uint32_t(S + int64_t(H)));
+                    Z = FArchiveEnd;
+                }
+            } catch (...) {
+                result = -3;
+            }
+            CloseArchiveFile();
+        }
+        if (result == 0 && !out.Flush()) result = -2;
+        outputSize = out.SeekEnd();
+        out.Close();
+    }
+
+    if (result == 0 && !FAutoSfxCreate &&
+        (S == -1 || Z == -1 || outputSize == -1 || outputSize != S + Z + int64_t(H)))
+        result = -9;
+
+    if (result == 0) {
+        // Only now does a program of the output's name give way.
+        // A folder of that name is not replaced: the rename below fails on it.
+        if (IsExistingFile(output) && ShellDeleteFile(output, FHowToDelete) != 0 && exists(output)) result = -1;
+        else if (::rename(temporary.c_str(), output.c_str()) != 0) result = -1;
+    }
+    if (result != 0) {
+        if (!temporary.empty()) ::unlink(temporary.c_str());
+    } else if (!FAutoSfxCreate) {
+        ShellDeleteFile(FZipFileName, FHowToDelete);
+        SetZipFileName(output);
+    }
+    return result;
+}
+
+} // namespace zipmaster

@@ -1,0 +1,60 @@
+#pragma once
+// The files the SFX conversion works on: the stub, the ZIP and the program
+// being written. The stub and the ZIP open read-only and only as regular
+// files, the output is created for reading and writing.
+//
+// Reads and writes go through buffers of their own: the conversion moves
+// 8192 bytes at a time and rewrites a central directory in 46-byte headers
+// and short names, and a system call for each would cost more than the data.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zipmaster {
+
+class TSfxFile {
+public:
+    TSfxFile() = default;
+    ~TSfxFile() { Close(); }
+    TSfxFile(const TSfxFile&) = delete;
+    TSfxFile& operator=(const TSfxFile&) = delete;
+
+    bool OpenRead(const std::string& path);
+    // Creates the file exclusively (it must not exist yet).
+    bool CreateNew(const std::string& path);
+    // A fresh file beside path (path + ".XXXXXX"), for writing a file that
+    // replaces path only once it is complete. Gives its name, empty on failure.
+    std::string CreateBeside(const std::string& path);
+    bool IsOpen() const { return FFd >= 0; }
+    void Close();
+
+    // Reads up to n bytes; fewer only at the end or on an error.
+    size_t Read(void* buffer, size_t n);
+    // Writes n bytes; gives the bytes taken (fewer on an error).
+    size_t Write(const void* buffer, size_t n);
+    // Writes out what is buffered; false when the system refused some of it.
+    bool Flush();
+    // The new position, -1 on failure (a failed flush included).
+    int64_t Seek(int64_t position);
+    int64_t SeekEnd();
+
+    static constexpr size_t BufferSize = 64 * 1024;
+
+private:
+    // Drops the read-ahead, moving the descriptor back to the logical position.
+    bool DropReadAhead();
+
+    int FFd = -1;
+    std::vector<char> FReadBuffer, FWriteBuffer;
+    size_t FReadPos = 0, FReadLength = 0; // unread bytes: FReadPos to FReadLength
+    size_t FWriteLength = 0;
+    bool FWriteFailed = false;
+};
+
+// The first candidate's case-insensitive twin and the other places the
+// conversion looks for the stub, in order (see BuildSFX).
+std::string SfxInstalledDataDir();
+std::string SfxSystemDataDir();
+
+} // namespace zipmaster

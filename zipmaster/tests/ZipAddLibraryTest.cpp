@@ -1,0 +1,479 @@
+// The whole add path with the real compression library on real files in a
+// temporary tree, every archive checked by independent readers.
+#include "TestSupport.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <random>
+
+namespace {
+
+using namespace zipmaster;
+
+std::string run(const std::string& command, int& status)
+{
+    std::string out;
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    if (!p) {
+        status = -1;
+        return out;
+    }
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    status = ::pclose(p);
+    return out;
+}
+
+bool have(const char* tool)
+{
+    int status;
+    run(std::string("command -v ") + tool, status);
+    return status == 0;
+}
+
+struct Entry {
+    int method;
+    uint64_t size;
+    std::string time;
+};
+
+// Every independent reader accepts the archive; the entries as zipfile sees them.
+std::map<std::string, Entry> checkArchive(const std::string& path)
+{
+    int status;
+    if (have("unzip")) {
+        const std::string out = run("unzip -t '" + path + "'", status);
+        EXPECT_EQ(status, 0) << out;
+    }
+    if (have("7z")) {
+        const std::string out = run("7z t '" + path + "'", status);
+        EXPECT_EQ(status, 0) << out;
+    }
+    std::map<std::string, Entry> entries;
+    const std::string out = run(std::string("python3 ") + ZIPFILE_CHECK_SCRIPT + " '" + path + "'", status);
+    EXPECT_EQ(status, 0) << out;
+    size_t pos = 0;
+    while (pos < out.size()) {
+        size_t end = out.find('\n', pos);
+        if (end == std::string::npos) end = out.size();
+        const std::string line = out.substr(pos, end - pos);
+        pos = end + 1;
+        const size_t a = line.find('\t'), b = line.find('\t', a + 1), c = line.find('\t', b + 1);
+        if (c == std::string::npos) continue;
+        entries[line.substr(0, a)] = {std::stoi(line.substr(a + 1, b - a - 1)),
+                                      std::stoull(line.substr(b + 1, c - b - 1)), line.substr(c + 1)};
+    }
+    return entries;
+}
+
+std::string noise(size_t n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::string s(n, '\0');
+    for (char& c : s) c = char(rng());
+    return s;
+}
+
+std::string texty(size_t n)
+{
+    std::string s;
+    while (s.size() < n) s += "textures/e1u1/wall" + std::to_string(s.size() % 97) + " ";
+    s.resize(n);
+    return s;
+}
+
+int64_t fileSize(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;
+}
+
+void setTime(const std::string& path, time_t t)
+{
+    utimbuf times{t, t};
+    ::utime(path.c_str(), &times);
+}
+
+std::string localTime(time_t t)
+{
+    std::tm tm{};
+    ::localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+class LibraryTest : public ziptest::ComponentTest {
+protected:
+    LibraryTest()
+    {
+        root = dir.path() + "/kingpin";
+        testkit::writeFile(root + "/main/maps/a.bsp", texty(200000));
+        testkit::writeFile(root + "/main/textures/e1u1/Wall.tga", texty(50000) + noise(1000, 1));
+        testkit::writeFile(root + "/main/textures/e1u1/pic.png", noise(30000, 2));
+        testkit::writeFile(root + "/main/sound/x.wav", noise(20000, 3));
+        testkit::writeFile(root + "/main/env/sky_up.tga", texty(9000));
+        setTime(root + "/main/maps/a.bsp", 1600000000);
+        zm.SetDLLDirectory(REAL_ZIPDLL_DIR);
+        zm.SetUnattended(true);
+        zm.SetAddCompLevel(9);
+        zm.SetAddOptions({AddDirNames});
+        zm.SetRootDir(root);
+        zm.OnMessage = [this](TZipMaster*, int32_t err, const std::string& text) {
+            libraryMessages.push_back({err, text});
+        };
+        zm.OnProgress = [this](TZipMaster*, ProgressType t, const std::string& n, int32_t size) {
+            progress.push_back({t, n, size});
+        };
+        archive = dir.path() + "/out/pack.zip";
+        testkit::writeFile(archive, "");
+        ::remove(archive.c_str());
+    }
+
+    void add(const std::vector<std::string>& lines)
+    {
+        zm.SetZipFileName(archive);
+        libraryMessages.clear();
+        progress.clear();
+        zm.FSpecArgs() = lines;
+        zm.Add();
+    }
+
+    struct P {
+        ProgressType type;
+        std::string name;
+        int32_t size;
+    };
+    std::string root, archive;
+    std::vector<std::pair<int32_t, std::string>> libraryMessages;
+    std::vector<P> progress;
+};
+
+TEST_F(LibraryTest, ANewArchiveWithFolderNamesTimesAndStoredSuffixes)
+{
+    add({"/main/maps/a.bsp", "/main/textures/e1u1/Wall.tga", "/main/textures/e1u1/pic.png", "/main/sound/x.wav"});
+    EXPECT_EQ(zm.ExecResult(), 4);
+    EXPECT_TRUE(libraryMessages.empty());
+    const auto entries = checkArchive(archive);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries.at("main/maps/a.bsp").method, 8);
+    EXPECT_EQ(entries.at("main/maps/a.bsp").size, 200000u);
+    EXPECT_EQ(entries.at("main/maps/a.bsp").time, localTime(1600000000));
+    EXPECT_EQ(entries.at("main/textures/e1u1/pic.png").method, 0); // a store suffix
+    EXPECT_EQ(entries.at("main/textures/e1u1/Wall.tga").method, 8);
+    // The component listed the new archive afterwards.
+    EXPECT_EQ(zm.DirEntries().size(), 4u);
+    EXPECT_LT(fileSize(archive), 200000 + 51000 + 30000 + 20000);
+}
+
+TEST_F(LibraryTest, ProgressComesInItsOrderWithEveryByteCounted)
+{
+    add({"/main/maps/a.bsp", "/main/env/sky_up.tga"});
+    ASSERT_GE(progress.size(), 5u);
+    EXPECT_EQ(progress[0].type, ProgressFileTotal);
+    EXPECT_EQ(progress[0].size, 2);
+    EXPECT_EQ(progress[1].type, ProgressSizeTotal);
+    EXPECT_EQ(progress[1].size, 209000);
+    EXPECT_EQ(progress.back().type, ProgressBatchEnd);
+    std::map<std::string, int64_t> bytes;
+    std::string current;
+    for (size_t i = 2; i + 1 < progress.size(); ++i) {
+        if (progress[i].type == ProgressFileBegin) {
+            current = progress[i].name;
+            EXPECT_EQ(bytes.count(current), 0u);
+            bytes[current] = 0;
+        } else {
+            ASSERT_EQ(progress[i].type, ProgressBytes);
+            ASSERT_FALSE(current.empty());
+            bytes[current] += progress[i].size;
+        }
+    }
+    EXPECT_EQ(bytes, (std::map<std::string, int64_t>{{"main/maps/a.bsp", 200000}, {"main/env/sky_up.tga", 9000}}));
+}
+
+TEST_F(LibraryTest, AnExistingArchiveIsUpdated)
+{
+    add({"/main/maps/a.bsp", "/main/sound/x.wav"});
+    ASSERT_EQ(zm.ExecResult(), 2);
+    testkit::writeFile(root + "/main/sound/x.wav", noise(777, 9));
+    add({"/main/sound/x.wav", "/main/env/sky_up.tga"});
+    EXPECT_EQ(zm.ExecResult(), 2);
+    const auto entries = checkArchive(archive);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries.at("main/maps/a.bsp").size, 200000u);
+    EXPECT_EQ(entries.at("main/sound/x.wav").size, 777u);
+    EXPECT_EQ(entries.at("main/env/sky_up.tga").size, 9000u);
+}
+
+TEST_F(LibraryTest, MissingAndRefusedFilesAreNamedAndTheRestIsPacked)
+{
+    testkit::writeFile(dir.path() + "/secret.txt", "outside the root");
+    struct Case {
+        std::string line;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/main/textures/none.tga", "Not found: /main/textures/none.tga"},
+        {"/main/nothere/x.tga", "Not found: /main/nothere/x.tga"},
+        {"/main/../../secret.txt", "Outside the root directory, refused: /main/../../secret.txt"},
+        {"/../secret.txt", "Outside the root directory, refused: /../secret.txt"},
+        {"C:\\secret.txt", "Absolute path refused: C:\\secret.txt"},
+    };
+    std::vector<std::string> lines = {"/main/maps/a.bsp"};
+    for (const Case& c : cases) lines.push_back(c.line);
+    lines.push_back("/main/sound/x.wav");
+    add(lines);
+    EXPECT_EQ(zm.ExecResult(), 2);
+    ASSERT_EQ(libraryMessages.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_NE(libraryMessages[i].first, 0) << cases[i].line;
+        EXPECT_EQ(libraryMessages[i].second, cases[i].message);
+    }
+    EXPECT_NE(zm.LastDllError(), 0);
+    const auto entries = checkArchive(archive);
+    EXPECT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries.count("main/maps/a.bsp") && entries.count("main/sound/x.wav"));
+}
+
+TEST_F(LibraryTest, NamesAreNormalisedAndFoundWithoutRegardToCase)
+{
+    add({"/main/env/../textures/e1u1/Wall.tga", "/MAIN/Sound/X.WAV", "main/./maps//a.bsp"});
+    EXPECT_EQ(zm.ExecResult(), 3);
+    EXPECT_TRUE(libraryMessages.empty());
+    const auto entries = checkArchive(archive);
+    EXPECT_EQ(entries.size(), 3u);
+    EXPECT_TRUE(entries.count("main/textures/e1u1/Wall.tga"));
+    EXPECT_TRUE(entries.count("MAIN/Sound/X.WAV"));
+    EXPECT_TRUE(entries.count("main/maps/a.bsp"));
+}
+
+TEST_F(LibraryTest, ACancelMidwayLeavesTheOldArchiveByteForByte)
+{
+    add({"/main/maps/a.bsp"});
+    ASSERT_EQ(zm.ExecResult(), 1);
+    const std::string before = testkit::readFile(archive);
+    int begun = 0;
+    zm.OnProgress = [&](TZipMaster* sender, ProgressType t, const std::string&, int32_t) {
+        if (t == ProgressFileBegin && ++begun == 2) sender->SetCancelRequested(true);
+    };
+    add({"/main/sound/x.wav", "/main/env/sky_up.tga", "/main/textures/e1u1/Wall.tga"});
+    EXPECT_EQ(begun, 2);
+    EXPECT_EQ(zm.ExecResult(), 0);
+    EXPECT_FALSE(zm.CancelRequested());
+    EXPECT_EQ(testkit::readFile(archive), before);
+    // Nothing is left beside it.
+    int status;
+    EXPECT_EQ(run("ls '" + dir.path() + "/out'", status), "pack.zip\n");
+}
+
+TEST_F(LibraryTest, NothingToPackWritesNothing)
+{
+    add({"/main/none.tga"});
+    EXPECT_EQ(zm.ExecResult(), 0);
+    EXPECT_FALSE(TZipMaster::IsExistingFile(archive));
+    ASSERT_EQ(libraryMessages.size(), 1u);
+}
+
+TEST_F(LibraryTest, FolderNamesDroppedWildcardsAndRecursion)
+{
+    zm.SetAddOptions({AddRecurseDirs}); // no AddDirNames: names without folders
+    add({"/main/textures/*.tga", "|/main/env/*.tga"});
+    EXPECT_EQ(zm.ExecResult(), 2);
+    const auto entries = checkArchive(archive);
+    EXPECT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries.count("Wall.tga") && entries.count("sky_up.tga"));
+}
+
+TEST_F(LibraryTest, AnEncryptedArchiveNeedsItsPassword)
+{
+    zm.SetAddOptions({AddDirNames, AddEncrypt});
+    zm.SetPassword("kingpin");
+    add({"/main/env/sky_up.tga"});
+    ASSERT_EQ(zm.ExecResult(), 1);
+    if (!have("7z")) GTEST_SKIP() << "7z is not installed";
+    int status;
+    run("7z t -pkingpin '" + archive + "'", status);
+    EXPECT_EQ(status, 0);
+    run("7z t -pwrong '" + archive + "'", status);
+    EXPECT_NE(status, 0);
+}
+
+TEST_F(LibraryTest, AStubInFrontIsKeptWithEveryOffsetRight)
+{
+    std::string stub = "MZ" + noise(3998, 7);
+    // Two kinds of self-extractor: a fresh one that holds no entries yet (its
+    // End record points just behind the stub), and one that already holds a
+    // file, made by Info-ZIP's zip and its offset adjustment.
+    struct Case {
+        const char* name;
+        bool withEntry;
+    };
+    for (const Case c : {Case{"empty", false}, Case{"filled", true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string exe = dir.path() + "/" + c.name + ".exe";
+        if (c.withEntry) {
+            if (!have("zip")) continue;
+            int status;
+            const std::string plain = dir.path() + "/plain.zip";
+            ::remove(plain.c_str());
+            run("cd '" + root + "' && zip -q -9 '" + plain + "' main/env/sky_up.tga", status);
+            ASSERT_EQ(status, 0);
+            testkit::writeFile(exe, stub + testkit::readFile(plain));
+            run("zip -q -A '" + exe + "'", status);
+            ASSERT_EQ(status, 0);
+        } else {
+            std::string eocd = std::string("PK\5\6") + std::string(12, '\0');
+            const uint32_t at = uint32_t(stub.size());
+            eocd += std::string{char(at & 0xFF), char((at >> 8) & 0xFF), char((at >> 16) & 0xFF), char(at >> 24)};
+            eocd += std::string(2, '\0');
+            testkit::writeFile(exe, stub + eocd);
+        }
+        archive = exe;
+        messages.clear();
+        add({"/main/maps/a.bsp", "/main/sound/x.wav"});
+        EXPECT_EQ(zm.ExecResult(), 2);
+        EXPECT_TRUE(libraryMessages.empty());
+        const std::string bytes = testkit::readFile(exe);
+        EXPECT_EQ(bytes.substr(0, stub.size()), stub);
+        const auto entries = checkArchive(exe);
+        EXPECT_EQ(entries.size(), c.withEntry ? 3u : 2u);
+        // The component's own reader finds the stub and no fault.
+        EXPECT_EQ(zm.PrefixSize(), stub.size());
+        EXPECT_FALSE(zm.OffsetMismatch());
+        EXPECT_EQ(zm.DirEntries().size(), entries.size());
+    }
+}
+
+TEST_F(LibraryTest, UpdateFreshenMoveAndExclusions)
+{
+    struct Case {
+        const char* name;
+        AddOpts options;
+        std::vector<std::string> exclusions;
+        int32_t result;
+        std::vector<std::string> entries;
+        bool filesStayOnDisk;
+    };
+    const Case cases[] = {
+        {"update", {AddDirNames, AddUpdate}, {}, 2, {"main/env/sky_up.tga", "main/maps/a.bsp", "main/sound/x.wav"}, true},
+        {"freshen", {AddDirNames, AddFreshen}, {}, 1, {"main/maps/a.bsp", "main/sound/x.wav"}, true},
+        {"move", {AddDirNames, AddMove}, {}, 3, {"main/env/sky_up.tga", "main/maps/a.bsp", "main/sound/x.wav"}, false},
+        {"exclude", {AddDirNames}, {"*.tga"}, 2, {"main/maps/a.bsp", "main/sound/x.wav"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        archive = dir.path() + "/out/" + c.name + ".zip";
+        testkit::writeFile(root + "/main/maps/a.bsp", texty(200000));
+        testkit::writeFile(root + "/main/sound/x.wav", noise(20000, 3));
+        testkit::writeFile(root + "/main/env/sky_up.tga", texty(9000));
+        for (const char* f : {"/main/maps/a.bsp", "/main/sound/x.wav", "/main/env/sky_up.tga"})
+            setTime(root + f, 1600000000);
+        zm.SetAddOptions({AddDirNames});
+        add({"/main/maps/a.bsp", "/main/sound/x.wav"});
+        ASSERT_EQ(zm.ExecResult(), 2);
+        setTime(root + "/main/maps/a.bsp", 1600000100); // newer than its entry
+        zm.SetAddOptions(c.options);
+        zm.FSpecArgsExcl() = c.exclusions;
+        add({"/main/maps/a.bsp", "/main/sound/x.wav", "/main/env/sky_up.tga"});
+        EXPECT_EQ(zm.ExecResult(), c.result);
+        std::vector<std::string> names;
+        for (const auto& [name, e] : checkArchive(archive)) names.push_back(name);
+        EXPECT_EQ(names, c.entries);
+        EXPECT_EQ(TZipMaster::IsExistingFile(root + "/main/env/sky_up.tga"), c.filesStayOnDisk);
+        EXPECT_EQ(TZipMaster::IsExistingFile(root + "/main/maps/a.bsp"), c.filesStayOnDisk);
+    }
+}
+
+TEST_F(LibraryTest, AKilledProcessLeavesTheOldArchiveAsItWas)
+{
+    add({"/main/maps/a.bsp"});
+    ASSERT_EQ(zm.ExecResult(), 1);
+    const std::string before = testkit::readFile(archive);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Killed while the second file is being written.
+        int begun = 0;
+        zm.OnProgress = [&](TZipMaster*, ProgressType t, const std::string&, int32_t) {
+            if (t == ProgressFileBegin && ++begun == 2) ::raise(SIGKILL);
+        };
+        add({"/main/sound/x.wav", "/main/env/sky_up.tga", "/main/textures/e1u1/Wall.tga"});
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(testkit::readFile(archive), before);
+    EXPECT_EQ(checkArchive(archive).size(), 1u);
+}
+
+TEST_F(LibraryTest, EncryptionWithoutAPasswordAsksForOne)
+{
+    struct Case {
+        TPasswordButton answer;
+        std::string given;
+        int32_t result;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {pwbOk, "asked", 1, {}},
+        {pwbCancel, "", 0, {"No password, not packed: /main/env/sky_up.tga"}},
+    };
+    for (const Case& c : cases) {
+        archive = dir.path() + "/out/asked" + std::to_string(int(c.answer)) + ".zip";
+        zm.SetUnattended(false);
+        zm.SetAddOptions({AddDirNames, AddEncrypt});
+        int asked = 0;
+        zm.OnPasswordError = [&](TZipMaster*, bool isZip, std::string& pw, const std::string& file, uint32_t&,
+                                 TPasswordButton& action) {
+            ++asked;
+            EXPECT_TRUE(isZip);
+            EXPECT_EQ(file, "main/env/sky_up.tga");
+            pw = c.given;
+            action = c.answer;
+        };
+        add({"/main/env/sky_up.tga"});
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(zm.ExecResult(), c.result);
+        std::vector<std::string> texts;
+        for (const auto& m : libraryMessages) texts.push_back(m.second);
+        EXPECT_EQ(texts, c.messages);
+        if (c.result > 0 && have("7z")) {
+            int status;
+            run("7z t -p" + c.given + " '" + archive + "'", status);
+            EXPECT_EQ(status, 0);
+            run("7z t -pother '" + archive + "'", status);
+            EXPECT_NE(status, 0);
+        }
+    }
+}
+
+TEST_F(LibraryTest, ANewSelfExtractorGetsItsStubAndThenTheFiles)
+{
+    const std::string stub = "MZ" + noise(5000, 11);
+    testkit::writeFile(dir.path() + "/stub.bin", stub);
+    zm.SetSFXPath(dir.path() + "/stub.bin");
+    archive = dir.path() + "/out/pack.exe";
+    add({"/main/maps/a.bsp", "/main/sound/x.wav"});
+    EXPECT_EQ(zm.ExecResult(), 2);
+    EXPECT_FALSE(zm.AutoSfxCreate());
+    const std::string bytes = testkit::readFile(archive);
+    EXPECT_EQ(bytes.substr(0, stub.size()), stub);
+    EXPECT_EQ(checkArchive(archive).size(), 2u);
+    // The stub and the self-extractor header stand in front, offsets intact.
+    EXPECT_GT(zm.PrefixSize(), stub.size());
+    EXPECT_FALSE(zm.OffsetMismatch());
+    EXPECT_EQ(zm.DirEntries().size(), 2u);
+    for (const auto& m : libraryMessages) ADD_FAILURE() << m.second;
+}
+
+} // namespace

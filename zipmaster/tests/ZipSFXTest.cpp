@@ -1,0 +1,519 @@
+// BuildSFX and its routines, on stand-in stubs made byte by byte: the header,
+// the flags, where the stub is found, the shifted archive (checked by List,
+// unzip and Python's zipfile), the icon replacement, and what is left on disk
+// after each outcome.
+#include "SfxFixtures.h"
+#include "TestSupport.h"
+#include "ZipBuilder.h"
+#include "ZipSFX.h"
+#include "platform/Hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+
+using namespace zipmaster;
+using namespace ziptest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Keeps the trash of the test inside its own folder.
+class TrashHome {
+public:
+    explicit TrashHome(const std::string& dataHome)
+    {
+        if (const char* old = std::getenv("XDG_DATA_HOME")) FOld = old, FHad = true;
+        ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    }
+    ~TrashHome()
+    {
+        if (FHad) ::setenv("XDG_DATA_HOME", FOld.c_str(), 1);
+        else ::unsetenv("XDG_DATA_HOME");
+    }
+    TrashHome(const TrashHome&) = delete;
+    TrashHome& operator=(const TrashHome&) = delete;
+
+private:
+    std::string FOld;
+    bool FHad = false;
+};
+
+std::string sampleZip(const std::string& comment = {})
+{
+    return makeZip({.entries = {{.name = "maps/", .data = ""},
+                                {.name = "maps/a.bsp", .data = std::string(20000, 'b')},
+                                {.name = "textures/x/wall.tga", .data = "TGA bytes"},
+                                {.name = "sound/s.wav", .data = "RIFF...."}},
+                    .comment = comment})
+        .bytes;
+}
+
+uint32_t le32at(const std::string& b, size_t at)
+{
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+class BuildSfxTest : public ComponentTest {
+protected:
+    BuildSfxTest() : trash(dir.file("data"))
+    {
+        zm.SetUnattended(true);
+        zm.SetSFXCaption(""); // so that H = 12 unless a case sets a string
+        stubPath = dir.file("stub/ZIPSFX.BIN");
+        testkit::writeFile(stubPath, stub);
+        zm.SetSFXPath(stubPath);
+    }
+
+    // Writes and lists a ZIP, then converts it.
+    int convert(const std::string& zipBytes, const std::string& name = "pack.zip")
+    {
+        zipPath = listBytes(zipBytes, name);
+        messages.clear();
+        return zm.BuildSFX();
+    }
+
+    std::string exePath() const { return dir.path() + "/pack.exe"; }
+    std::string trashed(const std::string& name) const { return dir.path() + "/data/Trash/files/" + name; }
+
+    std::string stub = makeStandInStub();
+    std::string stubPath, zipPath;
+    TrashHome trash;
+};
+
+// ---------------------------------------------------------------- header
+
+struct HeaderCase {
+    std::string caption, defaultDir, commandLine, message;
+    size_t H;
+};
+
+class HeaderLayout : public BuildSfxTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(HeaderLayout, StringsWithLengthBytesPaddedToFour)
+{
+    const HeaderCase& c = GetParam();
+    zm.SetSFXCaption(c.caption);
+    zm.SetSFXDefaultDir(c.defaultDir);
+    zm.SetSFXCommandLine(c.commandLine);
+    zm.SetSFXMessage(c.message);
+    const std::string zip = sampleZip();
+    ASSERT_EQ(convert(zip), 0);
+
+    const std::string out = testkit::readFile(exePath());
+    const size_t S = stub.size();
+    ASSERT_EQ(out.size(), S + c.H + zip.size());
+    EXPECT_EQ(out.substr(0, S), stub);
+    std::string expected = "MPV";
+    expected += char(0);
+    expected += char(0);
+    expected += char(1);
+    expected += char(c.H & 0xFF);
+    expected += char(c.H >> 8);
+    for (const std::string* s : {&c.caption, &c.defaultDir, &c.commandLine, &c.message})
+        expected += char(s->size()) + *s;
+    expected.resize(c.H, '\0');
+    EXPECT_EQ(out.substr(S, c.H), expected);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(zm.WaitCursorDepth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeaderLayout,
+                         ::testing::Values(HeaderCase{"", "", "", "", 12},
+                                           HeaderCase{"0123456789", "", "", "", 24},
+                                           HeaderCase{"abcd", "", "", "", 16},
+                                           HeaderCase{"a", "bb", "ccc", "dddd", 24},
+                                           HeaderCase{"My map", "C:\\Kingpin", "><main\\x.exe|-a",
+                                                      "\x01Install the map?", 60},
+                                           HeaderCase{std::string(255, 'c'), std::string(255, 'd'),
+                                                      std::string(255, 'k'), std::string(255, 'm'), 1032}));
+
+TEST_F(BuildSfxTest, AStringOver255CharactersIsRefusedWithTheHeaderLengthPlusOne)
+{
+    const std::string zip = sampleZip();
+    struct Case {
+        int which;
+        size_t length;
+        std::string number;
+    };
+    for (const Case& c : {Case{0, 256, "269"}, Case{3, 256, "269"}, Case{1, 300, "313"}}) {
+        zm.SetSFXCaption(c.which == 0 ? std::string(c.length, 'x') : "");
+        zm.SetSFXDefaultDir(c.which == 1 ? std::string(c.length, 'x') : "");
+        zm.SetSFXCommandLine("");
+        zm.SetSFXMessage(c.which == 3 ? std::string(c.length, 'x') : "");
+        zm.SetSFXPath("nowhere/ZIPSFX.BIN");
+        EXPECT_EQ(convert(zip), -9);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].id, 10801);
+        EXPECT_EQ(messages[0].text,
+                  "Error - On or more of the 4 property strings mentioned below exceeds 255 characters!"
+                  "\r\nSFXCaption + SFXDefaultDir + SFXCommandLine + SFXMessage = " +
+                      c.number);
+        EXPECT_EQ(zm.SFXPath(), "nowhere/ZIPSFX.BIN");
+        EXPECT_FALSE(fs::exists(exePath()));
+        EXPECT_TRUE(fs::exists(zipPath));
+    }
+}
+
+struct FlagCase {
+    SFXOpts options;
+    OvrOpts overwrite;
+    uint8_t flags;
+};
+
+TEST_F(BuildSfxTest, FlagsByteFollowsItsOwnBitOrder)
+{
+    const FlagCase cases[] = {
+        {{SFXCheckSize}, OvrConfirm, 0x00},
+        {{}, OvrConfirm, 0x20},
+        {{SFXCheckSize, SFXAskCmdLine}, OvrConfirm, 0x01},
+        {{SFXCheckSize, SFXAskFiles}, OvrConfirm, 0x02},
+        {{SFXCheckSize, SFXHideOverWriteBox}, OvrConfirm, 0x04},
+        {{SFXCheckSize}, OvrAlways, 0x08},
+        {{SFXCheckSize}, OvrNever, 0x10},
+        {{SFXCheckSize, SFXAutoRun}, OvrConfirm, 0x40},
+        {{SFXCheckSize, SFXNoSuccessMsg}, OvrConfirm, 0x80},
+        {{SFXAskCmdLine, SFXAskFiles, SFXAutoRun, SFXHideOverWriteBox, SFXNoSuccessMsg}, OvrNever, 0xF7},
+    };
+    const std::string zip = sampleZip();
+    for (const FlagCase& c : cases) {
+        zm.SetSFXOptions(c.options);
+        zm.SetSFXOverWriteMode(c.overwrite);
+        ASSERT_EQ(convert(zip), 0);
+        const std::string out = testkit::readFile(exePath());
+        EXPECT_EQ(uint8_t(out[stub.size() + 3]), c.flags) << int(c.options.ToBits()) << " " << int(c.overwrite);
+    }
+}
+
+// ---------------------------------------------------------------- preconditions
+
+TEST_F(BuildSfxTest, NoArchiveGives10102AndTouchesNothing)
+{
+    zm.SetZipFileName(dir.file("missing.zip"));
+    EXPECT_EQ(zm.BuildSFX(), -9);
+    EXPECT_EQ(messageIds(), std::vector<int>{10102});
+    EXPECT_EQ(zm.SFXPath(), stubPath);
+}
+
+TEST_F(BuildSfxTest, ExtensionZipInAnyCaseIsAcceptedAnyOtherRefused)
+{
+    const std::string zip = sampleZip();
+    for (const std::string& name : std::vector<std::string>{"Pack.Zip", "PACK.ZIP", "pack.zip"}) {
+        ASSERT_EQ(convert(zip, name), 0) << name;
+        const std::string base = name.substr(0, name.size() - 4);
+        EXPECT_TRUE(fs::exists(dir.path() + "/" + base + ".exe")) << name;
+        EXPECT_EQ(zm.ZipFileName(), dir.path() + "/" + base + ".exe");
+        fs::remove(dir.path() + "/" + base + ".exe");
+    }
+    const auto trashCount = [&] {
+        return std::distance(fs::directory_iterator(dir.path() + "/data/Trash/files"), fs::directory_iterator());
+    };
+    const auto trashedBefore = trashCount();
+    for (const std::string& name : std::vector<std::string>{"pack.7z", "pack.zip.bak", "pack"}) {
+        EXPECT_EQ(convert(zip, name), -9) << name;
+        EXPECT_EQ(trashCount(), trashedBefore);
+        EXPECT_FALSE(fs::exists(dir.path() + "/pack.exe"));
+        EXPECT_EQ(messageIds(), std::vector<int>{10803}) << name;
+        EXPECT_EQ(testkit::readFile(zipPath), zip);
+        EXPECT_EQ(zm.ZipFileName(), zipPath);
+    }
+    EXPECT_EQ(zm.WaitCursorDepth(), 0);
+}
+
+TEST_F(BuildSfxTest, StubCandidatesInTurnAndSfxPathKeepsTheLastTried)
+{
+    const std::string zip = sampleZip();
+    // The configured name matches the file without regard to case.
+    zm.SetSFXPath(dir.path() + "/stub/ZipSFX.bin");
+    ASSERT_EQ(convert(zip), 0);
+    EXPECT_EQ(zm.SFXPath(), dir.path() + "/stub/ZipSFX.bin");
+    fs::remove(exePath());
+
+    // Not where SFXPath says: found in DLLDirectory, the last place.
+    zm.SetSFXPath(dir.path() + "/elsewhere/ZIPSFX.BIN");
+    zm.SetDLLDirectory(dir.path() + "/stub");
+    ASSERT_EQ(convert(zip), 0);
+    EXPECT_EQ(zm.SFXPath(), dir.path() + "/stub/ZIPSFX.BIN");
+    fs::remove(exePath());
+
+    // Nowhere: 10802, and SFXPath holds the last candidate, also without a DLLDirectory.
+    fs::remove(stubPath);
+    for (const std::string& dllDir : {dir.path() + "/lib", std::string()}) {
+        zm.SetSFXPath(dir.path() + "/elsewhere/ZIPSFX.BIN");
+        zm.SetDLLDirectory(dllDir);
+        EXPECT_EQ(convert(zip), -9);
+        EXPECT_EQ(messageIds(), std::vector<int>{10802});
+        EXPECT_EQ(messages[0].text, "Error - ZIPSFX.BIN not found!");
+        EXPECT_EQ(zm.SFXPath(), zm.DLLDirectory() + "/ZIPSFX.BIN");
+        EXPECT_FALSE(fs::exists(exePath()));
+    }
+}
+
+// ---------------------------------------------------------------- the archive
+
+TEST_F(BuildSfxTest, OffsetsMoveBySPlusHAndListSeesAPrefix)
+{
+    zm.SetSFXCaption("0123456789"); // H = 24
+    const Zip zip = makeZip({.entries = {{.name = "maps/a.bsp", .data = std::string(30000, 'q')},
+                                         {.name = "maps/b.bsp", .data = "short"}},
+                             .comment = "the comment"});
+    ASSERT_EQ(convert(zip.bytes), 0);
+    const uint32_t shift = uint32_t(stub.size() + 24);
+    const std::string out = testkit::readFile(exePath());
+    for (size_t i = 0; i < zip.centralHeaders.size(); ++i)
+        EXPECT_EQ(le32at(out, shift + zip.centralHeaders[i] + 42), le32at(zip.bytes, zip.centralHeaders[i] + 42) + shift);
+    EXPECT_EQ(le32at(out, shift + zip.endRecordStart + 16), le32at(zip.bytes, zip.endRecordStart + 16) + shift);
+    // Everything else of the archive is unchanged.
+    std::string back = out.substr(shift);
+    for (size_t at : zip.centralHeaders) putLe32(back, at + 42, le32at(zip.bytes, at + 42));
+    putLe32(back, zip.endRecordStart + 16, le32at(zip.bytes, zip.endRecordStart + 16));
+    EXPECT_EQ(back, zip.bytes);
+
+    // The component now names the program and has listed it.
+    EXPECT_EQ(zm.ZipFileName(), exePath());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(zm.PrefixSize(), shift);
+    EXPECT_FALSE(zm.OffsetMismatch());
+    EXPECT_EQ(entryNames(), (std::vector<std::string>{"maps/a.bsp", "maps/b.bsp"}));
+    EXPECT_EQ(zm.ArchiveComment(), "the comment");
+}
+
+TEST_F(BuildSfxTest, IndependentReadersAcceptTheProgram)
+{
+    if (!haveProgram("unzip") || !haveProgram("python3")) GTEST_SKIP() << "unzip or python3 missing";
+    ASSERT_EQ(convert(sampleZip("comment")), 0);
+    std::string output;
+    EXPECT_EQ(runCapture("unzip -t " + quoted(exePath()), output), 0) << output;
+    EXPECT_EQ(output.find("extra bytes"), std::string::npos) << output;
+    EXPECT_NE(output.find("No errors detected"), std::string::npos) << output;
+    EXPECT_EQ(runCapture("python3 -c 'import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
+                         "assert z.testzip() is None; print(sorted(z.namelist()))' " +
+                             quoted(exePath()),
+                         output),
+              0)
+        << output;
+    EXPECT_NE(output.find("'maps/a.bsp'"), std::string::npos) << output;
+    if (haveProgram("7z")) {
+        EXPECT_EQ(runCapture("7z t " + quoted(exePath()), output), 0) << output;
+        EXPECT_NE(output.find("Everything is Ok"), std::string::npos) << output;
+    }
+}
+
+TEST_F(BuildSfxTest, TrailingBytesAreWarnedAboutAndLeftBehind)
+{
+    const Zip zip = makeZip({.entries = {{.name = "a.txt", .data = "alpha"}}, .comment = "c", .trailer = "GARBAGE!"});
+    ASSERT_EQ(convert(zip.bytes), 0);
+    EXPECT_EQ(messageIds(), std::vector<int>{10204}); // once by the conversion; the program itself is clean
+    const std::string out = testkit::readFile(exePath());
+    EXPECT_EQ(out.size(), stub.size() + 12 + zip.bytes.size() - 8);
+    EXPECT_EQ(out.substr(out.size() - 1), "c");
+    EXPECT_EQ(zm.PrefixSize(), stub.size() + 12);
+}
+
+TEST_F(BuildSfxTest, AnArchiveWithAWrongDirectoryOffsetIsCopiedWhole)
+{
+    // A prefix whose offsets were not moved: List finds the stored offset wrong.
+    const Zip zip = makeZip({.entries = {{.name = "a.txt", .data = "alpha"}}, .prefix = "PREFIX", .shiftOffsets = false});
+    zipPath = listBytes(zip.bytes, "pack.zip");
+    ASSERT_TRUE(zm.OffsetMismatch());
+    messages.clear();
+    ASSERT_EQ(zm.BuildSFX(), 0);
+    const std::string out = testkit::readFile(exePath());
+    EXPECT_EQ(out.substr(stub.size() + 12), zip.bytes);
+}
+
+TEST_F(BuildSfxTest, AutoSfxCreateWritesStubHeaderAndAnEmptyArchive)
+{
+    zm.SetZipFileName(dir.file("new.exe"));
+    zm.SetAutoSfxCreate(true);
+    zm.SetSFXCaption("abcd"); // H = 16
+    EXPECT_EQ(zm.BuildSFX(), 0);
+    zm.SetAutoSfxCreate(false);
+    const std::string out = testkit::readFile(dir.file("new.exe"));
+    ASSERT_EQ(out.size(), stub.size() + 16 + 22);
+    std::string end(22, '\0');
+    putLe32(end, 0, 0x06054b50);
+    putLe32(end, 16, uint32_t(stub.size() + 16));
+    EXPECT_EQ(out.substr(stub.size() + 16), end);
+    EXPECT_EQ(zm.ZipFileName(), dir.file("new.exe"));
+    EXPECT_TRUE(messages.empty());
+}
+
+// ---------------------------------------------------------------- the icon
+
+TEST_F(BuildSfxTest, A766ByteIconReplacesTheStubImage)
+{
+    const std::string icon = makeIconFile({{4, 0x5A}});
+    ASSERT_EQ(icon.size(), 766u);
+    zm.SFXIcon().SetBytes({icon.begin(), icon.end()});
+    ASSERT_EQ(convert(sampleZip()), 0);
+    const std::string out = testkit::readFile(exePath());
+    std::string expectedStub = stub;
+    expectedStub.replace(StandInIconImagePosition, 744, icon.substr(22));
+    EXPECT_EQ(out.substr(0, stub.size()), expectedStub);
+    EXPECT_EQ(zm.PrefixSize(), stub.size() + 12); // the archive still follows the stub
+}
+
+TEST_F(BuildSfxTest, IconAndStubFaultsDeleteTheOutputSilently)
+{
+    const std::string good = makeIconFile({{4, 0x5A}});
+    struct Case {
+        const char* what;
+        std::string stub, icon;
+        int result;
+    };
+    const Case cases[] = {
+        {"two images", makeStandInStub(), makeIconFile({{4, 1}, {4, 2}}), -12},
+        {"256 colours", makeStandInStub(), makeIconFile({{8, 1}}), -12},
+        {"no .rsrc", makeStandInStub({.resourceSection = ".data"}), good, -10},
+        {"image of 743 bytes", makeStandInStub({.imageSize = 743}), good, -10},
+        {"image ID 2", makeStandInStub({.imageId = 2}), good, -10},
+        {"not a program", std::string(2000, 'x'), good, -10},
+        {"PE signature past the end", std::string("MZ") + std::string(58, '\0') + "\xF0\xFF\0\0", good, -10},
+    };
+    const std::string zip = sampleZip();
+    for (const Case& c : cases) {
+        testkit::writeFile(stubPath, c.stub);
+        zm.SFXIcon().SetBytes({c.icon.begin(), c.icon.end()});
+        EXPECT_EQ(convert(zip), c.result) << c.what;
+        EXPECT_TRUE(messages.empty()) << c.what;
+        EXPECT_FALSE(fs::exists(exePath())) << c.what;
+        EXPECT_EQ(fs::directory_iterator(dir.path() + "/stub")->path(), stubPath) << "no temporary left";
+        EXPECT_EQ(testkit::readFile(zipPath), zip) << c.what;
+        EXPECT_EQ(zm.ZipFileName(), zipPath) << c.what;
+        EXPECT_EQ(zm.WaitCursorDepth(), 0);
+    }
+    // Without an icon any file serves as the stub.
+    zm.SFXIcon().Clear();
+    testkit::writeFile(stubPath, "any bytes at all");
+    EXPECT_EQ(convert(zip), 0);
+}
+
+TEST_F(BuildSfxTest, CraftedStubsGiveMinus10OrSucceedButNeverReadOutside)
+{
+    // Damaged headers, section tables and resource directories: the walk
+    // checks every offset (the sanitizer build of the tests watches it).
+    const std::string icon = makeIconFile({{4, 0x5A}});
+    zm.SFXIcon().SetBytes({icon.begin(), icon.end()});
+    zm.SetHowToDelete(htdFinal);
+    const std::string zip = sampleZip();
+    std::mt19937 random(7);
+    const std::string good = makeStandInStub();
+    int replaced = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string crafted = good;
+        const int changes = 1 + int(random() % 4);
+        for (int k = 0; k < changes; ++k) {
+            // Mostly the PE headers and the resource directory, sometimes anywhere.
+            const size_t at = random() % 3 == 0 ? random() % crafted.size()
+                              : random() % 2 == 0 ? 60 + random() % 300
+                                                  : 0x400 + random() % 0x140;
+            crafted[at] = char(random() % 4 == 0 ? 0xFF : random());
+        }
+        if (random() % 8 == 0) crafted.resize(random() % crafted.size());
+        testkit::writeFile(stubPath, crafted);
+        const int result = convert(zip);
+        EXPECT_TRUE(result == 0 || result == -10) << round << ": " << result;
+        if (result == 0) {
+            ++replaced;
+            fs::remove(exePath());
+        }
+        EXPECT_EQ(zm.WaitCursorDepth(), 0);
+    }
+    EXPECT_GT(replaced, 0); // not every change breaks the stub
+}
+
+// ---------------------------------------------------------------- what is left on disk
+
+TEST_F(BuildSfxTest, SourceGoesToTheTrashOrForGood)
+{
+    const std::string zip = sampleZip();
+    zm.SetHowToDelete(htdAllowUndo);
+    ASSERT_EQ(convert(zip), 0);
+    EXPECT_FALSE(fs::exists(zipPath));
+    EXPECT_EQ(testkit::readFile(trashed("pack.zip")), zip);
+    const std::string info = testkit::readFile(dir.path() + "/data/Trash/info/pack.zip.trashinfo");
+    EXPECT_EQ(info.find("[Trash Info]\nPath=" + zipPath + "\nDeletionDate="), 0u) << info;
+    EXPECT_TRUE(prompts.shown.empty()); // nobody asked
+
+    fs::remove(exePath());
+    zm.SetHowToDelete(htdFinal);
+    ASSERT_EQ(convert(zip, "other.zip"), 0);
+    EXPECT_FALSE(fs::exists(zipPath));
+    EXPECT_FALSE(fs::exists(trashed("other.zip")));
+}
+
+TEST_F(BuildSfxTest, AnExistingProgramOfTheNameSurvivesAFailedConversion)
+{
+    testkit::writeFile(exePath(), "the user's own program");
+    zm.SFXIcon().SetBytes(std::vector<uint8_t>(100, 1)); // -12 after the stub is written
+    EXPECT_EQ(convert(sampleZip()), -12);
+    EXPECT_EQ(testkit::readFile(exePath()), "the user's own program");
+    EXPECT_FALSE(fs::exists(trashed("pack.exe")));
+
+    // A good conversion replaces it, and the old one can be had back from the trash.
+    zm.SFXIcon().Clear();
+    EXPECT_EQ(convert(sampleZip()), 0);
+    EXPECT_EQ(testkit::readFile(trashed("pack.exe")), "the user's own program");
+    EXPECT_EQ(testkit::readFile(exePath()).substr(0, stub.size()), stub);
+}
+
+TEST_F(BuildSfxTest, AFolderWhereTheProgramShouldGoFailsWithoutHarm)
+{
+    fs::create_directories(exePath());
+    const std::string zip = sampleZip();
+    EXPECT_EQ(convert(zip), -1);
+    EXPECT_TRUE(fs::is_directory(exePath()));
+    EXPECT_EQ(testkit::readFile(zipPath), zip);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3); // stub, zip, folder: no temporary left
+}
+
+TEST_F(BuildSfxTest, CopyingLetsPendingEventsRun)
+{
+    int calls = 0;
+    platform::setProcessEventsHook([&] { ++calls; });
+    const bool ok = convert(sampleZip()) == 0;
+    platform::setProcessEventsHook({});
+    EXPECT_TRUE(ok);
+    EXPECT_GE(calls, 3); // the stub, the data part and each entry's names
+}
+
+// ---------------------------------------------------------------- routines
+
+TEST_F(BuildSfxTest, CopyBytesCounts)
+{
+    const std::string source(20000, '\0');
+    std::string data = source;
+    for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 7);
+    testkit::writeFile(dir.file("src"), data);
+    struct Case {
+        int64_t count;
+        size_t copied;
+    };
+    for (const Case c : {Case{-1, 20000}, Case{0, 0}, Case{5, 5}, Case{8192, 8192}, Case{8193, 8193},
+                         Case{19999, 19999}, Case{50000, 20000}}) {
+        TSfxFile in, out;
+        ASSERT_TRUE(in.OpenRead(dir.file("src")));
+        ASSERT_EQ(in.Seek(0), 0);
+        fs::remove(dir.file("dst"));
+        ASSERT_TRUE(out.CreateNew(dir.file("dst")));
+        EXPECT_EQ(zm.CopyBytes(in, out, c.count), 0) << c.count;
+        out.Close();
+        EXPECT_EQ(testkit::readFile(dir.file("dst")), data.substr(0, c.copied)) << c.count;
+    }
+}
+
+TEST_F(BuildSfxTest, ShellDeleteFileOfAMissingFileGivesMinusOne)
+{
+    EXPECT_EQ(TZipMaster::ShellDeleteFile(dir.file("nothing.zip"), htdAllowUndo), -1);
+    EXPECT_EQ(TZipMaster::ShellDeleteFile(dir.file("nothing.zip"), htdFinal), -1);
+    testkit::writeFile(dir.file("x.zip"), "x");
+    EXPECT_EQ(TZipMaster::ShellDeleteFile(dir.file("x.zip"), htdAllowUndo), 0);
+    EXPECT_EQ(testkit::readFile(trashed("x.zip")), "x");
+}
+
+} // namespace
