@@ -7,12 +7,28 @@
 
 namespace platform {
 
+int openRegularFile(const std::string& path)
+{
+    // Non-blocking only for the open itself: a named pipe would wait for a
+    // writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
 InputFile::~InputFile() { close(); }
 
 bool InputFile::open(const std::string& path)
 {
     close();
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    m_fd = openRegularFile(path);
     return m_fd >= 0;
 }
 

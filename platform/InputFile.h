@@ -7,6 +7,10 @@
 
 namespace platform {
 
+// Opens a regular file for reading and returns its descriptor, or -1. A named
+// pipe, a device or a folder is refused without ever blocking on it.
+int openRegularFile(const std::string& path);
+
 class InputFile {
 public:
     InputFile() = default;

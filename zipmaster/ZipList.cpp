@@ -9,6 +9,8 @@
 // outside it.
 #include "ZipArchiveFile.h"
 #include "ZipMstr.h"
+
+#include "platform/InputFile.h"
 #include "ZipOem.h"
 #include "platform/Hooks.h"
 #include "platform/Paths.h"
@@ -87,17 +89,10 @@ std::string numberedName(const std::string& name, int number)
 bool TZipMaster::ArchiveFile::Open(const std::string& path)
 {
     Close();
-    // Non-blocking only for the open itself: a named pipe would wait for a
-    // writer. Anything but a regular file is refused.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = platform::openRegularFile(path);
     if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    ::fstat(fd, &st);
     FFd = fd;
     FSize = int64_t(st.st_size);
     FPosition = 0;

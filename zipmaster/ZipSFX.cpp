@@ -8,6 +8,8 @@
 // HowToDelete allows undo) only when a good replacement is ready.
 #include "ZipSFX.h"
 
+#include "platform/InputFile.h"
+
 #include "ZipMstr.h"
 #include "platform/Hooks.h"
 #include "platform/Paths.h"
@@ -169,17 +171,8 @@ private:
 bool TSfxFile::OpenRead(const std::string& path)
 {
     Close();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    FFd = fd;
-    return true;
+    FFd = platform::openRegularFile(path);
+    return FFd >= 0;
 }
 
 bool TSfxFile::CreateNew(const std::string& path)
