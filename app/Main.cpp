@@ -4,10 +4,13 @@
 #include "InsertDlg.h"
 #include "Load.h"
 #include "Path.h"
+#include "Progress.h"
+#include "SFX.h"
 
 #include "maps/BspReader.h"
 #include "maps/MapReader.h"
 #include "maps/StockLists.h"
+#include "packaging/SfxSettings.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -23,6 +26,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -50,6 +54,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
     OpenDialog.title = "Open Map File";
     OpenDialog.filter = "Map Files(*.map,*.bsp)|*.MAP;*.BSP";
+    setUpZipMaster();
 
     platform::guarded([this] { FormCreate(); });
 }
@@ -293,16 +298,18 @@ void TMainForm::MMSetupPathClick()
     });
 }
 
-void TMainForm::notAvailableYet()
+void TMainForm::MMSetupSFXClick()
 {
-    platform::guarded([] {
-        platform::prompts().message("This command is not available yet.", platform::applicationTitle(),
-                                    platform::Icon::None, platform::Buttons::Ok);
+    platform::guarded([this] {
+        TSFXForm form(this, m_appDir);
+        form.exec();
     });
 }
 
-void TMainForm::MMFileExtractToClick() { notAvailableYet(); }
-void TMainForm::MMSetupSFXClick() { notAvailableYet(); }
+void TMainForm::MMFileExtractToClick()
+{
+    platform::guarded([this] { extractTo(); });
+}
 
 void TMainForm::MMEditInsertClick()
 {
@@ -327,6 +334,175 @@ void TMainForm::SBInsertClick() { MMEditInsertClick(); }
 void TMainForm::SBPathClick() { MMSetupPathClick(); }
 void TMainForm::SBSfxOptionsClick() { MMSetupSFXClick(); }
 void TMainForm::SBAboutClick() { MMHelpAboutClick(); }
+
+void TMainForm::setUpZipMaster()
+{
+    using namespace zipmaster;
+    ZipMaster = std::make_unique<TZipMaster>(this);
+    ZipMaster->SetVerbose(false);
+    ZipMaster->SetTrace(false);
+    ZipMaster->SetAddCompLevel(9);
+    ZipMaster->SetAddOptions({AddDirNames});
+    ZipMaster->SetExtrOptions({});
+    ZipMaster->SetUnattended(false);
+    ZipMaster->SetSFXPath("ZipSFX.bin");
+    ZipMaster->SetSFXOverWriteMode(OvrConfirm);
+    ZipMaster->SetSFXCaption("Install Kingpin Map");
+    ZipMaster->SetKeepFreeOnDisk1(0);
+    ZipMaster->SetVersionInfo("1.60 N");
+    ZipMaster->SetAddStoreSuffixes({assGIF, assPNG, assZ, assZIP, assZOO, assARC, assLZH, assARJ, assTAZ, assTGZ,
+                                    assLHA, assRAR, assACE, assCAB, assGZ, assGZIP, assJAR});
+    ZipMaster->OnProgress = [this](TZipMaster* sender, ProgressType type, const std::string& name, int32_t size) {
+        ZipMasterProgress(sender, type, name, size);
+    };
+    ZipMaster->OnMessage = [this](TZipMaster* sender, int32_t code, const std::string& text) {
+        ZipMasterMessage(sender, code, text);
+    };
+}
+
+namespace {
+
+// The save dialog gives a name typed without extension the default one; a
+// name that reaches the command some other way gets the same.
+std::string withZipExtension(const std::string& name)
+{
+    const size_t slash = name.rfind(platform::NativeSeparator);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return name;
+    return name + ".zip";
+}
+
+} // namespace
+
+void TMainForm::extractTo()
+{
+    // The windows stay live while packing, so the command can be asked for
+    // again meanwhile; the component would refuse that run anyway.
+    if (m_extracting) return;
+    const platform::IniFile ini(settingsFile());
+    ExtractDialog.initialDir = ini.readString("Path", "DefaultExtractPath", m_appDir);
+    const std::string install = ini.readString("Path", "KingpinInstallPath", "");
+    ExtractDialog.title = "Extract to ...";
+    ExtractDialog.filter = "Zip Files (*.zip)|*.zip";
+    ExtractDialog.defaultExt = "zip";
+    const std::optional<std::string> chosen = platform::prompts().saveFile(ExtractDialog);
+    if (!chosen) return;
+    ExtractDialog.fileName = *chosen;
+    const std::string archive = withZipExtension(*chosen);
+
+    // Whatever ends the command, the progress window and "Packing..." go with it.
+    struct EndOfRun {
+        TMainForm& form;
+        ~EndOfRun() { form.endRun(); }
+    } endOfRun{*this};
+    m_extracting = true;
+    m_progress = new TProgressForm(this);
+    StatusBar->showMessage("Packing...");
+    ZipMaster->SetZipFileName(archive);
+    ZipMaster->SetRootDir(install);
+    // The custom list itself, not Custom's display text, so that names keep
+    // their bytes.
+    const maps::MapIntake& lists = intake();
+    ZipMaster->FSpecArgs().assign(lists.custom.begin(), lists.custom.end());
+    m_progress->show();
+
+    m_unpacked.clear();
+    m_packing = true;
+    ZipMaster->Add();
+    m_packing = false;
+    if (!m_unpacked.empty()) {
+        // Otherwise "Done." would pass a broken package off as complete.
+        std::string text = "These files could not be packed:";
+        for (const std::string& line : m_unpacked) text += "\n" + line;
+        platform::showWarning(text);
+    }
+
+    if (MMFileConvertSFX->isChecked()) {
+        packaging::assignSfxValues(*ZipMaster, ini, m_appDir);
+        m_conversionMessages = 0;
+        const int result = ZipMaster->BuildSFX();
+        // Failures after the preconditions say nothing themselves.
+        if (result != 0 && m_conversionMessages == 0)
+            platform::showError("The self-extracting program could not be made (result code " +
+                                std::to_string(result) + "). The ZIP archive is left in place: " +
+                                ZipMaster->ZipFileName());
+    }
+
+    endRun();
+    platform::prompts().message("Done.", "Information", platform::Icon::Information, platform::Buttons::Ok);
+}
+
+void TMainForm::endRun()
+{
+    m_packing = false;
+    m_extracting = false;
+    if (m_progress) {
+        m_progress->close();
+        delete m_progress.data();
+    }
+    StatusBar->clearMessage();
+}
+
+void TMainForm::ZipMasterProgress(zipmaster::TZipMaster*, zipmaster::ProgressType ProgrType,
+                                  const std::string& Filename, int32_t FileSize)
+{
+    using namespace zipmaster;
+    TProgressForm* window = m_progress;
+    const int64_t size = FileSize;
+    switch (ProgrType) {
+    case ProgressFileBegin:
+        Counters.FCurrentSize = size;
+        Counters.FCurrentDone = 0;
+        if (window) {
+            window->FileBeingZipped->setText(toQString(Filename));
+            TProgressForm::setBar(window->ProgressBar1, packaging::BarMin);
+        }
+        break;
+    case ProgressBytes:
+        Counters.FCurrentDone += size;
+        Counters.FTotalDone += size;
+        if (window) {
+            TProgressForm::setBar(window->ProgressBar1,
+                                  Counters.FCurrentSize == 0
+                                      ? packaging::BarMax
+                                      : packaging::barPosition(Counters.FCurrentDone, Counters.FCurrentSize));
+            if (Counters.FTotalSize != 0)
+                TProgressForm::setBar(window->ProgressBar2,
+                                      packaging::barPosition(Counters.FTotalDone, Counters.FTotalSize));
+        }
+        break;
+    case ProgressBatchEnd:
+        if (window) {
+            window->FileBeingZipped->clear();
+            TProgressForm::setBar(window->ProgressBar1, packaging::BarMin);
+            window->Panel0->clear();
+            window->Panel1->clear();
+            TProgressForm::setBar(window->ProgressBar2, packaging::BarMin);
+        }
+        break;
+    case ProgressFileTotal:
+        if (window) window->Panel1->setText(toQString(packaging::fileCountText(size)));
+        break;
+    case ProgressSizeTotal:
+        Counters.FTotalSize = size;
+        Counters.FTotalDone = 0;
+        if (window) {
+            window->Panel0->setText(toQString(packaging::totalSizeText(size)));
+            TProgressForm::setBar(window->ProgressBar2, packaging::BarMin);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::ZipMasterMessage(zipmaster::TZipMaster*, int32_t ErrCode, const std::string& Message)
+{
+    // The component shows its own messages; the library's go nowhere else,
+    // so the ones about files are kept for the warning after packing.
+    if (m_packing && ErrCode != 0) m_unpacked.push_back(Message);
+    ++m_conversionMessages;
+}
 
 std::unique_ptr<TMainForm> startUp(const std::function<std::unique_ptr<TMainForm>()>& create)
 {

@@ -1,9 +1,13 @@
 #pragma once
 // The main window: the map list, the custom list and every command.
 #include "maps/MapIntake.h"
+#include "packaging/PackProgress.h"
+#include "packaging/Progress.h"
 #include "platform/Prompts.h"
+#include "zipmaster/ZipMstr.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -67,6 +71,21 @@ public:
     // The file-open dialog of "Open/Add Map...": title and filter are fixed,
     // the starting folder is set each time.
     platform::FileDialogRequest OpenDialog;
+    // The file-save dialog of "Extract to ZIP...": set up anew each time; the
+    // name chosen last is kept for the rest of the run.
+    platform::FileDialogRequest ExtractDialog;
+
+    // The archive component, with the settings packing relies on.
+    std::unique_ptr<zipmaster::TZipMaster> ZipMaster;
+    // The progress counters, for the whole run of the program.
+    packaging::PackCounters Counters;
+    // The progress window while "Extract to ZIP..." runs, else null.
+    TProgressForm* progressForm() const { return m_progress; }
+
+    // The component's OnProgress and OnMessage.
+    void ZipMasterProgress(zipmaster::TZipMaster* Sender, zipmaster::ProgressType ProgrType,
+                           const std::string& Filename, int32_t FileSize);
+    void ZipMasterMessage(zipmaster::TZipMaster* Sender, int32_t ErrCode, const std::string& Message);
 
 public slots:
     void FormCreate();
@@ -105,10 +124,20 @@ private:
     // Empty (false) or loaded (true): the commands that need a map.
     void setLoadedState(bool loaded);
     void showLists();
-    void notAvailableYet();
+    void setUpZipMaster();
+    void extractTo();
+    // Closes and destroys the progress window and empties the status bar.
+    void endRun();
 
     std::string m_appDir;
     std::unique_ptr<maps::MapIntake> m_intake;
+    QPointer<TProgressForm> m_progress;
+    // What the library reported about files it could not find or read while
+    // packing, and the messages given while converting.
+    bool m_extracting = false;
+    bool m_packing = false;
+    std::vector<std::string> m_unpacked;
+    int m_conversionMessages = 0;
 };
 
 // The program's start up to its message loop: the splash window, the

@@ -1,12 +1,10 @@
 #include "SfxCommand.h"
 
+#include "packaging/SfxSettings.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <stdexcept>
 
 namespace cli {
 
@@ -22,41 +20,7 @@ const char* const SfxUsage =
     "default says, in the working directory and beside the program. The archive\n"
     "goes to the trash. Prints the program's name; exit code 1 on failure.\n";
 
-zipmaster::TIcon loadIcon(const std::string& path)
-{
-    std::ifstream in(platform::resolveCaseInsensitive(path), std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot open file " + path);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // An icon file: reserved 0, type 1, at least one image, and its directory inside the file.
-    const bool valid = bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 1 && bytes[3] == 0 &&
-                       (bytes[4] | bytes[5] << 8) > 0 && bytes.size() >= 6u + 16u * size_t(bytes[4] | bytes[5] << 8);
-    if (!valid) throw std::runtime_error("Icon image is not valid");
-    zipmaster::TIcon icon;
-    icon.SetBytes(std::move(bytes));
-    return icon;
-}
-
 } // namespace
-
-void assignSfxValues(zipmaster::TZipMaster& zm, const platform::IniFile& ini, const std::string& appDir)
-{
-    zm.SetSFXCaption(ini.readString("SFX", "Caption", "Install Kingpin Map"));
-    const std::string message = ini.readString("SFX", "Message", "<none>");
-    if (message != "<none>") {
-        const std::string type = ini.readString("SFX", "MessageType", "Standard");
-        const std::string prefix = type == "Information" ? "\x01" : type == "Confirmation" ? "\x02" : "";
-        zm.SetSFXMessage(prefix + message);
-    }
-    const std::string command = ini.readString("SFX", "CommandLine", "<none>");
-    if (command != "<none>") zm.SetSFXCommandLine(command);
-    const std::string mode = ini.readString("SFX", "OverwriteMode", "Confirm");
-    if (mode == "Confirm") zm.SetSFXOverWriteMode(zipmaster::OvrConfirm);
-    else if (mode == "Always") zm.SetSFXOverWriteMode(zipmaster::OvrAlways);
-    else if (mode == "Never") zm.SetSFXOverWriteMode(zipmaster::OvrNever);
-    const std::string icon = ini.readString("SFX", "Icon", "sfx");
-    if (icon == "trovelin") zm.SetSFXIcon(loadIcon(platform::joinPath(appDir, "trovelin.ico")));
-    else if (icon != "sfx") zm.SetSFXIcon(loadIcon(icon));
-}
 
 int runSfx(const std::vector<std::string>& args) { return runSfx(args, std::cout, std::cerr); }
 
@@ -82,7 +46,7 @@ int runSfx(const std::vector<std::string>& args, std::ostream& out, std::ostream
 int convertWithSettings(zipmaster::TZipMaster& zm, const std::string& appDir, std::ostream& out, std::ostream& err)
 {
     try {
-        assignSfxValues(zm, platform::IniFile(platform::besideProgram(appDir, "trovelin.ini")), appDir);
+        packaging::assignSfxValues(zm, platform::IniFile(platform::besideProgram(appDir, "trovelin.ini")), appDir);
     } catch (const std::exception& e) {
         err << "trovelin-cli sfx: " << e.what() << "\n";
         return 1;

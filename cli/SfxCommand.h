@@ -8,19 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
-class IniFile;
-}
-
 namespace cli {
-
-// Stores the [SFX] values of the settings file into the component as the
-// packing command does: the caption, the message with its style byte unless
-// "<none>", the command line unless "<none>", the overwrite mode when known,
-// and the icon ("sfx": none, "trovelin": trovelin.ico beside the program, any
-// other value: that file). Throws std::runtime_error ("Cannot open file %s",
-// "Icon image is not valid") when the icon cannot be loaded.
-void assignSfxValues(zipmaster::TZipMaster& zm, const platform::IniFile& ini, const std::string& appDir);
 
 // Converts the archive that zm names with the settings of trovelin.ini in
 // appDir, reporting on err; for "sfx" and for "pack --sfx" after its Add.

@@ -136,32 +136,6 @@ TEST_F(MainForm, TheFiveBoxesAreReadWhenAMapIsAdded)
     EXPECT_TRUE(prompts.shown.empty());
 }
 
-TEST_F(MainForm, CommandsOfLaterIssuesOnlySayTheyAreNotAvailable)
-{
-    makeForm();
-    // Extract needs a map first; switched on by hand here.
-    const std::vector<std::pair<std::string, std::function<void()>>> commands = {
-        {"MMFileExtractTo", [&] {
-             form->MMFileExtractTo->setEnabled(true);
-             form->MMFileExtractTo->trigger();
-         }},
-        {"SBExtract", [&] {
-             form->SBExtract->setEnabled(true);
-             form->SBExtract->click();
-         }},
-        {"MMSetupSFX", [&] { form->MMSetupSFX->trigger(); }},
-        {"SBSfxOptions", [&] { form->SBSfxOptions->click(); }},
-    };
-    for (const auto& [name, run] : commands) {
-        prompts.shown.clear();
-        run();
-        ASSERT_EQ(prompts.shown.size(), 1u) << name;
-        EXPECT_EQ(prompts.shown[0].text, "This command is not available yet.") << name;
-        EXPECT_EQ(prompts.shown[0].caption, "Trovelin") << name;
-        EXPECT_EQ(prompts.shown[0].icon, Icon::None) << name;
-    }
-}
-
 TEST_F(MainForm, AutoConvertToSfxSwitchesItsOwnCheckMark)
 {
     makeForm();

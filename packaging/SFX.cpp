@@ -1,0 +1,293 @@
+#include "SFX.h"
+
+#include "SfxSettings.h"
+
+#include "platform/Error.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/qt/QtText.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+using platform::qt::fromNativePath;
+using platform::qt::toNativePath;
+using platform::qt::toQString;
+
+namespace {
+
+const char* const HelpText = "| (vertical bar) is the command / argument separator.\n"
+                             ">< is the actual extraction directory selected by user. \n"
+                             "Example: \n"
+                             "notepad.exe|><Readme.txt\n"
+                             "This will run notepad to show \"Readme.txt\" in the actual extraction dir.\n"
+                             "Example: \n"
+                             "notepad.exe|><\\main\\maps\\k9combo_readme.txt\n"
+                             "\n"
+                             "(just make sure all files exists)";
+
+QRadioButton* makeRadio(const char* name, const char* caption, QWidget* parent)
+{
+    auto* button = new QRadioButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+QPushButton* makeButton(const char* name, const char* caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit* makeEdit(const char* name, const char* text, QWidget* parent)
+{
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+// Texts typed in the fields go to the settings file as UTF-8.
+std::string bytesOf(const QLineEdit* edit) { return edit->text().toStdString(); }
+
+} // namespace
+
+TSFXForm::TSFXForm(QWidget* owner, std::string appDir)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_appDir(std::move(appDir))
+{
+    setObjectName("SFXForm");
+    setWindowTitle("SFX Options");
+
+    Label1 = new QLabel("Caption", this);
+    EditCaption = makeEdit("EditCaption", "Install Kingpin Map", this);
+
+    GroupBox4 = new QGroupBox("Specify a message given before the main extraction dialog shows itself.", this);
+    EditPop = makeEdit("EditPop", "<none>", GroupBox4);
+    Label2 = new QLabel("Style", GroupBox4);
+    RBOk = makeRadio("RBOk", "Show only an 'OK' button", GroupBox4);
+    RBOkCancel = makeRadio("RBOkCancel", "Show buttons 'OK' and 'Cancel', user click Cancel will stop extraction.", GroupBox4);
+    RBYesNo = makeRadio("RBYesNo", "Show buttons 'Yes' and 'No', user click No will stop extraction.", GroupBox4);
+    RBOk->setChecked(true);
+    auto* messageColumn = new QVBoxLayout(GroupBox4);
+    messageColumn->addWidget(EditPop);
+    messageColumn->addWidget(Label2);
+    for (QRadioButton* b : {RBOk, RBOkCancel, RBYesNo}) messageColumn->addWidget(b);
+
+    GroupBox5 = new QGroupBox("Command Line to Execute After Extracting", this);
+    EditCommand = makeEdit("EditCommand", "<none>", GroupBox5);
+    Memo1 = new QPlainTextEdit(GroupBox5);
+    Memo1->setObjectName("Memo1");
+    Memo1->setReadOnly(true);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setBackgroundRole(QPalette::Window);
+    Memo1->viewport()->setBackgroundRole(QPalette::Window);
+    Memo1->viewport()->setAutoFillBackground(false);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setPlainText(HelpText);
+    Memo1->setMinimumHeight(130);
+    auto* commandColumn = new QVBoxLayout(GroupBox5);
+    commandColumn->addWidget(EditCommand);
+    commandColumn->addWidget(Memo1);
+
+    GroupBox2 = new QGroupBox("Overwrite Mode", this);
+    RBConfirm = makeRadio("RBConfirm", "Confirm", GroupBox2);
+    RBAlways = makeRadio("RBAlways", "Always", GroupBox2);
+    RBNever = makeRadio("RBNever", "Never", GroupBox2);
+    RBConfirm->setChecked(true);
+    auto* modeColumn = new QVBoxLayout(GroupBox2);
+    for (QRadioButton* b : {RBConfirm, RBAlways, RBNever}) modeColumn->addWidget(b);
+    modeColumn->addStretch();
+
+    GroupBox3 = new QGroupBox("Icon", this);
+    RBTrovelin = makeRadio("RBTrovelin", "TROVELIN", GroupBox3);
+    RBSfx = makeRadio("RBSfx", "SFX defaulted", GroupBox3);
+    RBCustom = makeRadio("RBCustom", "Other", GroupBox3);
+    RBTrovelin->setChecked(true);
+    BtnCustom = makeButton("BtnCustom", "...", GroupBox3);
+    BtnCustom->setFixedWidth(25);
+    BtnCustom->setEnabled(false);
+    Panel1 = new QFrame(GroupBox3);
+    Panel1->setObjectName("Panel1");
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Sunken);
+    Panel1->setAutoFillBackground(true);
+    Panel1->setStyleSheet("QFrame#Panel1 { background: white; }");
+    Panel1->setFixedSize(40, 40);
+    ImgIcon = new QLabel(Panel1);
+    ImgIcon->setObjectName("ImgIcon");
+    ImgIcon->setGeometry(4, 4, 32, 32);
+    Label3 = new QLabel("( MUST be 32x32 16 colors)", GroupBox3);
+    Label3->setStyleSheet("color: red;");
+    auto* iconGrid = new QGridLayout(GroupBox3);
+    iconGrid->addWidget(RBTrovelin, 0, 0);
+    iconGrid->addWidget(RBSfx, 1, 0);
+    iconGrid->addWidget(RBCustom, 2, 0);
+    iconGrid->addWidget(BtnCustom, 2, 1);
+    iconGrid->addWidget(Panel1, 0, 2, 3, 1);
+    iconGrid->addWidget(Label3, 3, 0, 1, 3);
+
+    BtnCancel = makeButton("BtnCancel", "Cancel", this);
+    BtnOK = makeButton("BtnOK", "OK", this);
+
+    auto* grid = new QGridLayout(this);
+    auto* captionRow = new QHBoxLayout;
+    captionRow->addWidget(Label1);
+    captionRow->addWidget(EditCaption, 1);
+    grid->addLayout(captionRow, 0, 0, 1, 2);
+    grid->addWidget(GroupBox4, 1, 0, 1, 2);
+    grid->addWidget(GroupBox5, 2, 0, 1, 2);
+    grid->addWidget(GroupBox2, 3, 0);
+    grid->addWidget(GroupBox3, 3, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BtnCancel);
+    buttons->addWidget(BtnOK);
+    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(BtnOK, &QPushButton::clicked, this, &TSFXForm::BtnOKClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &TSFXForm::BtnCancelClick);
+    connect(BtnCustom, &QPushButton::clicked, this, &TSFXForm::BtnCustomClick);
+    connectClick(RBTrovelin, &TSFXForm::RBTrovelinClick);
+    connectClick(RBSfx, &TSFXForm::RBSfxClick);
+    connectClick(RBCustom, &TSFXForm::RBCustomClick);
+
+    platform::guarded([this] { FormCreate(); });
+}
+
+void TSFXForm::connectClick(QRadioButton* button, void (TSFXForm::*handler)())
+{
+    connect(button, &QRadioButton::toggled, this, [this, handler](bool on) {
+        if (on && !m_selecting) platform::guarded([&] { (this->*handler)(); });
+    });
+}
+
+void TSFXForm::select(QRadioButton* button, void (TSFXForm::*handler)())
+{
+    if (button->isChecked()) return;
+    m_selecting = true;
+    button->setChecked(true);
+    m_selecting = false;
+    (this->*handler)();
+}
+
+std::string TSFXForm::settingsFile() const { return platform::besideProgram(m_appDir, "trovelin.ini"); }
+
+std::string TSFXForm::iconBeside(const char* name) const { return platform::besideProgram(m_appDir, name); }
+
+void TSFXForm::loadPreview(const std::string& path)
+{
+    const std::vector<uint8_t> bytes = packaging::loadIconFile(path);
+    QPixmap picture;
+    picture.loadFromData(bytes.data(), uint(bytes.size()), "ICO");
+    ImgIcon->setPixmap(picture);
+    m_previewLoaded = true;
+}
+
+void TSFXForm::FormCreate()
+{
+    const platform::IniFile ini(settingsFile());
+    EditCaption->setText(toQString(ini.readString("SFX", "Caption", "Install Kingpin Map")));
+    EditPop->setText(toQString(ini.readString("SFX", "Message", "<none>")));
+    const std::string type = ini.readString("SFX", "MessageType", "Standard");
+    if (type == "Standard") RBOk->setChecked(true);
+    else if (type == "Information") RBOkCancel->setChecked(true);
+    else if (type == "Confirmation") RBYesNo->setChecked(true);
+    EditCommand->setText(toQString(ini.readString("SFX", "CommandLine", "<none>")));
+    const std::string mode = ini.readString("SFX", "OverwriteMode", "Confirm");
+    if (mode == "Confirm") RBConfirm->setChecked(true);
+    else if (mode == "Always") RBAlways->setChecked(true);
+    else if (mode == "Never") RBNever->setChecked(true);
+    const std::string icon = ini.readString("SFX", "Icon", "trovelin");
+    if (icon == "trovelin") {
+        select(RBTrovelin, &TSFXForm::RBTrovelinClick);
+        loadPreview(iconBeside("trovelin.ico"));
+    } else if (icon == "sfx") {
+        select(RBSfx, &TSFXForm::RBSfxClick);
+        loadPreview(iconBeside("sfx.ico"));
+    } else {
+        select(RBCustom, &TSFXForm::RBCustomClick);
+        ImgIcon->show();
+        loadPreview(icon);
+        m_customIcon = icon;
+    }
+}
+
+void TSFXForm::RBTrovelinClick()
+{
+    loadPreview(iconBeside("trovelin.ico"));
+    BtnCustom->setEnabled(false);
+    ImgIcon->show();
+}
+
+void TSFXForm::RBSfxClick()
+{
+    loadPreview(iconBeside("Sfx.ico"));
+    BtnCustom->setEnabled(false);
+    ImgIcon->show();
+}
+
+void TSFXForm::RBCustomClick()
+{
+    BtnCustom->setEnabled(true);
+    m_customIcon.clear();
+    ImgIcon->hide();
+}
+
+void TSFXForm::BtnCustomClick()
+{
+    platform::guarded([this] {
+        OpenDialog.title = "Select An Icon";
+        OpenDialog.filter = "Icon files (*.ico)|*.ICO";
+        const std::optional<std::string> chosen = platform::prompts().openFile(OpenDialog);
+        if (!chosen) return;
+        loadPreview(*chosen);
+        m_customIcon = *chosen;
+        ImgIcon->show();
+    });
+}
+
+void TSFXForm::BtnOKClick()
+{
+    platform::guarded([this] {
+        if (RBCustom->isChecked() && m_customIcon.empty()) {
+            platform::prompts().message("Please select a custom icon.", platform::applicationTitle(),
+                                        platform::Icon::None, platform::Buttons::Ok);
+            return;
+        }
+        platform::IniFile ini(settingsFile());
+        ini.writeString("SFX", "Caption", bytesOf(EditCaption));
+        ini.writeString("SFX", "Message", bytesOf(EditPop));
+        ini.writeString("SFX", "MessageType",
+                        RBOkCancel->isChecked() ? "Information" : RBYesNo->isChecked() ? "Confirmation" : "Standard");
+        ini.writeString("SFX", "CommandLine", bytesOf(EditCommand));
+        ini.writeString("SFX", "OverwriteMode",
+                        RBAlways->isChecked() ? "Always" : RBNever->isChecked() ? "Never" : "Confirm");
+        ini.writeString("SFX", "Icon", RBTrovelin->isChecked() ? "trovelin" : RBSfx->isChecked() ? "sfx" : m_customIcon);
+        accept();
+    });
+}
+
+void TSFXForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s) move(s->availableGeometry().center() - rect().center());
+}
+
+void TSFXForm::BtnCancelClick()
+{
+    reject();
+}

@@ -1,0 +1,49 @@
+#include "SfxSettings.h"
+
+#include "platform/Error.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace packaging {
+
+std::vector<uint8_t> loadIconFile(const std::string& path)
+{
+    std::ifstream in(platform::resolveCaseInsensitive(path), std::ios::binary);
+    // A folder opens as a stream on some systems but reads nothing: it is no file.
+    if (!in || platform::directoryExists(path)) throw platform::Error("Cannot open file " + path);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw platform::Error("Cannot open file " + path);
+    const size_t images = bytes.size() >= 6 ? size_t(bytes[4] | bytes[5] << 8) : 0;
+    const bool valid = bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 1 && bytes[3] == 0 &&
+                       images > 0 && bytes.size() >= 6 + 16 * images;
+    if (!valid) throw platform::Error("Icon image is not valid");
+    return bytes;
+}
+
+void assignSfxValues(zipmaster::TZipMaster& zm, const platform::IniFile& ini, const std::string& appDir)
+{
+    zm.SetSFXCaption(ini.readString("SFX", "Caption", "Install Kingpin Map"));
+    const std::string message = ini.readString("SFX", "Message", "<none>");
+    if (message != "<none>") {
+        const std::string type = ini.readString("SFX", "MessageType", "Standard");
+        // The self-extractor reads the style from the message's first byte.
+        const std::string prefix = type == "Information" ? "\x01" : type == "Confirmation" ? "\x02" : "";
+        zm.SetSFXMessage(prefix + message);
+    }
+    const std::string command = ini.readString("SFX", "CommandLine", "<none>");
+    if (command != "<none>") zm.SetSFXCommandLine(command);
+    const std::string mode = ini.readString("SFX", "OverwriteMode", "Confirm");
+    if (mode == "Confirm") zm.SetSFXOverWriteMode(zipmaster::OvrConfirm);
+    else if (mode == "Always") zm.SetSFXOverWriteMode(zipmaster::OvrAlways);
+    else if (mode == "Never") zm.SetSFXOverWriteMode(zipmaster::OvrNever);
+    const std::string icon = ini.readString("SFX", "Icon", "sfx");
+    if (icon == "sfx") return;
+    zipmaster::TIcon loaded;
+    loaded.SetBytes(loadIconFile(icon == "trovelin" ? platform::besideProgram(appDir, "trovelin.ico") : icon));
+    zm.SetSFXIcon(loaded);
+}
+
+} // namespace packaging
