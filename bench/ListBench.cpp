@@ -64,17 +64,17 @@ struct Figure {
 
 std::vector<Figure> measure(int entries, int runs, const std::string& path)
 {
-    ziptest::ZipSpec spec;
+    ziptest::ZipSpec layout;
     const std::string extra =
         std::string("UT\x05\x00\x03\x41\x42\x43\x44ux\x0b\x00\x01\x04\xe8\x03\x00\x00\x04\xe8\x03\x00\x00", 24);
     for (int i = 0; i < entries; ++i) {
         char name[64];
         std::snprintf(name, sizeof name, "main/textures/set_%03d/tex_%06d.wal", i / 1000, i);
-        spec.entries.push_back({.name = name, .data = "WALDATA!", .versionMadeBy = 30, .host = 3, .extra = extra});
+        layout.entries.push_back({.name = name, .data = "WALDATA!", .versionMadeBy = 30, .host = 3, .extra = extra});
     }
     // More than 65,535 entries do not fit the End record's 16-bit count: it
     // holds the count modulo 65,536, as a writer without Zip64 records leaves it.
-    testkit::writeFile(path, ziptest::makeZip(spec).bytes);
+    testkit::writeFile(path, ziptest::makeZip(layout).bytes);
 
     std::vector<Figure> figures;
     {

@@ -57,14 +57,14 @@ int main(int argc, char** argv)
         size_t size;
     };
     for (const Case c : {Case{"256 entries of 1 MiB", 256, 1 << 20}, Case{"65,535 entries of 100 bytes", 65535, 100}}) {
-        ziptest::ZipSpec spec;
+        ziptest::ZipSpec layout;
         std::string data(c.size, '\0');
         for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 131 + (i >> 7));
         for (int i = 0; i < c.entries; ++i)
-            spec.entries.push_back({.name = "main/textures/set_" + std::to_string(i / 1000) + "/tex_" + std::to_string(i) + ".wal",
+            layout.entries.push_back({.name = "main/textures/set_" + std::to_string(i / 1000) + "/tex_" + std::to_string(i) + ".wal",
                                     .data = data});
         const std::string archive = dir.file("source.zip");
-        testkit::writeFile(archive, ziptest::makeZip(spec).bytes);
+        testkit::writeFile(archive, ziptest::makeZip(layout).bytes);
         const auto bytes = std::filesystem::file_size(archive);
 
         std::vector<double> convert, copy;

@@ -1,5 +1,5 @@
 #pragma once
-// The desktop trash, after the freedesktop.org trash specification: a file
+// The desktop trash, as freedesktop.org lays it out: a file
 // moved there can be put back from any file manager. Files on the home's
 // file system go to $XDG_DATA_HOME/Trash (~/.local/share/Trash by default);
 // files on another mount go to that mount's own .Trash-<uid> folder, since a

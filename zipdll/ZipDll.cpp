@@ -4,7 +4,7 @@
 // compressed on worker threads a few files ahead of the writer; libzip takes
 // it as it is. Every callback runs on the thread that called ZipDllExec.
 #include "ZipDllPrefix.h"
-#include "ZipDllSpec.h"
+#include "ZipDllPaths.h"
 #include "ZIPDLL.h"
 
 #include <libdeflate.h>
@@ -283,7 +283,7 @@ zip_int64_t entrySource(void* userdata, void* data, zip_uint64_t len, zip_source
         }
         w.pipeline->wait(s->index);
         if (j.failed || j.data.size() < (j.store ? j.file.size : 0)) {
-            w.reporter.message(ErrUnreadable, "Cannot read: " + j.file.spec);
+            w.reporter.message(ErrUnreadable, "Cannot read: " + j.file.fileSpec);
             zip_error_set(&s->error, ZIP_ER_READ, EIO);
             return -1;
         }
@@ -435,7 +435,7 @@ int32_t execute(ZipParams* p)
                 }
             }
             if (asked.empty()) {
-                reporter.message(ErrRefused, "No password, not packed: " + j.file.spec);
+                reporter.message(ErrRefused, "No password, not packed: " + j.file.fileSpec);
                 jobs.erase(jobs.begin() + std::ptrdiff_t(i));
                 continue;
             }
@@ -513,7 +513,7 @@ int32_t execute(ZipParams* p)
     if (p->MoveFiles)
         for (const Job& j : jobs)
             if (::unlink(j.file.path.c_str()) != 0)
-                reporter.message(ErrUnreadable, "Could not remove after packing: " + j.file.spec);
+                reporter.message(ErrUnreadable, "Could not remove after packing: " + j.file.fileSpec);
     reporter.report(zacEndOfBatch, 0, 0);
     return clamp32(jobs.size());
 }

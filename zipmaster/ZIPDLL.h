@@ -25,7 +25,7 @@ inline constexpr int ZipParamsOldSpecSlots = 4097;
 
 // One line of the file list (newer layout only).
 struct ZipSpecEntry {
-    const char* SpecText;     // file specification, markers and password removed
+    const char* SpecText;     // file pattern, markers and password removed
     int32_t Reserved4[2];
     const char* SpecPassword; // the line's own password, else the block's; may be null
     int32_t SpecEncrypt;      // 0, -1, or 65535 when the line has its own password

@@ -14,7 +14,7 @@ struct Callback {
     std::string text;
 };
 
-struct Spec {
+struct SpecRecord {
     std::string text, password, rootDir;
     bool hasPassword = false, hasRootDir = false;
     int32_t encrypt = 0;
@@ -27,7 +27,7 @@ struct Snapshot {
     bool newLayout = true;
     std::string archiveName, password, storeSuffixes, tempDir, comment;
     bool hasPassword = false, hasStoreSuffixes = false, hasTempDir = false, hasComment = false;
-    std::vector<Spec> specs;             // newer layout
+    std::vector<SpecRecord> specs;             // newer layout
     std::vector<std::string> oldSpecs;   // older layout
     std::vector<std::string> exclusions; // newer layout
     bool hasExclusions = false;

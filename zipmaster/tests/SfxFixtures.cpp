@@ -36,7 +36,7 @@ std::string iconImage(const IconImage& image)
 
 } // namespace
 
-std::string makeStandInStub(const StubSpec& spec, uint8_t fillColour)
+std::string makeStandInStub(const StubSpec& layout, uint8_t fillColour)
 {
     constexpr uint32_t pe = 64, sectionAlign = 0x1000;
     constexpr uint32_t textRaw = 0x200, rsrcRaw = 0x400, rsrcVa = 0x2000, rsrcSize = 0x600;
@@ -70,23 +70,23 @@ std::string makeStandInStub(const StubSpec& spec, uint8_t fillColour)
         put32(b, at + 20, raw);
     };
     section(0, ".text", 0x1000, 0x200, textRaw);
-    section(1, spec.resourceSection, rsrcVa, rsrcSize, rsrcRaw);
+    section(1, layout.resourceSection, rsrcVa, rsrcSize, rsrcRaw);
     b[textRaw] = char(0xC3);
 
     // Root: [named entry], [type 14], type 3 -> level 2: ID -> level 3: language -> data entry.
     const uint32_t R = rsrcRaw;
-    const uint16_t named = spec.namedEntryFirst ? 1 : 0;
-    const uint16_t ids = spec.groupTypeFirst ? 2 : 1;
+    const uint16_t named = layout.namedEntryFirst ? 1 : 0;
+    const uint16_t ids = layout.groupTypeFirst ? 2 : 1;
     put16(b, R + 12, named);
     put16(b, R + 14, ids);
     uint32_t entry = R + 16;
     const uint32_t level2 = 0x80, level3 = 0xA0, data = 0xC0, dummyDir = 0xE0, dummyData = 0x120;
-    if (spec.namedEntryFirst) {
+    if (layout.namedEntryFirst) {
         put32(b, entry, 0x80000000u | 0x1F0); // a string name; skipped whatever it points to
         put32(b, entry + 4, 0x80000000u | level2);
         entry += 8;
     }
-    if (spec.groupTypeFirst) {
+    if (layout.groupTypeFirst) {
         put32(b, entry, 14);
         put32(b, entry + 4, 0x80000000u | dummyDir);
         entry += 8;
@@ -95,14 +95,14 @@ std::string makeStandInStub(const StubSpec& spec, uint8_t fillColour)
     put32(b, entry + 4, 0x80000000u | level2);
     // Level 2: the image's ID.
     put16(b, R + level2 + 14, 1);
-    put32(b, R + level2 + 16, spec.imageId);
+    put32(b, R + level2 + 16, layout.imageId);
     put32(b, R + level2 + 20, 0x80000000u | level3);
     // Level 3: one language.
     put16(b, R + level3 + 14, 1);
     put32(b, R + level3 + 16, 0x409);
     put32(b, R + level3 + 20, data);
     put32(b, R + data, rsrcVa + (uint32_t(StandInIconImagePosition) - rsrcRaw));
-    put32(b, R + data + 4, spec.imageSize);
+    put32(b, R + data + 4, layout.imageSize);
     // The icon group type's directory: ID 1 -> language -> a 744-byte data entry
     // that is not an icon image and must not be taken.
     put16(b, R + dummyDir + 14, 1);

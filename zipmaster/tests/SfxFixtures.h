@@ -20,7 +20,7 @@ struct StubSpec {
 // (its resource entry set), a ".text" and the resource section, whose icon
 // image (a 16-colour 32 x 32 picture filled with fillColour) lies at
 // iconImagePosition.
-std::string makeStandInStub(const StubSpec& spec = {}, uint8_t fillColour = 0x11);
+std::string makeStandInStub(const StubSpec& layout = {}, uint8_t fillColour = 0x11);
 constexpr size_t StandInIconImagePosition = 0x600;
 
 struct IconImage {

@@ -208,7 +208,7 @@ TEST_F(AddTest, TheLineGrammar)
         zm.FSpecArgs() = {c.line};
         zm.Add();
         ASSERT_EQ(fake->last.specs.size(), 1u) << c.line;
-        const fakezipdll::Spec& s = fake->last.specs[0];
+        const fakezipdll::SpecRecord& s = fake->last.specs[0];
         EXPECT_EQ(s.text, c.text) << c.line;
         EXPECT_EQ(s.recurse, c.recurse) << c.line;
         const bool ownPassword = std::strchr(c.line, '<') != nullptr;

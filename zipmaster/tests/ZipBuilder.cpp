@@ -60,16 +60,16 @@ std::string endRecord(uint16_t thisDisk, uint16_t centralDisk, uint16_t entries,
     return b + comment;
 }
 
-Zip makeZip(const ZipSpec& spec)
+Zip makeZip(const ZipSpec& layout)
 {
     Zip zip;
     std::string& b = zip.bytes;
-    b = spec.prefix;
-    const uint32_t base = spec.shiftOffsets ? uint32_t(spec.prefix.size()) : 0;
+    b = layout.prefix;
+    const uint32_t base = layout.shiftOffsets ? uint32_t(layout.prefix.size()) : 0;
     std::vector<uint32_t> offsets;
-    for (const EntrySpec& e : spec.entries) {
+    for (const EntrySpec& e : layout.entries) {
         zip.localHeaders.push_back(b.size());
-        offsets.push_back(uint32_t(b.size() - spec.prefix.size()) + base);
+        offsets.push_back(uint32_t(b.size() - layout.prefix.size()) + base);
         b += "PK\x03\x04";
         append16(b, 20);
         append16(b, e.flags);
@@ -84,8 +84,8 @@ Zip makeZip(const ZipSpec& spec)
         b += e.data;
     }
     zip.centralStart = b.size();
-    for (size_t i = 0; i < spec.entries.size(); ++i) {
-        const EntrySpec& e = spec.entries[i];
+    for (size_t i = 0; i < layout.entries.size(); ++i) {
+        const EntrySpec& e = layout.entries[i];
         zip.centralHeaders.push_back(b.size());
         b += "PK\x01\x02";
         b += char(e.versionMadeBy);
@@ -109,15 +109,15 @@ Zip makeZip(const ZipSpec& spec)
         b += e.comment;
     }
     const uint32_t centralSize = uint32_t(b.size() - zip.centralStart);
-    const uint32_t centralOffset = uint32_t(zip.centralStart - spec.prefix.size()) + base;
+    const uint32_t centralOffset = uint32_t(zip.centralStart - layout.prefix.size()) + base;
     zip.endRecordStart = b.size();
-    std::string end = endRecord(spec.thisDisk.value_or(0), spec.centralDisk.value_or(0),
-                                uint16_t(spec.entries.size()), spec.centralSize.value_or(centralSize),
-                                spec.centralOffset.value_or(centralOffset), spec.comment, spec.commentLength);
-    if (spec.entriesOnDisk) putLe16(end, 8, *spec.entriesOnDisk);
-    if (spec.totalEntries) putLe16(end, 10, *spec.totalEntries);
+    std::string end = endRecord(layout.thisDisk.value_or(0), layout.centralDisk.value_or(0),
+                                uint16_t(layout.entries.size()), layout.centralSize.value_or(centralSize),
+                                layout.centralOffset.value_or(centralOffset), layout.comment, layout.commentLength);
+    if (layout.entriesOnDisk) putLe16(end, 8, *layout.entriesOnDisk);
+    if (layout.totalEntries) putLe16(end, 10, *layout.totalEntries);
     b += end;
-    b += spec.trailer;
+    b += layout.trailer;
     return zip;
 }
 

@@ -43,7 +43,7 @@ struct Zip {
 };
 
 uint32_t crc32(const std::string& data);
-Zip makeZip(const ZipSpec& spec);
+Zip makeZip(const ZipSpec& layout);
 
 void putLe16(std::string& bytes, size_t at, uint16_t v);
 void putLe32(std::string& bytes, size_t at, uint32_t v);

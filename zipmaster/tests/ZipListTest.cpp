@@ -91,7 +91,7 @@ TEST_F(ZipListing, EndRecordIsFoundWithOrWithoutBytesAroundIt)
 {
     struct Case {
         const char* what;
-        ZipSpec spec;
+        ZipSpec layout;
         std::string trailer; // appended after the archive
         std::string comment; // ArchiveComment expected
         std::vector<int> warnings;
@@ -120,7 +120,7 @@ TEST_F(ZipListing, EndRecordIsFoundWithOrWithoutBytesAroundIt)
     };
     for (const Case& c : cases) {
         messages.clear();
-        const ziptest::Zip zip = makeZip(c.spec);
+        const ziptest::Zip zip = makeZip(c.layout);
         listBytes(zip.bytes + c.trailer);
         EXPECT_EQ(messageIds(), c.warnings) << c.what;
         EXPECT_EQ(zm.ArchiveComment(), c.comment) << c.what;

@@ -1,4 +1,4 @@
-#include "ZipDllSpec.h"
+#include "ZipDllPaths.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -68,13 +68,13 @@ bool excluded(const std::string& entryName, const FindOptions& o)
     return false;
 }
 
-void addFile(const std::string& spec, const std::string& path, const std::string& entryName,
+void addFile(const std::string& fileSpec, const std::string& path, const std::string& entryName,
              const FindOptions& o, std::vector<FoundFile>& out)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     FoundFile f;
-    f.spec = spec;
+    f.fileSpec = fileSpec;
     f.path = path;
     f.entryName = o.junkDirNames ? entryName.substr(entryName.rfind('/') + 1) : entryName;
     if (excluded(f.entryName, o)) return;
@@ -85,7 +85,7 @@ void addFile(const std::string& spec, const std::string& path, const std::string
 
 // Files of dir whose names match pattern (all when empty), and with recurse
 // those of its subdirectories too.
-void collect(const std::string& spec, const std::string& dir, const std::string& entryDir,
+void collect(const std::string& fileSpec, const std::string& dir, const std::string& entryDir,
              const std::string& pattern, const FindOptions& o, std::vector<FoundFile>& out, int depth)
 {
     if (depth > 64) return; // a loop of links
@@ -96,9 +96,9 @@ void collect(const std::string& spec, const std::string& dir, const std::string&
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
-            if (o.recurse) collect(spec, path, entry, pattern, o, out, depth + 1);
+            if (o.recurse) collect(fileSpec, path, entry, pattern, o, out, depth + 1);
         } else if (pattern.empty() || ::fnmatch(pattern.c_str(), n.c_str(), FNM_CASEFOLD) == 0) {
-            if (isReadableFile(path)) addFile(spec, path, entry, o, out);
+            if (isReadableFile(path)) addFile(fileSpec, path, entry, o, out);
         }
     }
 }
@@ -130,10 +130,10 @@ std::vector<std::string> splitSuffixes(const char* text)
     return out;
 }
 
-bool normaliseSpec(const std::string& root, const std::string& spec, std::vector<std::string>& parts,
+bool normaliseSpec(const std::string& root, const std::string& fileSpec, std::vector<std::string>& parts,
                    std::string& problem)
 {
-    std::string s = spec;
+    std::string s = fileSpec;
     std::replace(s.begin(), s.end(), '\\', '/');
     const bool driveLetter = s.size() >= 2 && s[1] == ':' && std::isalpha(static_cast<unsigned char>(s[0]));
     // With a root, one leading slash means "from the root" (the custom list's
@@ -141,7 +141,7 @@ bool normaliseSpec(const std::string& root, const std::string& spec, std::vector
     // root, any leading slash is.
     const bool absolute = driveLetter || s.rfind("//", 0) == 0 || (root.empty() && !s.empty() && s[0] == '/');
     if (absolute) {
-        problem = "Absolute path refused: " + spec;
+        problem = "Absolute path refused: " + fileSpec;
         return false;
     }
     parts.clear();
@@ -154,7 +154,7 @@ bool normaliseSpec(const std::string& root, const std::string& spec, std::vector
         if (part.empty() || part == ".") continue;
         if (part == "..") {
             if (parts.empty()) {
-                problem = "Outside the root directory, refused: " + spec;
+                problem = "Outside the root directory, refused: " + fileSpec;
                 return false;
             }
             parts.pop_back();
@@ -163,17 +163,17 @@ bool normaliseSpec(const std::string& root, const std::string& spec, std::vector
         parts.push_back(part);
     }
     if (parts.empty()) {
-        problem = "Not found: " + spec;
+        problem = "Not found: " + fileSpec;
         return false;
     }
     return true;
 }
 
-bool findFiles(const std::string& root, const std::string& spec, const FindOptions& options,
+bool findFiles(const std::string& root, const std::string& fileSpec, const FindOptions& options,
                std::vector<FoundFile>& out, std::string& problem)
 {
     std::vector<std::string> parts;
-    if (!normaliseSpec(root, spec, parts, problem)) return false;
+    if (!normaliseSpec(root, fileSpec, parts, problem)) return false;
 
     std::string base = root;
     while (base.size() > 1 && (base.back() == '/' || base.back() == '\\')) base.pop_back();
@@ -183,7 +183,7 @@ bool findFiles(const std::string& root, const std::string& spec, const FindOptio
     for (size_t k = 0; k + 1 < parts.size(); ++k) {
         const std::string real = findEntry(dir, parts[k]);
         if (real.empty()) {
-            problem = "Not found: " + spec;
+            problem = "Not found: " + fileSpec;
             return false;
         }
         dir = join(dir, real);
@@ -192,33 +192,33 @@ bool findFiles(const std::string& root, const std::string& spec, const FindOptio
     const std::string& last = parts.back();
     const size_t before = out.size();
     if (hasWildcard(last)) {
-        collect(spec, dir, entryDir, last, options, out, 0);
+        collect(fileSpec, dir, entryDir, last, options, out, 0);
     } else {
         const std::string real = findEntry(dir, last);
         if (real.empty()) {
-            problem = "Not found: " + spec;
+            problem = "Not found: " + fileSpec;
             return false;
         }
         const std::string path = join(dir, real);
         const std::string entry = entryDir.empty() ? last : entryDir + "/" + last;
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) {
-            problem = "Not found: " + spec;
+            problem = "Not found: " + fileSpec;
             return false;
         }
         if (S_ISDIR(st.st_mode)) {
-            collect(spec, path, entry, {}, options, out, 0);
+            collect(fileSpec, path, entry, {}, options, out, 0);
         } else {
             if (!isReadableFile(path)) {
-                problem = "Cannot read: " + spec;
+                problem = "Cannot read: " + fileSpec;
                 return false;
             }
-            addFile(spec, path, entry, options, out);
+            addFile(fileSpec, path, entry, options, out);
             if (out.size() == before) return true; // excluded
         }
     }
     if (out.size() == before && hasWildcard(last)) {
-        problem = "Not found: " + spec;
+        problem = "Not found: " + fileSpec;
         return false;
     }
     return true;

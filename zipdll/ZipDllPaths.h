@@ -10,7 +10,7 @@
 namespace zipdll {
 
 struct FoundFile {
-    std::string spec;      // the line as given, for messages
+    std::string fileSpec;      // the line as given, for messages
     std::string path;      // where it was read on disk
     std::string entryName; // forward slashes, no leading slash
     uint64_t size = 0;
@@ -26,14 +26,14 @@ struct FindOptions {
     std::vector<std::string> exclusions; // wildcard patterns on entry names
 };
 
-// Normalises spec lexically against root. False with a message when the
+// Normalises fileSpec lexically against root. False with a message when the
 // line leaves the root, is absolute, or names nothing.
-bool normaliseSpec(const std::string& root, const std::string& spec, std::vector<std::string>& parts,
+bool normaliseSpec(const std::string& root, const std::string& fileSpec, std::vector<std::string>& parts,
                    std::string& problem);
 
 // Finds the files one line names. False with a message ("Not found: ...",
 // "Cannot read: ...", or a refusal) when it names nothing that can be packed.
-bool findFiles(const std::string& root, const std::string& spec, const FindOptions& options,
+bool findFiles(const std::string& root, const std::string& fileSpec, const FindOptions& options,
                std::vector<FoundFile>& out, std::string& problem);
 
 // ".gif:.png" to {".gif", ".png"}; null gives none.

@@ -1,5 +1,5 @@
 // How one line of the file list becomes entry names and files on disk.
-#include "ZipDllSpec.h"
+#include "ZipDllPaths.h"
 #include "testkit/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +8,12 @@ namespace {
 
 struct NormaliseCase {
     const char* root;
-    const char* spec;
+    const char* fileSpec;
     bool ok;
     const char* joined; // the parts joined with "/", or the message's start
 };
 
-TEST(ZipDllSpec, NormalisesLexicallyAndRefusesWhatLeavesTheRoot)
+TEST(ZipDllPaths, NormalisesLexicallyAndRefusesWhatLeavesTheRoot)
 {
     const NormaliseCase cases[] = {
         {"/g/", "/main/env/../textures/skys/x.tga", true, "main/textures/skys/x.tga"},
@@ -30,19 +30,19 @@ TEST(ZipDllSpec, NormalisesLexicallyAndRefusesWhatLeavesTheRoot)
     for (const NormaliseCase& c : cases) {
         std::vector<std::string> parts;
         std::string problem;
-        const bool ok = zipdll::normaliseSpec(c.root, c.spec, parts, problem);
-        EXPECT_EQ(ok, c.ok) << c.spec;
+        const bool ok = zipdll::normaliseSpec(c.root, c.fileSpec, parts, problem);
+        EXPECT_EQ(ok, c.ok) << c.fileSpec;
         if (ok) {
             std::string joined;
             for (const auto& p : parts) joined += (joined.empty() ? "" : "/") + p;
-            EXPECT_EQ(joined, c.joined) << c.spec;
+            EXPECT_EQ(joined, c.joined) << c.fileSpec;
         } else {
-            EXPECT_EQ(problem, std::string(c.joined) + c.spec);
+            EXPECT_EQ(problem, std::string(c.joined) + c.fileSpec);
         }
     }
 }
 
-TEST(ZipDllSpec, FindsFilesWithTheLetterCaseFallbackWildcardsAndRecursion)
+TEST(ZipDllPaths, FindsFilesWithTheLetterCaseFallbackWildcardsAndRecursion)
 {
     testkit::TempDir dir;
     testkit::writeFile(dir.file("Main/Textures/Wall.TGA"), "w");
@@ -53,7 +53,7 @@ TEST(ZipDllSpec, FindsFilesWithTheLetterCaseFallbackWildcardsAndRecursion)
     const std::string root = dir.path() + "/Main/";
 
     struct Case {
-        const char* spec;
+        const char* fileSpec;
         bool recurse;
         bool junk;
         std::vector<std::string> entries; // empty: not found
@@ -74,18 +74,18 @@ TEST(ZipDllSpec, FindsFilesWithTheLetterCaseFallbackWildcardsAndRecursion)
         o.junkDirNames = c.junk;
         std::vector<zipdll::FoundFile> found;
         std::string problem;
-        const bool ok = zipdll::findFiles(root, c.spec, o, found, problem);
+        const bool ok = zipdll::findFiles(root, c.fileSpec, o, found, problem);
         std::vector<std::string> names;
         for (const auto& f : found) names.push_back(f.entryName);
-        EXPECT_EQ(ok, !c.entries.empty()) << c.spec << ": " << problem;
-        EXPECT_EQ(names, c.entries) << c.spec;
+        EXPECT_EQ(ok, !c.entries.empty()) << c.fileSpec << ": " << problem;
+        EXPECT_EQ(names, c.entries) << c.fileSpec;
         if (!ok) {
-            EXPECT_EQ(problem, std::string("Not found: ") + c.spec);
+            EXPECT_EQ(problem, std::string("Not found: ") + c.fileSpec);
         }
     }
 }
 
-TEST(ZipDllSpec, SplitsTheStoreSuffixList)
+TEST(ZipDllPaths, SplitsTheStoreSuffixList)
 {
     EXPECT_EQ(zipdll::splitSuffixes(".gif:.png:.z"), (std::vector<std::string>{".gif", ".png", ".z"}));
     EXPECT_TRUE(zipdll::splitSuffixes(nullptr).empty());
