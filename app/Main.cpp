@@ -9,6 +9,7 @@
 
 #include "maps/BspReader.h"
 #include "maps/MapReader.h"
+#include "maps/StockListBuilder.h"
 #include "maps/StockLists.h"
 #include "packaging/SfxSettings.h"
 #include "platform/Error.h"
@@ -85,6 +86,7 @@ void TMainForm::createMenu()
     MMSetup = MainMenu->addMenu("&Setup");
     item(MMSetup, MMSetupPath, "MMSetupPath", "Path...", &TMainForm::MMSetupPathClick);
     item(MMSetup, MMSetupSFX, "MMSetupSFX", "SFX Options", &TMainForm::MMSetupSFXClick);
+    item(MMSetup, MMSetupStockLists, "MMSetupStockLists", "Build Stock Lists...", &TMainForm::MMSetupStockListsClick);
     MMHelp = MainMenu->addMenu("&Help");
     item(MMHelp, MMHelpAbout, "MMHelpAbout", "About", &TMainForm::MMHelpAboutClick);
 }
@@ -306,6 +308,57 @@ void TMainForm::MMSetupSFXClick()
     });
 }
 
+void TMainForm::MMSetupStockListsClick()
+{
+    platform::guarded([this] {
+        maps::MapIntake& lists = intake();
+        const std::string install =
+            platform::IniFile(settingsFile()).readString("Path", "KingpinInstallPath", "");
+        if (install.empty()) {
+            platform::showError("No install path is set. Choose it with Setup, Path... first.");
+            return;
+        }
+        maps::StockBuild build;
+        std::string error;
+        if (!maps::buildStockNames(install, build, error)) {
+            platform::showError("The stock lists could not be built: " + error + ". Nothing was changed.");
+            return;
+        }
+        std::string skipped;
+        for (const maps::PakProblem& p : build.paksSkipped) skipped += "\n" + p.path + ": " + p.reason;
+        if (build.paksRead.empty()) {
+            platform::showError("No .pak archive could be read in " + build.gameFolder +
+                                ". The stock lists were not changed." + (skipped.empty() ? "" : "\n" + skipped));
+            return;
+        }
+        bool exist = false;
+        for (const char* name : maps::StockFileNames)
+            exist = exist || platform::fileExists(platform::besideProgram(m_appDir, name));
+        if (exist &&
+            platform::prompts().message("Replace the stock lists in " + m_appDir + " with the names found in " +
+                                            std::to_string(build.paksRead.size()) + " .pak archive(s) of " +
+                                            build.gameFolder + "?",
+                                        platform::applicationTitle(), platform::Icon::Question,
+                                        platform::Buttons::YesNo) != platform::Answer::Yes)
+            return;
+        if (!maps::writeStockNames(m_appDir, build.names, error)) {
+            platform::showError("The stock lists could not be written: " + error + ". The old lists are kept.");
+            return;
+        }
+        // Maps added from now on are weighed against the new lists.
+        lists.stock = maps::StockLists{};
+        maps::loadStockLists(m_appDir, lists.stock);
+        std::string text = "Stock lists built from " + std::to_string(build.paksRead.size()) + " .pak archive(s): " +
+                           std::to_string(build.names.textures.size()) + " textures, " +
+                           std::to_string(build.names.sounds.size()) + " sounds, " +
+                           std::to_string(build.names.skys.size()) + " skies.";
+        if (!skipped.empty()) text += "\n\nThese archives were skipped:" + skipped;
+        platform::prompts().message(text, platform::applicationTitle(),
+                                    skipped.empty() ? platform::Icon::Information : platform::Icon::Warning,
+                                    platform::Buttons::Ok);
+    });
+}
+
 void TMainForm::MMFileExtractToClick()
 {
     platform::guarded([this] { extractTo(); });
@@ -412,8 +465,13 @@ void TMainForm::extractTo()
     m_packing = false;
     if (!m_unpacked.empty()) {
         // Otherwise "Done." would pass a broken package off as complete.
+        // Each with what listed it, so the user knows which map to fix.
         std::string text = "These files could not be packed:";
-        for (const std::string& line : m_unpacked) text += "\n" + line;
+        for (const std::string& line : m_unpacked) {
+            text += "\n" + line;
+            const std::string entry = maps::entryOfMessage(line);
+            if (!entry.empty() && lists.custom.contains(entry)) text += " (" + lists.whyListed(entry) + ")";
+        }
         platform::showWarning(text);
     }
 

@@ -50,7 +50,7 @@ public:
     QMenu *MMFile, *MMEdit, *MMSetup, *MMHelp;
     QAction *MMFileOpenMap, *MMFileClear, *MMFileExtractTo, *MMFileConvertSFX, *MMFileExit;
     QAction* MMEditInsert;
-    QAction *MMSetupPath, *MMSetupSFX;
+    QAction *MMSetupPath, *MMSetupSFX, *MMSetupStockLists;
     QAction* MMHelpAbout;
 
     QToolBar* ToolBar;
@@ -99,6 +99,9 @@ public slots:
     void MMEditInsertClick();
     void MMSetupPathClick();
     void MMSetupSFXClick();
+    // Rebuilds the stock lists from the .pak archives of the install path,
+    // asking before it replaces lists that exist, and reloads them.
+    void MMSetupStockListsClick();
     void MMHelpAboutClick();
 
     void SBOpenClick();

@@ -2,11 +2,17 @@
 // The sub-commands of trovelin-cli. Each takes the words after its name and
 // returns the exit code: 0 done, 1 failed, 2 done but the user must look at
 // what was said on stderr.
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace cli {
 
 int runList(const std::vector<std::string>& args);
+
+// stock-lists --from INSTALL [-o DIR]: the stock lists from the game's .pak
+// archives.
+int runStockLists(const std::vector<std::string>& args);
+int runStockLists(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace cli

@@ -27,6 +27,9 @@ const char* const PackUsage =
     "level 9. An existing archive is updated. The install folder is --install, or\n"
     "[Path] KingpinInstallPath of trovelin.ini in the working directory.\n"
     "\n"
+    "Each file that could not be packed is named on stdout after the summary, with\n"
+    "what listed it: \"missing: LINE<tab>from maps/a.bsp, key \"noise\"\".\n"
+    "\n"
     "Exit code: 0 every file packed, 2 some files missing (the archive holds the\n"
     "rest), 1 failure.\n";
 
@@ -147,6 +150,11 @@ int runPack(const std::vector<std::string>& args)
     const int32_t packed = zm.ExecResult();
     std::cout << "packed " << (packed > 0 ? packed : 0) << " of " << listed << " files, " << missing.size()
               << " missing, archive " << (exists ? int64_t(st.st_size) : 0) << " bytes\n";
+    for (const std::string& message : missing) {
+        const std::string entry = maps::entryOfMessage(message);
+        if (!entry.empty() && intake.custom.contains(entry))
+            std::cout << "missing: " << entry << '\t' << intake.whyListed(entry) << '\n';
+    }
     if (packed <= 0) return 1;
     return missing.empty() && !console.problemReported() ? 0 : 2;
 }

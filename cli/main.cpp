@@ -19,6 +19,7 @@ const char* const Usage =
     "  ls     list the entries of a ZIP archive\n"
     "  pack   pack the custom files of maps into a ZIP archive\n"
     "  sfx    turn a ZIP archive into a self-extracting program\n"
+    "  stock-lists  build the stock lists from the game's .pak archives\n"
     "\n"
     "Run 'trovelin-cli COMMAND --help' for a command's options. Results go to\n"
     "stdout, messages to stderr. Exit code: 0 done, 1 failed, 2 done with\n"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
         {"ls", cli::runLs},
         {"pack", cli::runPack},
         {"sfx", cli::runSfx},
+        {"stock-lists", cli::runStockLists},
     };
     const auto found = commands.find(command);
     if (found == commands.end()) {

@@ -1,11 +1,12 @@
 // trovelin-demo FOLDER: lays out a small demo for trying the program: a game
-// installation with compiled maps and a map source that use stock and custom
-// textures, sounds and skies, the stock lists naming the stock ones, and a
+// installation whose main/pak0.pak holds the stock textures, sounds and skies,
+// loose custom files, compiled maps and a map source that use both, and a
 // settings file pointing at it all (kept when it is already there).
 #include "testkit/Fixtures.h"
 
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -47,21 +48,28 @@ int main(int argc, char** argv)
               "( 0 0 0 ) ( 0 0 64 ) ( 64 0 0 ) test/num_0 0 0 0 1 1\r\n}\r\n}\r\n"
               "{\r\n\"classname\" \"target_speaker\"\r\n\"noise\" \"bar/jukebox.wav\"\r\n}\r\n");
 
-        for (const char* t : {"walls/brick1", "floor/conc2", "warehouse/crate_a", "warehouse/sign_neon",
-                              "alley/graffiti", "alley/bin", "bar/counter"})
-            write(main / "textures" / (std::string(t) + ".tga"), tga());
-        for (const char* s : {"world/rain", "warehouse/hum", "alley/cat", "bar/jukebox"})
-            write(main / "sound" / (std::string(s) + ".wav"), wav());
-        for (const char* sky : {"nightcity", "sr"})
-            for (const char* face : {"bk", "dn", "ft", "lf", "rt", "up"})
-                write(main / "env" / (std::string(sky) + face + ".tga"), tga());
-
-        write(root / "skys.txt", "sr\r\nhell\r\n");
-        write(root / "sounds.txt", "world/rain.wav\r\nworld/wind.wav\r\n");
-        std::string stockTextures = "walls/brick1.tga\r\nfloor/conc2.tga\r\nalley/bin.tga\r\n";
+        // The game's own files live in its archive, as in a real installation;
+        // ./run builds the stock lists from it with "trovelin-cli stock-lists".
+        std::vector<testkit::PakFile> stock;
+        for (const char* t : {"walls/brick1", "floor/conc2", "alley/bin"})
+            stock.push_back({std::string("textures/") + t + ".tga", tga()});
         for (const char* n : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "colon", "minus", "space"})
-            stockTextures += std::string("test/num_") + n + ".tga\r\n";
-        write(root / "textures.txt", stockTextures);
+            stock.push_back({std::string("textures/test/num_") + n + ".tga", tga()});
+        for (const char* s : {"world/rain", "world/wind"}) stock.push_back({std::string("sound/") + s + ".wav", wav()});
+        for (const char* sky : {"sr", "hell"})
+            for (const char* face : {"bk", "dn", "ft", "lf", "rt", "up"})
+                stock.push_back({std::string("env/") + sky + face + ".tga", tga()});
+        stock.push_back({"pics/conchars.pcx", "not used by maps"});
+        write(main / "pak0.pak", testkit::makePak(stock));
+
+        // The custom files, loose, where the maps expect them.
+        for (const char* t : {"warehouse/crate_a", "warehouse/sign_neon", "alley/graffiti", "bar/counter"})
+            write(main / "textures" / (std::string(t) + ".tga"), tga());
+        for (const char* s : {"warehouse/hum", "alley/cat", "bar/jukebox"})
+            write(main / "sound" / (std::string(s) + ".wav"), wav());
+        for (const char* face : {"bk", "dn", "ft", "lf", "rt", "up"})
+            write(main / "env" / (std::string("nightcity") + face + ".tga"), tga());
+
         fs::create_directories(root / "out");
         if (!fs::exists(root / "trovelin.ini"))
             write(root / "trovelin.ini", "[Path]\nKingpinInstallPath=" + game.string() + "\nDefaultExtractPath=" +

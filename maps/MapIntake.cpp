@@ -3,6 +3,7 @@
 #include "BspReader.h"
 #include "MapReader.h"
 
+#include "platform/Collator.h"
 #include "platform/Prompts.h"
 #include "platform/Text.h"
 
@@ -25,6 +26,42 @@ std::string extensionOf(const std::string& path)
     return dot == std::string::npos || dot < start ? std::string() : path.substr(dot);
 }
 
+void EntrySources::add(std::string_view entry, EntrySource source)
+{
+    std::vector<EntrySource>& known = m_sources[platform::Collator::system().sortKey(entry)];
+    for (const EntrySource& s : known)
+        if (s == source) return;
+    known.push_back(std::move(source));
+}
+
+const std::vector<EntrySource>* EntrySources::find(std::string_view entry) const
+{
+    const auto at = m_sources.find(platform::Collator::system().sortKey(entry));
+    return at == m_sources.end() ? nullptr : &at->second;
+}
+
+std::string describeSources(const std::vector<EntrySource>* sources)
+{
+    if (!sources || sources->empty()) return "added by hand";
+    std::string text = "from ";
+    for (size_t i = 0; i < sources->size(); ++i) {
+        const EntrySource& s = (*sources)[i];
+        if (i > 0) text += "; ";
+        text += s.map;
+        if (!s.key.empty()) text += ", key \"" + s.key + "\"";
+    }
+    return text;
+}
+
+std::string entryOfMessage(std::string_view message)
+{
+    // The library's texts about a file are "<what>: LINE", and no <what>
+    // holds a colon of its own.
+    const size_t colon = message.find(": ");
+    if (colon == std::string_view::npos) return {};
+    return std::string(message.substr(colon + 2));
+}
+
 MapIntake::MapIntake()
 {
     readBsp = [this](const std::string& path) { readBspFile(path, found); };
@@ -42,32 +79,39 @@ bool MapIntake::addMap(const std::string& path, const IntakeOptions& options)
     const std::string extension = platform::asciiUpper(extensionOf(path));
     if (extension == ".BSP") readBsp(path);
     else if (extension == ".MAP") readMap(path);
-    listFindings(name, options);
+    listFindings(path, name, options);
     return true;
 }
 
-void MapIntake::listFindings(const std::string& mapName, const IntakeOptions& options)
+void MapIntake::listFindings(const std::string& mapPath, const std::string& mapName, const IntakeOptions& options)
 {
     using platform::asciiLower;
-    if (options.bsp) custom.add("/main/maps/" + mapName + ".bsp");
-    if (options.map) custom.add("/main/maps/" + mapName + ".map");
+    // The list decides as ever what it holds; the source is noted beside it
+    // whether or not the entry was new, so a file two maps use names both.
+    const auto list = [&](const std::string& entry, const char* key) {
+        custom.add(entry);
+        sources.add(entry, {mapPath, key});
+    };
+    if (options.bsp) list("/main/maps/" + mapName + ".bsp", "");
+    if (options.map) list("/main/maps/" + mapName + ".map", "");
     if (options.sky && !found.sky.empty() && !stock.skys.contains(asciiLower(found.sky))) {
         for (const char* face : {"bk.tga", "dn.tga", "ft.tga", "lf.tga", "rt.tga", "up.tga"})
-            custom.add("/main/env/" + found.sky + face);
+            list("/main/env/" + found.sky + face, "sky");
     }
     for (const std::string& texture : found.textures) {
-        if (options.textures && !stock.textures.contains(asciiLower(texture))) custom.add("/main/textures/" + texture);
+        if (options.textures && !stock.textures.contains(asciiLower(texture))) list("/main/textures/" + texture, "");
     }
     for (const std::string& sound : found.sounds) {
         if (!options.sounds) break;
         const std::string file = asciiLower(sound).find(".wav") != std::string::npos ? sound : sound + ".wav";
-        if (!stock.sounds.contains(asciiLower(file))) custom.add("/main/sound/" + file);
+        if (!stock.sounds.contains(asciiLower(file))) list("/main/sound/" + file, "noise");
     }
 }
 
 void MapIntake::clear()
 {
     custom.clear();
+    sources.clear();
     found.clear();
     loadedMaps.clear();
 }

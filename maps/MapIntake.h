@@ -6,7 +6,10 @@
 #include "StockLists.h"
 
 #include <functional>
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace maps {
 
@@ -24,6 +27,39 @@ std::string mapNameOf(const std::string& path);
 // The file name's last extension with its dot, or empty.
 std::string extensionOf(const std::string& path);
 
+// What made the intake list an entry: the map as it was given and, for a
+// sound or the sky, the entity key that named it ("noise", "sky"); empty for
+// textures and the map's own entries.
+struct EntrySource {
+    std::string map;
+    std::string key;
+    bool operator==(const EntrySource&) const = default;
+};
+
+// The sources of the custom list's entries, kept beside the list so that the
+// list itself stays exactly what the window shows and packs. An entry is
+// found as the list finds it: equal ignoring case.
+class EntrySources {
+public:
+    // Notes one more source of the entry; the same source is noted once.
+    void add(std::string_view entry, EntrySource source);
+    // Every source noted for the entry, in the order the maps were added;
+    // null for an entry no map named (one added by hand).
+    const std::vector<EntrySource>* find(std::string_view entry) const;
+    void clear() { m_sources.clear(); }
+
+private:
+    std::map<std::string, std::vector<EntrySource>> m_sources; // by collation key
+};
+
+// "from maps/a.bsp, key "noise"; maps/b.map, key "noise"", or "added by
+// hand" when there are no sources.
+std::string describeSources(const std::vector<EntrySource>* sources);
+
+// The custom list line that a packing message names ("Not found: LINE",
+// "Cannot read: LINE", ...), or empty when it names none.
+std::string entryOfMessage(std::string_view message);
+
 class MapIntake {
 public:
     MapIntake();
@@ -32,6 +68,7 @@ public:
     FoundAssets found;
     platform::SortedStringList custom;     // "/main/..." paths
     platform::SortedStringList loadedMaps; // map names, unique ignoring case
+    EntrySources sources;                  // what made each custom entry
 
     // The readers; the window points them at its own reading operations.
     std::function<void(const std::string& path)> readBsp, readMap;
@@ -44,8 +81,11 @@ public:
     // Forgets every map and finding; the stock lists stay.
     void clear();
 
+    // describeSources() for the entry.
+    std::string whyListed(std::string_view entry) const { return describeSources(sources.find(entry)); }
+
 private:
-    void listFindings(const std::string& mapName, const IntakeOptions& options);
+    void listFindings(const std::string& mapPath, const std::string& mapName, const IntakeOptions& options);
 };
 
 } // namespace maps

@@ -42,6 +42,24 @@ std::string makeBsp(const BspContent& content)
     return bytes;
 }
 
+std::string makePak(const std::vector<PakFile>& files)
+{
+    std::string bytes(12, '\0');
+    std::memcpy(bytes.data(), "PACK", 4);
+    std::string directory;
+    for (const PakFile& file : files) {
+        std::string entry(64, '\0');
+        std::memcpy(entry.data(), file.name.data(), std::min<size_t>(file.name.size(), 55));
+        putLe32(entry, 56, uint32_t(bytes.size()));
+        putLe32(entry, 60, uint32_t(file.data.size()));
+        bytes += file.data;
+        directory += entry;
+    }
+    putLe32(bytes, 4, uint32_t(bytes.size()));
+    putLe32(bytes, 8, uint32_t(directory.size()));
+    return bytes + directory;
+}
+
 void writeFile(const std::string& path, std::string_view bytes)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

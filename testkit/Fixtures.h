@@ -1,6 +1,6 @@
 #pragma once
 // Small files made on the spot for tests, benchmarks and the demo: compiled
-// maps in the "IBSP" layout, and throw-away folders.
+// maps in the "IBSP" layout, ".pak" archives, and throw-away folders.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +17,16 @@ struct BspContent {
 // The bytes of a compiled map: 160-byte header with the lump directory,
 // the entities lump (entry 0) and the texture information lump (entry 5).
 std::string makeBsp(const BspContent& content);
+
+// One file of a Quake II ".pak" archive: its stored name and its bytes.
+struct PakFile {
+    std::string name; // cut at 55 bytes so that its NUL fits
+    std::string data;
+};
+
+// The bytes of a ".pak" archive: "PACK" header, the files' data, then the
+// directory of 64-byte entries at the end, as the game's tools write it.
+std::string makePak(const std::vector<PakFile>& files);
 
 void writeFile(const std::string& path, std::string_view bytes);
 std::string readFile(const std::string& path);

@@ -135,3 +135,52 @@ TEST(MapNames, FolderAndLastExtensionAreRemoved)
         EXPECT_EQ(maps::extensionOf(path), extension);
     }
 }
+
+TEST_F(MapIntakeTest, EachEntryKeepsTheMapsAndKeysThatListedIt)
+{
+    const std::string one = bsp("one.bsp", {"Custom/Door", "stock/wall"}, "\"sky\" \"Mars\"\n\"noise\" \"my/beep\"\n");
+    const std::string two = bsp("two.bsp", {"custom/DOOR"}, "\"noise\" \"MY/BEEP.wav\"\n\"sky\" \"sky1\"\n");
+    ASSERT_TRUE(intake.addMap(one, {}));
+    ASSERT_TRUE(intake.addMap(two, {}));
+    intake.custom.add("/main/readme.txt"); // as the insert dialog adds it
+    // The list is what it always was; the sources sit beside it.
+    EXPECT_EQ(intake.custom.items(),
+              (V{"/main/env/Marsbk.tga", "/main/env/Marsdn.tga", "/main/env/Marsft.tga", "/main/env/Marslf.tga",
+                 "/main/env/Marsrt.tga", "/main/env/Marsup.tga", "/main/maps/one.bsp", "/main/maps/two.bsp",
+                 "/main/readme.txt", "/main/sound/my/beep.wav", "/main/textures/Custom/Door.tga"}));
+    const struct {
+        const char* entry;
+        std::string why;
+    } cases[] = {
+        {"/main/maps/one.bsp", "from " + one},
+        {"/main/maps/two.bsp", "from " + two},
+        {"/main/env/Marsup.tga", "from " + one + ", key \"sky\""},
+        {"/main/env/marsbk.tga", "from " + one + ", key \"sky\""},
+        {"/main/sound/my/beep.wav", "from " + one + ", key \"noise\"; " + two + ", key \"noise\""},
+        {"/main/textures/Custom/Door.tga", "from " + one + "; " + two},
+        {"/main/readme.txt", "added by hand"},
+        {"/main/textures/stock/wall.tga", "added by hand"}, // stock: never listed, so no source
+    };
+    for (const auto& c : cases) EXPECT_EQ(intake.whyListed(c.entry), c.why) << c.entry;
+
+    // Adding the same map's findings again notes nothing twice; Clear All forgets.
+    intake.sources.add("/main/maps/one.bsp", {one, ""});
+    EXPECT_EQ(intake.sources.find("/main/maps/one.bsp")->size(), 1u);
+    intake.clear();
+    EXPECT_EQ(intake.sources.find("/main/maps/one.bsp"), nullptr);
+}
+
+TEST(EntryOfMessage, TakesTheLineThatALibraryMessageNames)
+{
+    const struct {
+        const char* message;
+        const char* entry;
+    } cases[] = {
+        {"Not found: /main/sound/my/hum.wav", "/main/sound/my/hum.wav"},
+        {"Cannot read: /main/a b/c: d.tga", "/main/a b/c: d.tga"},
+        {"Outside the root directory, refused: /main/../x", "/main/../x"},
+        {"Absolute path refused: /main/x", "/main/x"},
+        {"Out of memory", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(maps::entryOfMessage(c.message), c.entry) << c.message;
+}

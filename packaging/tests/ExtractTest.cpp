@@ -213,9 +213,11 @@ TEST_F(Extract, MissingFilesAreWarnedAboutBeforeDone)
     ASSERT_EQ(prompts.shown.size(), 2u) << testing::PrintToString(prompts.texts());
     EXPECT_EQ(prompts.shown[0].caption, "Warning");
     EXPECT_EQ(prompts.shown[0].icon, Icon::Warning);
-    EXPECT_NE(prompts.shown[0].text.find("beep.wav"), std::string::npos) << prompts.shown[0].text;
-    EXPECT_NE(prompts.shown[0].text.find("door.tga"), std::string::npos) << prompts.shown[0].text;
-    EXPECT_EQ(prompts.shown[0].text.find("Base1.bsp"), std::string::npos) << prompts.shown[0].text;
+    // Each missing file with the map (and key) that listed it; the packed map itself is not among them.
+    const std::string map = install.file("main/maps/Base1.bsp");
+    EXPECT_EQ(prompts.shown[0].text, "These files could not be packed:\n"
+                                     "Not found: /main/sound/my/beep.wav (from " + map + ", key \"noise\")\n"
+                                     "Not found: /main/textures/custom/door.tga (from " + map + ")");
     EXPECT_EQ(prompts.shown[1].text, "Done.");
     expectWindowGone();
     EXPECT_EQ(zipEntries(out.file("pack.zip")), std::vector<std::string>{base1Entries()[0]});
