@@ -1,30 +1,11 @@
 // Runs the real trovelin-cli in a prepared folder, as a script would.
+#include "CliRun.h"
 #include "testkit/Fixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
 
 namespace {
-
-struct CliRun {
-    int exitCode;
-    std::string out, err;
-};
-
-CliRun run(const std::string& dir, const std::string& args)
-{
-    testkit::TempDir scratch;
-    const std::string errFile = scratch.file("stderr");
-    const std::string command = "cd '" + dir + "' && '" TROVELIN_CLI "' " + args + " 2>'" + errFile + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return {WEXITSTATUS(status), out, testkit::readFile(errFile)};
-}
 
 class ListCommand : public ::testing::Test {
 protected:

@@ -1,0 +1,26 @@
+#pragma once
+// Runs the real trovelin-cli in a folder, as a script would, and keeps what it
+// printed on each stream and its exit code.
+#include "testkit/Fixtures.h"
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+struct CliRun {
+    int exitCode;
+    std::string out, err;
+};
+
+inline CliRun run(const std::string& dir, const std::string& args)
+{
+    testkit::TempDir scratch;
+    const std::string errFile = scratch.file("stderr");
+    const std::string command = "cd '" + dir + "' && '" TROVELIN_CLI "' " + args + " 2>'" + errFile + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    return {WEXITSTATUS(status), out, testkit::readFile(errFile)};
+}
