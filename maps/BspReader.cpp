@@ -1,4 +1,5 @@
 #include "BspReader.h"
+#include "platform/Bytes.h"
 
 #include "platform/InputFile.h"
 #include "platform/Prompts.h"
@@ -11,6 +12,8 @@ namespace maps {
 
 namespace {
 
+using platform::le32;
+
 constexpr size_t HeaderSize = 160;
 constexpr size_t RecordSize = 76;
 constexpr size_t NameOffset = 40;
@@ -19,7 +22,6 @@ constexpr size_t EntitiesEntry = 0;
 constexpr size_t TexInfoEntry = 5;
 constexpr size_t RecordsPerRead = 4096;
 
-uint32_t le32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 struct Lump {
     uint64_t offset, length;

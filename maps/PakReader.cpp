@@ -1,4 +1,5 @@
 #include "PakReader.h"
+#include "platform/Bytes.h"
 
 #include "platform/InputFile.h"
 
@@ -9,16 +10,14 @@ namespace maps {
 
 namespace {
 
+using platform::le32;
+
 constexpr size_t HeaderSize = 12;
 constexpr size_t EntrySize = 64;
 constexpr size_t NameSize = 56;
 // The directory is read in slices, so a large one never sits in memory twice.
 constexpr size_t EntriesPerSlice = 4096;
 
-uint32_t le32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 bool fail(std::vector<PakEntry>& entries, std::string& error, std::string reason)
 {

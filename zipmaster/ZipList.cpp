@@ -8,6 +8,7 @@
 // 16-bit field, so a bad file ends in a message, never in a hang or a read
 // outside it.
 #include "ZipArchiveFile.h"
+#include "platform/Bytes.h"
 #include "ZipMstr.h"
 
 #include "platform/InputFile.h"
@@ -28,6 +29,9 @@ namespace zipmaster {
 
 namespace {
 
+using platform::le16;
+using platform::le32;
+
 constexpr uint32_t EndSignature = 0x06054b50;     // "PK\5\6"
 constexpr uint32_t CentralSignature = 0x02014b50; // "PK\1\2"
 constexpr uint32_t LocalSignature = 0x04034b50;   // "PK\3\4"
@@ -36,8 +40,6 @@ constexpr int64_t EndRecordSize = 22;
 constexpr int64_t CentralHeaderSize = 46;
 constexpr int64_t MaxEndSearch = EndRecordSize + 65535; // the record and the longest comment
 
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 std::string absolutePath(const std::string& name)
 {

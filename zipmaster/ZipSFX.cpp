@@ -7,6 +7,7 @@
 // before stays untouched whatever goes wrong, and goes (to the trash when
 // HowToDelete allows undo) only when a good replacement is ready.
 #include "ZipSFX.h"
+#include "platform/Bytes.h"
 
 #include "platform/InputFile.h"
 
@@ -34,6 +35,9 @@ namespace zipmaster {
 
 namespace {
 
+using platform::le16;
+using platform::le32;
+
 constexpr uint32_t EndSignature = 0x06054b50;     // "PK\5\6"
 constexpr uint32_t CentralSignature = 0x02014b50; // "PK\1\2"
 constexpr size_t CopyChunk = 8192;
@@ -46,11 +50,6 @@ constexpr int64_t IconImageSize = 744;
 constexpr size_t IconFileSize = 766;
 constexpr size_t IconImageInFile = 22;
 
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t le32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 void putLe32(uint8_t* p, uint32_t v)
 {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
