@@ -24,3 +24,15 @@ inline CliRun run(const std::string& dir, const std::string& args)
     const int status = ::pclose(pipe);
     return {WEXITSTATUS(status), out, testkit::readFile(errFile)};
 }
+
+// A working folder as the tool expects one: the three stock lists, and a
+// compiled map maps/one.bsp that uses a stock and a custom texture, a stock
+// sky and a custom sound.
+inline void writeStockFolder(const testkit::TempDir& dir)
+{
+    testkit::writeFile(dir.file("skys.txt"), "stocksky\r\n");
+    testkit::writeFile(dir.file("sounds.txt"), "world/stock.wav\r\n");
+    testkit::writeFile(dir.file("textures.txt"), "stock/wall.tga\r\n");
+    testkit::writeFile(dir.file("maps/one.bsp"),
+                       testkit::makeBsp({{"stock/wall", "my/door"}, "\"sky\" \"StockSky\"\n\"noise\" \"my/hum\"\n"}));
+}

@@ -11,11 +11,7 @@ protected:
     testkit::TempDir dir;
     void SetUp() override
     {
-        testkit::writeFile(dir.file("skys.txt"), "stocksky\r\n");
-        testkit::writeFile(dir.file("sounds.txt"), "world/stock.wav\r\n");
-        testkit::writeFile(dir.file("textures.txt"), "stock/wall.tga\r\n");
-        testkit::writeFile(dir.file("maps/one.bsp"),
-                           testkit::makeBsp({{"stock/wall", "my/door"}, "\"sky\" \"StockSky\"\n\"noise\" \"my/hum\"\n"}));
+        writeStockFolder(dir);
         testkit::writeFile(dir.file("maps/two.map"), "\"sky\" \"red\"\r( 1 ) my/Door 0\r( 1 ) my/floor 0\r");
     }
 };

@@ -12,11 +12,7 @@ protected:
     testkit::TempDir dir;
     void SetUp() override
     {
-        testkit::writeFile(dir.file("skys.txt"), "stocksky\r\n");
-        testkit::writeFile(dir.file("sounds.txt"), "world/stock.wav\r\n");
-        testkit::writeFile(dir.file("textures.txt"), "stock/wall.tga\r\n");
-        testkit::writeFile(dir.file("maps/one.bsp"),
-                           testkit::makeBsp({{"stock/wall", "my/door"}, "\"sky\" \"StockSky\"\n\"noise\" \"my/hum\"\n"}));
+        writeStockFolder(dir);
         testkit::writeFile(dir.file("maps/two.map"), "\"sky\" \"red\"\r( 1 ) my/Door 0\r\"noise\" \"my/hum.wav\"\r");
         const std::string main = dir.file("kingpin/main");
         testkit::writeFile(main + "/maps/one.bsp", "b");
