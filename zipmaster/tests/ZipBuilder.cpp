@@ -44,6 +44,20 @@ void append32(std::string& b, uint32_t v)
     for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xFF);
 }
 
+// The fields the local and the central header share, from the version
+// needed to extract to the name's length.
+void appendCommonFields(std::string& b, const EntrySpec& e)
+{
+    append16(b, 20);
+    append16(b, e.flags);
+    append16(b, e.method);
+    append32(b, e.dosDateTime);
+    append32(b, crc32(e.data));
+    append32(b, uint32_t(e.data.size()));
+    append32(b, uint32_t(e.data.size()));
+    append16(b, uint16_t(e.name.size()));
+}
+
 } // namespace
 
 std::string endRecord(uint16_t thisDisk, uint16_t centralDisk, uint16_t entries, uint32_t centralSize,
@@ -71,14 +85,7 @@ Zip makeZip(const ZipSpec& layout)
         zip.localHeaders.push_back(b.size());
         offsets.push_back(uint32_t(b.size() - layout.prefix.size()) + base);
         b += "PK\x03\x04";
-        append16(b, 20);
-        append16(b, e.flags);
-        append16(b, e.method);
-        append32(b, e.dosDateTime);
-        append32(b, crc32(e.data));
-        append32(b, uint32_t(e.data.size()));
-        append32(b, uint32_t(e.data.size()));
-        append16(b, uint16_t(e.name.size()));
+        appendCommonFields(b, e);
         append16(b, 0);
         b += e.name;
         b += e.data;
@@ -90,14 +97,7 @@ Zip makeZip(const ZipSpec& layout)
         b += "PK\x01\x02";
         b += char(e.versionMadeBy);
         b += char(e.host);
-        append16(b, 20);
-        append16(b, e.flags);
-        append16(b, e.method);
-        append32(b, e.dosDateTime);
-        append32(b, crc32(e.data));
-        append32(b, uint32_t(e.data.size()));
-        append32(b, uint32_t(e.data.size()));
-        append16(b, uint16_t(e.name.size()));
+        appendCommonFields(b, e);
         append16(b, uint16_t(e.extra.size()));
         append16(b, uint16_t(e.comment.size()));
         append16(b, 0);
