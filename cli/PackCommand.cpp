@@ -148,13 +148,16 @@ int runPack(const std::vector<std::string>& args)
     struct stat st {};
     const bool exists = ::stat(output.c_str(), &st) == 0;
     const int32_t packed = zm.ExecResult();
-    std::cout << "packed " << (packed > 0 ? packed : 0) << " of " << listed << " files, " << missing.size()
-              << " missing, archive " << (exists ? int64_t(st.st_size) : 0) << " bytes\n";
+    // A message about the archive itself (a full disk) names no missing file.
+    std::vector<std::string> missingEntries;
     for (const std::string& message : missing) {
         const std::string entry = maps::entryOfMessage(message);
-        if (!entry.empty() && intake.custom.contains(entry))
-            std::cout << "missing: " << entry << '\t' << intake.whyListed(entry) << '\n';
+        if (!entry.empty() && intake.custom.contains(entry)) missingEntries.push_back(entry);
     }
+    std::cout << "packed " << (packed > 0 ? packed : 0) << " of " << listed << " files, " << missingEntries.size()
+              << " missing, archive " << (exists ? int64_t(st.st_size) : 0) << " bytes\n";
+    for (const std::string& entry : missingEntries)
+        std::cout << "missing: " << entry << '\t' << intake.whyListed(entry) << '\n';
     if (packed <= 0) return 1;
     return missing.empty() && !console.problemReported() ? 0 : 2;
 }

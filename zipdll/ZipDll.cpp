@@ -37,7 +37,12 @@ using zipdll::FoundFile;
 constexpr int32_t ErrNotFound = 2;
 constexpr int32_t ErrUnreadable = 13;
 constexpr int32_t ErrRefused = 22;
+constexpr int32_t ErrTooLarge = 27;
 constexpr int32_t ErrArchive = 30;
+
+// A file of this size or more needs the Zip64 form of the headers, which
+// neither the component's reader nor the self-extractor reads.
+constexpr uint64_t TooLargeSize = 0xFFFFFFFFu;
 
 // The bytes in flight between the workers and the writer stay below this
 // (one file may exceed it on its own).
@@ -375,6 +380,13 @@ int32_t execute(ZipParams* p)
         }
         for (FoundFile& f : files) {
             if (!names.insert(f.entryName).second) continue;
+            if (f.size >= TooLargeSize) {
+                // Left out before any of it is read. A line that named more
+                // files than this one is answered with the entry's name.
+                const std::string& named = files.size() == 1 ? f.fileSpec : f.entryName;
+                if (!reporter.message(ErrTooLarge, "Too large to pack (4 GB or more): " + named)) return 0;
+                continue;
+            }
             f.password = e.SpecPassword ? e.SpecPassword : "";
             // The component puts EncryptOn, or the line's own wish, here.
             f.encrypt = e.SpecEncrypt != 0;

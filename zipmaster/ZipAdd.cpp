@@ -268,6 +268,17 @@ void TZipMaster::ExecAdd(int mode, int32_t arg1, int32_t arg2, TZipStream* sourc
     }
     if (FBusy) return;
 
+    // A new self-extractor holds only its stub until the library has written
+    // to it. When nothing was written (a full disk, no file found, no
+    // library) it goes again: a failed new archive is never left behind.
+    struct StubOnly {
+        std::string path;
+        const int32_t& result;
+        ~StubOnly()
+        {
+            if (!path.empty() && result <= 0) ::unlink(path.c_str());
+        }
+    } stubOnly{{}, FExecResult};
     if (mode != 2 && UpperExtension(FZipFileName) == ".EXE" && FPrefixSize == 0 && !IsExistingFile(FZipFileName)) {
         // A new self-extractor gets its stub first; the library then adds to it.
         try {
@@ -281,6 +292,7 @@ void TZipMaster::ExecAdd(int mode, int32_t arg1, int32_t arg2, TZipStream* sourc
             }
             FAutoSfxCreate = false;
             if (r != 0) throw EZipMaster::CreateFromIdInt(10304, r);
+            stubOnly.path = FZipFileName;
         } catch (const EZipMaster& e) {
             ReportException(e);
             return;

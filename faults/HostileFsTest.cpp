@@ -1,0 +1,139 @@
+// A hostile file system under trovelin-cli: folders that are missing, a file
+// that vanishes between listing and packing, names with spaces and bytes
+// beyond ASCII (valid UTF-8 or not), and a file of 4 GB and more (sparse, so
+// it costs no disk).
+#include "FaultRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+namespace {
+
+using faults::ChildResult;
+
+std::string textureFile(const faults::PackFolder& folder, const std::string& name)
+{
+    return folder.install + "/main/textures/my/" + name + ".tga";
+}
+
+TEST(HostileFs, MissingFoldersFailWithTheirNameAndCreateNothing)
+{
+    const faults::PackFolder folder{2, 1000};
+    testkit::TempDir out;
+    struct Case {
+        std::vector<std::string> argv;
+        std::string message;
+    } cases[] = {
+        {folder.pack(out.file("gone") + "/maps.zip"), "Could not write the archive: "},
+        {{TROVELIN_CLI, "pack", "-o", out.file("maps.zip"), "--install", out.file("no-install"), folder.map},
+         "Not found: /main/textures/my/t0.tga"},
+        {{TROVELIN_CLI, "sfx", out.file("gone") + "/maps.zip"}, "no such file: " + out.file("gone") + "/maps.zip"},
+        // The new self-extractor's stub is made before the library finds nothing.
+        {{TROVELIN_CLI, "pack", "-o", out.file("maps.exe"), "--install", out.file("no-install"), folder.map},
+         "Not found: /main/textures/my/t0.tga"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argv[1] + " " + c.argv[2] + " " + c.argv.back());
+        const ChildResult r = faults::run(c.argv, {.cwd = folder.dir.path()});
+        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(faults::listing(out.path()), "");
+    }
+}
+
+TEST(HostileFs, AFileThatVanishesBeforePackingIsNamedAndTheRestPacked)
+{
+    const faults::PackFolder folder{4, 1000};
+    testkit::TempDir out;
+    const std::string archive = out.file("maps.zip");
+    // Deleted when the component loads the library, after the list was made.
+    // An AddressSanitizer build wants its runtime loaded first; the preload
+    // comes before it.
+    std::string asan = "verify_asan_link_order=0";
+    if (const char* given = std::getenv("ASAN_OPTIONS")) asan = std::string(given) + ":" + asan;
+    const ChildResult r = faults::run(folder.pack(archive),
+                                      {.cwd = folder.dir.path(),
+                                       .env = {"LD_PRELOAD=" VANISH_ON_LOAD, "ASAN_OPTIONS=" + asan,
+                                               "FAULTS_VANISH=" + textureFile(folder, "t2")}});
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    EXPECT_FALSE(std::filesystem::exists(textureFile(folder, "t2")));
+    EXPECT_NE(r.err.find("Not found: /main/textures/my/t2.tga"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("packed 4 of 5 files, 1 missing"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("missing: /main/textures/my/t2.tga\tfrom "), std::string::npos) << r.out;
+    EXPECT_EQ(faults::checkedEntries(archive),
+              "main/maps/one.bsp\nmain/textures/my/t0.tga\nmain/textures/my/t1.tga\nmain/textures/my/t3.tga\n");
+}
+
+TEST(HostileFs, NamesWithSpacesAndBytesBeyondAsciiGoThroughEveryCommand)
+{
+    faults::PackFolder folder{0, 0};
+    // A space, UTF-8, and a Latin-1 byte that is no UTF-8.
+    const std::vector<std::string> names = {"with space", "caf\xC3\xA9", "bad\xE9name"};
+    testkit::BspContent bsp{{}, "\"sky\" \"StockSky\"\n"};
+    for (const std::string& name : names) {
+        bsp.textures.push_back("my/" + name);
+        testkit::writeFile(textureFile(folder, name), name);
+    }
+    testkit::writeFile(folder.map, testkit::makeBsp(bsp));
+    const std::string entries = "main/maps/one.bsp\nmain/textures/my/bad\xE9name.tga\n"
+                                "main/textures/my/caf\xC3\xA9.tga\nmain/textures/my/with space.tga\n";
+    std::string listed;
+    for (size_t at = 0; at < entries.size(); at = entries.find('\n', at) + 1)
+        listed += "/" + entries.substr(at, entries.find('\n', at) - at) + "\n";
+
+    const ChildResult list = faults::run({TROVELIN_CLI, "list", folder.map}, {.cwd = folder.dir.path()});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.out, listed);
+
+    testkit::TempDir out;
+    const std::string archive = out.file("my maps \xC3\xA9\xE9.zip");
+    const ChildResult pack = faults::run(folder.pack(archive), {.cwd = folder.dir.path()});
+    EXPECT_EQ(pack.exitCode, 0) << pack.out << pack.err;
+    // zipfile reads the name that is no UTF-8 as code page 437 (0xE9 is a
+    // theta); ls shows that byte escaped.
+    const std::string zipfileNames = faults::checkedEntries(archive);
+    EXPECT_EQ(zipfileNames,
+              "main/maps/one.bsp\nmain/textures/my/bad\xCE\x98name.tga\nmain/textures/my/caf\xC3\xA9.tga\n"
+              "main/textures/my/with space.tga\n");
+    const auto expectListed = [](const std::string& path) {
+        const ChildResult ls = faults::run({TROVELIN_CLI, "ls", path});
+        EXPECT_EQ(ls.exitCode, 0) << ls.err;
+        for (const char* name : {"with space", "caf\xC3\xA9", "bad\\xE9name"})
+            EXPECT_NE(ls.out.find(std::string("main/textures/my/") + name + ".tga\t"), std::string::npos) << ls.out;
+    };
+    expectListed(archive);
+
+    if (!std::filesystem::exists(SFX_STUB)) GTEST_SKIP() << "no self-extractor stub at " SFX_STUB;
+    // The archive goes to the trash of this home.
+    const ChildResult sfx =
+        faults::run({TROVELIN_CLI, "sfx", archive}, {.cwd = folder.dir.path(), .env = {"HOME=" + out.path()}});
+    const std::string exe = out.file("my maps \xC3\xA9\xE9.exe");
+    EXPECT_EQ(sfx.exitCode, 0) << sfx.err;
+    EXPECT_EQ(sfx.out, exe + "\n");
+    EXPECT_EQ(faults::checkedEntries(exe), zipfileNames);
+    expectListed(exe);
+}
+
+TEST(HostileFs, AFileOf4GBOrMoreIsLeftOutUnreadAndTheRestPacked)
+{
+    const faults::PackFolder folder{1, 1000};
+    const std::string big = folder.install + "/main/big.tga";
+    testkit::writeFile(big, "");
+    std::filesystem::resize_file(big, (4ull << 30) + 4096); // sparse: no disk
+    testkit::TempDir out;
+    const std::string archive = out.file("maps.zip");
+    std::vector<std::string> argv = folder.pack(archive);
+    argv.insert(argv.end(), {"--insert", big});
+    const ChildResult r = faults::run(argv, {.cwd = folder.dir.path()});
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find("Too large to pack (4 GB or more): /main/big.tga"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("missing: /main/big.tga\t"), std::string::npos) << r.out;
+    EXPECT_EQ(faults::checkedEntries(archive), "main/maps/one.bsp\nmain/textures/my/t0.tga\n");
+    const ChildResult ls = faults::run({TROVELIN_CLI, "ls", archive});
+    EXPECT_EQ(ls.exitCode, 0) << ls.err;
+}
+
+} // namespace
