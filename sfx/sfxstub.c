@@ -10,14 +10,17 @@
  * checked against the file, every CRC is verified, and a file is written under
  * a temporary name and takes its own name only when it is complete and good.
  * DLLs are loaded only from the system directory, never from the folder the
- * program was started from (typically a download folder). */
+ * program was started from (typically a download folder). The reading and
+ * checking of the file lives in sfxarchive.c, free of Windows, so that it
+ * can be fuzzed natively (fuzz/). */
 #define WIN32_LEAN_AND_MEAN
 #define _WIN32_WINNT 0x0600
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
 #include <shlobj.h>
-#include <zlib.h>
+
+#include "sfxarchive.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -36,27 +39,16 @@
 
 enum { OVR_CONFIRM, OVR_ALWAYS, OVR_NEVER };
 
-/* Exit codes. */
-#define EXIT_OK 0
-#define EXIT_CANCELLED 1
-#define EXIT_BAD_ARCHIVE 2
-#define EXIT_REFUSED 3
-#define EXIT_WRITE 4
-#define EXIT_CRC 5
-#define EXIT_USAGE 6
-#define EXIT_NO_SPACE 7
-#define EXIT_COMMAND 8
 
 typedef struct {
     wchar_t name[MAX_PATH];   /* converted, with backslashes */
-    unsigned short flags, method;
-    unsigned long crc, packed, size, local;
+    SfxEntry zip;
     int isDir;
 } Entry;
 
 static struct {
     HANDLE file;
-    unsigned long long fileSize;
+    SfxSource source; /* the file, for sfxarchive.c */
     unsigned char flags;
     wchar_t caption[256], defaultDir[256], command[256], message[256];
     Entry* entries;
@@ -116,41 +108,13 @@ static void Pump(void)
 
 /* ------------------------------------------------------------ reading */
 
-static int ReadAt(unsigned long long pos, void* buf, DWORD n)
+static int ReadFromFile(void* file, unsigned long long pos, void* buf, uint32_t n)
 {
     LARGE_INTEGER li;
     DWORD got = 0;
-    if (pos > G.fileSize || n > G.fileSize - pos) return 0;
     li.QuadPart = (LONGLONG)pos;
-    if (!SetFilePointerEx(G.file, li, NULL, FILE_BEGIN)) return 0;
-    return ReadFile(G.file, buf, n, &got, NULL) && got == n;
-}
-
-static unsigned le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
-static unsigned long le32(const unsigned char* p)
-{
-    return (unsigned long)p[0] | ((unsigned long)p[1] << 8) | ((unsigned long)p[2] << 16) | ((unsigned long)p[3] << 24);
-}
-
-/* The end of this program's own image: the end of its last section. */
-static int ImageEnd(unsigned long long* end)
-{
-    unsigned char dos[64], pe[24], sec[40];
-    unsigned long peAt, i, n, optSize, best = 0;
-    if (!ReadAt(0, dos, 64) || dos[0] != 'M' || dos[1] != 'Z') return 0;
-    peAt = le32(dos + 60);
-    if (!ReadAt(peAt, pe, 24) || memcmp(pe, "PE\0\0", 4) != 0) return 0;
-    n = le16(pe + 6);
-    optSize = le16(pe + 20);
-    for (i = 0; i < n; ++i) {
-        unsigned long long at = (unsigned long long)peAt + 24 + optSize + 40ull * i;
-        unsigned long stop;
-        if (!ReadAt(at, sec, 40)) return 0;
-        stop = le32(sec + 20) + le32(sec + 16);
-        if (le32(sec + 16) && stop > best) best = stop;
-    }
-    *end = best;
-    return best != 0;
+    if (!SetFilePointerEx((HANDLE)file, li, NULL, FILE_BEGIN)) return 0;
+    return ReadFile((HANDLE)file, buf, n, &got, NULL) && got == n;
 }
 
 static void Widen(const unsigned char* s, unsigned n, UINT codePage, wchar_t* out, int outLen)
@@ -161,122 +125,44 @@ static void Widen(const unsigned char* s, unsigned n, UINT codePage, wchar_t* ou
 
 static int ReadHeader(unsigned long long at)
 {
-    unsigned char h[1040];
-    unsigned H, pos, i;
+    SfxHeader h;
+    unsigned i;
     wchar_t* fields[4] = {G.caption, G.defaultDir, G.command, G.message};
-    if (!ReadAt(at, h, 8) || memcmp(h, "MPV", 3) != 0) return 0;
-    H = le16(h + 6);
-    if (H < 12 || H > sizeof h || !ReadAt(at, h, H)) return 0;
-    G.flags = h[3];
-    pos = 8;
-    for (i = 0; i < 4; ++i) {
-        unsigned len;
-        if (pos >= H) return 0;
-        len = h[pos++];
-        if (pos + len > H) return 0;
-        Widen(h + pos, len, CP_ACP, fields[i], 256);
-        pos += len;
-    }
-    return (int)H;
+    int H = SfxReadHeader(&G.source, at, &h);
+    /* The fields read before a fault count all the same: the caption titles the message about it. */
+    for (i = 0; i < h.fields; ++i) Widen(h.text[i], h.length[i], CP_ACP, fields[i], 256);
+    if (H) G.flags = h.flags;
+    return H;
 }
 
 /* Finds the End record and reads the central directory. */
 static int ReadDirectory(void)
 {
-    unsigned char* tail;
-    unsigned long long start;
-    DWORD w;
-    long p;
-    unsigned long cdOffset, cdSize;
-    unsigned i, total;
+    SfxDirectory dir;
+    SfxCentralHeader c;
+    unsigned i;
     unsigned long long pos;
-
-    w = (DWORD)(G.fileSize < 65557 ? G.fileSize : 65557);
-    start = G.fileSize - w;
-    tail = (unsigned char*)malloc(w ? w : 1);
-    if (!tail || !ReadAt(start, tail, w)) { free(tail); return 0; }
-    for (p = (long)w - 22; p >= 0; --p)
-        if (tail[p] == 'P' && tail[p + 1] == 'K' && tail[p + 2] == 5 && tail[p + 3] == 6) break;
-    if (p < 0) { free(tail); return 0; }
-    total = le16(tail + p + 10);
-    cdSize = le32(tail + p + 12);
-    cdOffset = le32(tail + p + 16);
-    free(tail);
-    if ((unsigned long long)cdOffset + cdSize > start + (unsigned long long)p) return 0;
-
-    G.entries = (Entry*)calloc(total ? total : 1, sizeof(Entry));
+    if (!SfxFindDirectory(&G.source, &dir)) return 0;
+    G.entries = (Entry*)calloc(dir.total ? dir.total : 1, sizeof(Entry));
     if (!G.entries) return 0;
-    pos = cdOffset;
-    for (i = 0; i < total; ++i) {
-        unsigned char c[46], name[MAX_PATH * 3];
-        unsigned nameLen, extraLen, commentLen, k;
+    pos = dir.offset;
+    for (i = 0; i < dir.total; ++i) {
+        unsigned k;
         Entry* e = &G.entries[i];
-        if (!ReadAt(pos, c, 46) || le32(c) != 0x02014b50) return 0;
-        nameLen = le16(c + 28);
-        extraLen = le16(c + 30);
-        commentLen = le16(c + 32);
-        if (nameLen == 0 || nameLen >= sizeof name || !ReadAt(pos + 46, name, nameLen)) return 0;
-        e->flags = (unsigned short)le16(c + 8);
-        e->method = (unsigned short)le16(c + 10);
-        e->crc = le32(c + 16);
-        e->packed = le32(c + 20);
-        e->size = le32(c + 24);
-        e->local = le32(c + 42);
-        for (k = 0; k < nameLen; ++k)
-            if (name[k] == 0) return 0; /* a NUL would hide the rest of the name */
-        Widen(name, nameLen, (e->flags & 0x800) ? CP_UTF8 : CP_OEMCP, e->name, MAX_PATH);
+        if (!SfxReadCentralHeader(&G.source, &pos, &c)) return 0;
+        e->zip = c.entry;
+        Widen(c.name, c.nameLength, (e->zip.flags & 0x800) ? CP_UTF8 : CP_OEMCP, e->name, MAX_PATH);
         if (!e->name[0]) return 0;
-        e->isDir = name[nameLen - 1] == '/' || name[nameLen - 1] == '\\';
+        e->isDir = c.name[c.nameLength - 1] == '/' || c.name[c.nameLength - 1] == '\\';
         for (k = 0; e->name[k]; ++k)
             if (e->name[k] == L'/') e->name[k] = L'\\';
-        pos += 46ull + nameLen + extraLen + commentLen;
-        G.total += e->size;
+        G.total += e->zip.size;
     }
-    G.count = total;
+    G.count = dir.total;
     return 1;
 }
 
 /* ------------------------------------------------------------ names */
-
-static int IsDeviceName(const wchar_t* part, size_t len)
-{
-    static const wchar_t* devices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$", L"CLOCK$"};
-    size_t base = 0, i;
-    while (base < len && part[base] != L'.') ++base;
-    while (base > 0 && part[base - 1] == L' ') --base;
-    for (i = 0; i < sizeof devices / sizeof *devices; ++i)
-        if (wcslen(devices[i]) == base && _wcsnicmp(part, devices[i], base) == 0) return 1;
-    if (base == 4 && (_wcsnicmp(part, L"COM", 3) == 0 || _wcsnicmp(part, L"LPT", 3) == 0) && part[3] >= L'0' &&
-        part[3] <= L'9')
-        return 1;
-    return 0;
-}
-
-/* Why the name may not be written, or NULL when it may. */
-static const wchar_t* RefuseName(const wchar_t* name)
-{
-    const wchar_t* p = name;
-    if (name[0] == L'\\') return L"absolute name";
-    if (wcschr(name, L':')) return L"drive letter or stream";
-    while (*p) {
-        const wchar_t* q = p;
-        size_t len;
-        while (*q && *q != L'\\') ++q;
-        len = (size_t)(q - p);
-        if (len == 0 && *q) return L"empty folder name";
-        if (len == 2 && p[0] == L'.' && p[1] == L'.') return L"\"..\"";
-        if (len > 0 && (p[len - 1] == L'.' || p[len - 1] == L' ') && !(len == 1 && p[0] == L'.'))
-            return L"name ending in a dot or space";
-        if (IsDeviceName(p, len)) return L"device name";
-        {
-            size_t k;
-            for (k = 0; k < len; ++k)
-                if (p[k] < 32 || wcschr(L"<>\"|?*", p[k])) return L"invalid character";
-        }
-        p = *q ? q + 1 : q;
-    }
-    return NULL;
-}
 
 /* folder\name as a full path that lies inside folder, or 0. */
 static int TargetPath(const wchar_t* name, wchar_t* out)
@@ -325,62 +211,13 @@ static void ShowProgress(const wchar_t* name)
     Pump();
 }
 
-static int WriteEntryData(const Entry* e, HANDLE out)
+static int WriteOut(void* out, const unsigned char* data, uint32_t n)
 {
-    unsigned char local[30], in[16384], buf[32768];
-    unsigned long long pos;
-    unsigned long left = e->packed, crc = crc32(0L, Z_NULL, 0), written = 0;
     DWORD w;
-    if (!ReadAt(e->local, local, 30) || le32(local) != 0x04034b50) return EXIT_BAD_ARCHIVE;
-    pos = (unsigned long long)e->local + 30 + le16(local + 26) + le16(local + 28);
-    if (pos > G.fileSize || e->packed > G.fileSize - pos) return EXIT_BAD_ARCHIVE;
-    if (e->method == 0) {
-        if (e->packed != e->size) return EXIT_BAD_ARCHIVE;
-        while (left) {
-            DWORD n = left < sizeof in ? left : sizeof in;
-            if (!ReadAt(pos, in, n)) return EXIT_BAD_ARCHIVE;
-            crc = crc32(crc, in, n);
-            if (!WriteFile(out, in, n, &w, NULL) || w != n) return EXIT_WRITE;
-            pos += n;
-            left -= n;
-            written += n;
-            G.done += n;
-            ShowProgress(NULL);
-        }
-    } else if (e->method == 8) {
-        z_stream z;
-        int r = Z_OK;
-        memset(&z, 0, sizeof z);
-        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return EXIT_BAD_ARCHIVE;
-        while (r != Z_STREAM_END) {
-            if (z.avail_in == 0) {
-                DWORD n = left < sizeof in ? left : sizeof in;
-                if (n == 0 || !ReadAt(pos, in, n)) { inflateEnd(&z); return EXIT_BAD_ARCHIVE; }
-                pos += n;
-                left -= n;
-                z.next_in = in;
-                z.avail_in = n;
-            }
-            z.next_out = buf;
-            z.avail_out = sizeof buf;
-            r = inflate(&z, Z_NO_FLUSH);
-            if (r != Z_OK && r != Z_STREAM_END) { inflateEnd(&z); return EXIT_BAD_ARCHIVE; }
-            {
-                DWORD n = (DWORD)(sizeof buf - z.avail_out);
-                if (written + n > e->size) { inflateEnd(&z); return EXIT_BAD_ARCHIVE; }
-                crc = crc32(crc, buf, n);
-                if (n && (!WriteFile(out, buf, n, &w, NULL) || w != n)) { inflateEnd(&z); return EXIT_WRITE; }
-                written += n;
-                G.done += n;
-            }
-            ShowProgress(NULL);
-        }
-        inflateEnd(&z);
-    } else {
-        return EXIT_BAD_ARCHIVE;
-    }
-    if (written != e->size || crc != e->crc) return EXIT_CRC;
-    return EXIT_OK;
+    if (n && (!WriteFile((HANDLE)out, data, n, &w, NULL) || w != n)) return 0;
+    G.done += n;
+    ShowProgress(NULL);
+    return 1;
 }
 
 static int AskOverwrite(const wchar_t* path)
@@ -414,7 +251,7 @@ static int ExtractAll(void)
     }
     for (i = 0; i < G.count; ++i) {
         const Entry* e = &G.entries[i];
-        const wchar_t* why = RefuseName(e->name);
+        const wchar_t* why = SfxRefuseName(e->name);
         wchar_t path[MAX_PATH], temp[MAX_PATH + 16] = {0};
         HANDLE out;
         int r;
@@ -424,7 +261,7 @@ static int ExtractAll(void)
             result = EXIT_REFUSED;
             continue;
         }
-        if (e->flags & 1) {
+        if (e->zip.flags & 1) {
             Report(MB_ICONWARNING, L"Skipped: %ls is encrypted", e->name);
             result = EXIT_BAD_ARCHIVE;
             continue;
@@ -440,7 +277,7 @@ static int ExtractAll(void)
             continue;
         }
         if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES && !AskOverwrite(path)) {
-            G.done += e->size;
+            G.done += e->zip.size;
             if (G.log) Report(0, L"Kept: %ls", path);
             continue;
         }
@@ -462,7 +299,7 @@ static int ExtractAll(void)
             result = EXIT_WRITE;
             continue;
         }
-        r = WriteEntryData(e, out);
+        r = SfxUnpack(&G.source, &e->zip, WriteOut, out);
         CloseHandle(out);
         if (r == EXIT_OK && !MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING)) r = EXIT_WRITE;
         if (r != EXIT_OK) {
@@ -713,6 +550,8 @@ static int ParseSwitches(void)
     return 1;
 }
 
+static const wchar_t* EntryName(const void* entries, unsigned i) { return ((const Entry*)entries)[i].name; }
+
 static void DefaultFolder(void)
 {
     DWORD n;
@@ -773,9 +612,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
             Report(MB_ICONERROR, L"Cannot read %ls", self);
             return EXIT_BAD_ARCHIVE;
         }
-        G.fileSize = (unsigned long long)size.QuadPart;
+        G.source.context = G.file;
+        G.source.size = (unsigned long long)size.QuadPart;
+        G.source.read = ReadFromFile;
     }
-    if (!ImageEnd(&imageEnd) || (H = ReadHeader(imageEnd)) == 0) {
+    if (!SfxImageEnd(&G.source, &imageEnd) || (H = ReadHeader(imageEnd)) == 0) {
         Report(MB_ICONERROR, L"This program carries no archive, or its archive is damaged.");
         return EXIT_BAD_ARCHIVE;
     }
@@ -801,13 +642,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
         }
         if (G.flags & FLAG_ASK_FILES) {
             wchar_t list[2048];
-            size_t n = 0;
-            unsigned i;
-            list[0] = 0;
-            for (i = 0; i < G.count && n < 1900; ++i)
-                n += (size_t)_snwprintf(list + n, 2048 - n, L"%ls\n", G.entries[i].name);
-            if (i < G.count) wcscat(list, L"...\n");
-            wcscat(list, L"\nExtract these files?");
+            SfxAskFilesText(list, 2048, G.count, EntryName, G.entries);
             if (MessageBoxW(NULL, list, G.caption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return EXIT_CANCELLED;
         }
         if (!ChooseFolder()) return EXIT_CANCELLED;

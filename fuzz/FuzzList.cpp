@@ -3,27 +3,13 @@
 // input's size choose the settings that change List's way through a file.
 // Besides the sanitizers, it checks the outcome List promises: a failed run
 // empties ZipFileName and leaves PrefixSize 0, a successful one keeps the name.
+#include "FuzzSupport.h"
 #include "ZipMstr.h"
-#include "platform/Prompts.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-// Answers every box with Cancel and keeps nothing.
-class NoPrompts : public platform::Prompts {
-public:
-    platform::Answer message(const std::string&, const std::string&, platform::Icon, platform::Buttons) override
-    {
-        return platform::Answer::Cancel;
-    }
-    std::optional<std::string> openFile(const platform::FileDialogRequest&) override { return {}; }
-    std::optional<std::string> saveFile(const platform::FileDialogRequest&) override { return {}; }
-};
 
 // A fixed disk, or now and then a removable one labelled as a disk of a set.
 class Drives : public zipmaster::TDriveSystem {
@@ -46,39 +32,14 @@ public:
     }
 };
 
-std::string& archivePath()
-{
-    static std::string path = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/trovelin-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data())) std::abort();
-        return pattern + "/archive.zip";
-    }();
-    return path;
-}
-
-void writeArchive(const uint8_t* data, size_t size)
-{
-    const int fd = ::open(archivePath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) std::abort();
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n <= 0) std::abort();
-        done += size_t(n);
-    }
-    ::close(fd);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static NoPrompts prompts;
-    static platform::PromptsScope scope(prompts);
+    fuzz::prompts(); // every box is answered Cancel
     static Drives drives;
 
-    writeArchive(data, size);
+    const std::string archive = fuzz::writeInput("archive.zip", data, size);
     drives.type = size % 5 == 4 ? zipmaster::dtRemovable : zipmaster::dtFixed;
     drives.label = size % 3 == 2 ? "PKBACK# 00" + std::to_string(size % 10) : "";
 
@@ -87,13 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zm.SetUnattended(size % 7 != 6); // attended: the disk prompt is answered Cancel
     zm.SetUseDirOnlyEntries(size % 2 == 1);
     zm.SetCodePage(zipmaster::CodePageOpts(size % 3));
-    zm.SetZipFileName(archivePath()); // runs List
+    zm.SetZipFileName(archive); // runs List
 
     if (zm.ZipFileName().empty()) {
         if (zm.PrefixSize() != 0) __builtin_trap();
         if (zm.LastErrorCode() == 0) __builtin_trap();
     } else {
-        if (zm.ZipFileName() != archivePath()) __builtin_trap();
+        if (zm.ZipFileName() != archive) __builtin_trap();
         for (const auto& e : zm.DirEntries())
             if (e->ExtraBytes.size() != e->ExtraLength || (e->CommentLength == 0 && !e->EntryComment.empty()))
                 __builtin_trap();

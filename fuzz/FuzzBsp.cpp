@@ -1,0 +1,26 @@
+// libFuzzer target: readBspFile on whatever bytes come. Besides the
+// sanitizers it checks what the reader promises: an invalid map leaves
+// nothing found, and whatever is found was in the file (a texture name with
+// ".tga" added, a sky or noise value as written).
+#include "FuzzSupport.h"
+#include "maps/BspReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::CancelPrompts& shown = fuzz::prompts();
+    maps::FoundAssets found;
+    found.sky = "left over from the map before";
+    maps::readBspFile(fuzz::writeInput("map.bsp", data, size), found);
+
+    const bool invalid = !shown.texts.empty() && shown.texts.back() == "Invalid BSP file.";
+    if (size < 160 && !invalid) __builtin_trap();
+    if (invalid && (found.textures.size() || found.sounds.size() || !found.sky.empty())) __builtin_trap();
+    for (const std::string& t : found.textures)
+        if (t.size() < 4 || t.compare(t.size() - 4, 4, ".tga") != 0 ||
+            !fuzz::contains(data, size, std::string_view(t).substr(0, t.size() - 4)))
+            __builtin_trap();
+    for (const std::string& s : found.sounds)
+        if (!fuzz::contains(data, size, s)) __builtin_trap();
+    if (!fuzz::contains(data, size, found.sky)) __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,112 @@
+// libFuzzer target: the self-extractor's reading of its own file
+// (sfx/sfxarchive.c), compiled natively. It goes the stub's way: the header
+// after the image (or, when the input is no program, at its start, so that
+// the fuzzer need not build a program first), the End record, every central
+// header, the name checks, and unpacking with the CRC check into memory.
+// Besides the sanitizers it checks what the stub promises: a name it lets
+// through is relative and has no "..", ":" or control character; unpacking
+// never gives more than the stated size, and a success gave exactly that
+// size with the stated CRC; the list of names shown before extraction stays
+// inside its buffer.
+#include "FuzzSupport.h"
+#include "sfx/sfxarchive.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+namespace {
+
+struct Memory {
+    const uint8_t* data;
+};
+
+int readMemory(void* context, unsigned long long pos, void* buffer, uint32_t n)
+{
+    std::memcpy(buffer, static_cast<Memory*>(context)->data + pos, n);
+    return 1;
+}
+
+struct Unpacked {
+    uint64_t size = 0;
+    uLong crc = crc32(0L, Z_NULL, 0);
+};
+
+int toMemory(void* context, const unsigned char* data, uint32_t n)
+{
+    auto* u = static_cast<Unpacked*>(context);
+    u->size += n;
+    u->crc = crc32(u->crc, data, n);
+    return 1;
+}
+
+// The stub turns names into wide text with the system's code page; here
+// every byte stands for itself, which keeps every byte a name may hold.
+std::wstring widen(const unsigned char* name, unsigned length)
+{
+    std::wstring w(name, name + length);
+    for (wchar_t& c : w)
+        if (c == L'/') c = L'\\';
+    return w;
+}
+
+bool safe(const std::wstring& name)
+{
+    if (name.empty() || name[0] == L'\\' || name.find(L':') != std::wstring::npos) return false;
+    for (wchar_t c : name)
+        if (c < 32) return false;
+    const std::wstring padded = L"\\" + name + L"\\";
+    return padded.find(L"\\..\\") == std::wstring::npos;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Memory memory{data};
+    const SfxSource source{&memory, size, readMemory};
+
+    unsigned long long imageEnd = 0;
+    if (!SfxImageEnd(&source, &imageEnd)) imageEnd = 0;
+    SfxHeader header;
+    const int H = SfxReadHeader(&source, imageEnd, &header);
+    if (H) {
+        if (H < 12 || header.fields != 4) __builtin_trap();
+        for (unsigned i = 0; i < 4; ++i)
+            if (header.text[i] < header.bytes || header.text[i] + header.length[i] > header.bytes + H) __builtin_trap();
+    }
+
+    SfxDirectory directory;
+    if (!SfxFindDirectory(&source, &directory)) return 0;
+    if (uint64_t(directory.offset) + directory.size > size) __builtin_trap();
+    unsigned long long pos = directory.offset;
+    std::vector<std::wstring> names;
+    for (unsigned i = 0; i < directory.total; ++i) {
+        SfxCentralHeader central;
+        if (!SfxReadCentralHeader(&source, &pos, &central)) break;
+        if (central.nameLength == 0 || std::memchr(central.name, 0, central.nameLength)) __builtin_trap();
+        const std::wstring name = widen(central.name, central.nameLength);
+        if (name.size() >= SFX_MAX_PATH) break; // the stub's conversion refuses it, and so the archive
+        names.push_back(name);
+        if (!SfxRefuseName(name.c_str()) && !safe(name)) __builtin_trap();
+
+        Unpacked unpacked;
+        const int r = SfxUnpack(&source, &central.entry, toMemory, &unpacked);
+        if (unpacked.size > central.entry.size) __builtin_trap();
+        if (r == EXIT_OK && (unpacked.size != central.entry.size || unpacked.crc != central.entry.crc)) __builtin_trap();
+        if (r != EXIT_OK && r != EXIT_BAD_ARCHIVE && r != EXIT_CRC) __builtin_trap();
+    }
+
+    // The question before extraction stays inside its buffer (ASan sees the
+    // vector's end) and always ends in the question.
+    std::vector<wchar_t> question(2048);
+    const auto nameAt = [](const void* list, unsigned i) {
+        return (*static_cast<const std::vector<std::wstring>*>(list))[i].c_str();
+    };
+    SfxAskFilesText(question.data(), question.size(), unsigned(names.size()), nameAt, &names);
+    const std::wstring text(question.data());
+    const std::wstring end = L"\nExtract these files?";
+    if (text.size() < end.size() || text.compare(text.size() - end.size(), end.size(), end) != 0) __builtin_trap();
+    return 0;
+}
