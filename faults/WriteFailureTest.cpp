@@ -89,6 +89,25 @@ protected:
         for (const auto& [name, bytes] : c.seed) testkit::writeFile(dir + "/" + name, bytes);
     }
 
+    // Each case on a tmpfs of its own: read-only, or with room for the old
+    // files and about half of the new one.
+    void onSmallDisks(bool readOnly)
+    {
+        if (const std::string why = faults::smallDiskRefusal(); !why.empty()) GTEST_SKIP() << why;
+        for (const WriteCase& c : cases()) {
+            SCOPED_TRACE(c.name);
+            testkit::TempDir work;
+            const std::string seedDir = work.file("seed"), disk = work.file("disk"), after = work.file("after");
+            seed(c, seedDir);
+            size_t seedBytes = 0;
+            for (const auto& [name, bytes] : c.seed) seedBytes += (bytes.size() + 4095) / 4096 * 4096;
+            const int sizeKiB = readOnly ? 4096 : int((seedBytes + c.newBytes / 2) / 1024);
+            const ChildResult r = faults::runOnSmallDisk(sizeKiB, disk, seedDir, after, c.argv(disk),
+                                                         {.cwd = folder.dir.path()}, readOnly);
+            expectFailedCleanly(c, r, after, readOnly ? c.readOnlyMessage : c.message);
+        }
+    }
+
     // Nothing lost, nothing left, failure said.
     static void expectFailedCleanly(const WriteCase& c, const ChildResult& r, const std::string& after,
                                     const std::string& message)
@@ -120,36 +139,8 @@ TEST_F(WriteFailure, WritesThatFailPastALimitLoseNothing)
     }
 }
 
-TEST_F(WriteFailure, AFullDiskLosesNothing)
-{
-    if (const std::string why = faults::smallDiskRefusal(); !why.empty()) GTEST_SKIP() << why;
-    for (const WriteCase& c : cases()) {
-        SCOPED_TRACE(c.name);
-        testkit::TempDir work;
-        const std::string seedDir = work.file("seed"), disk = work.file("disk"), after = work.file("after");
-        seed(c, seedDir);
-        size_t seedBytes = 0;
-        for (const auto& [name, bytes] : c.seed) seedBytes += (bytes.size() + 4095) / 4096 * 4096;
-        // Room for the old files and about half of the new one.
-        const int sizeKiB = int((seedBytes + c.newBytes / 2) / 1024);
-        const ChildResult r =
-            faults::runOnSmallDisk(sizeKiB, disk, seedDir, after, c.argv(disk), {.cwd = folder.dir.path()});
-        expectFailedCleanly(c, r, after, c.message);
-    }
-}
+TEST_F(WriteFailure, AFullDiskLosesNothing) { onSmallDisks(false); }
 
-TEST_F(WriteFailure, AReadOnlyFolderLosesNothing)
-{
-    if (const std::string why = faults::smallDiskRefusal(); !why.empty()) GTEST_SKIP() << why;
-    for (const WriteCase& c : cases()) {
-        SCOPED_TRACE(c.name);
-        testkit::TempDir work;
-        const std::string seedDir = work.file("seed"), disk = work.file("disk"), after = work.file("after");
-        seed(c, seedDir);
-        const ChildResult r =
-            faults::runOnSmallDisk(4096, disk, seedDir, after, c.argv(disk), {.cwd = folder.dir.path()}, true);
-        expectFailedCleanly(c, r, after, c.readOnlyMessage);
-    }
-}
+TEST_F(WriteFailure, AReadOnlyFolderLosesNothing) { onSmallDisks(true); }
 
 } // namespace
