@@ -344,9 +344,12 @@ int TZipMaster::RewriteCentralDir(TSfxFile& source, TSfxFile& destination, const
             const int64_t rest = int64_t(le16(header + 28)) + le16(header + 30) + le16(header + 32);
             if (CopyBytes(source, destination, rest) != 0) return -2;
         }
+        // The headers must end where the End record starts: a header whose
+        // lengths run into the record would leave a directory no reader
+        // finds its way through.
         uint8_t record[22];
-        if (source.Read(record, sizeof record) != sizeof record) return -2; // skipped: the copy is written
-        std::memcpy(record, endRecord, sizeof record);
+        if (source.Read(record, sizeof record) != sizeof record) return -2;
+        if (std::memcmp(record, endRecord, sizeof record) != 0) return -2;
         if (!shiftOffset(record + 16, shift)) return -2;
         if (destination.Write(record, sizeof record) != sizeof record) return -2;
         return CopyBytes(source, destination, le16(endRecord + 20)) == 0 ? 0 : -2;

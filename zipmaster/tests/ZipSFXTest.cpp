@@ -326,6 +326,20 @@ TEST_F(BuildSfxTest, AnArchiveWithAWrongDirectoryOffsetIsCopiedWhole)
     EXPECT_EQ(out.substr(stub.size() + 12), zip.bytes);
 }
 
+TEST_F(BuildSfxTest, AHeaderRunningIntoTheEndRecordFailsAndKeepsTheArchive)
+{
+    // The last header's extra field claims bytes of the End record: List
+    // reads on through them, but the rewritten directory would be garbage.
+    Zip zip = makeZip({.entries = {{.name = "a.txt", .data = "alpha"}, {.name = "b.txt", .data = "beta"}},
+                       .comment = "a comment of some length"});
+    putLe16(zip.bytes, zip.centralHeaders.back() + 30, 12);
+    zipPath = listBytes(zip.bytes, "pack.zip");
+    ASSERT_EQ(zm.ZipFileName(), zipPath);
+    EXPECT_EQ(zm.BuildSFX(), -2);
+    EXPECT_FALSE(fs::exists(exePath()));
+    EXPECT_EQ(testkit::readFile(zipPath), zip.bytes);
+}
+
 TEST_F(BuildSfxTest, AutoSfxCreateWritesStubHeaderAndAnEmptyArchive)
 {
     zm.SetZipFileName(dir.file("new.exe"));
