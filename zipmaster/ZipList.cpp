@@ -13,6 +13,7 @@
 
 #include "platform/InputFile.h"
 #include "ZipOem.h"
+#include "ZipRecords.h"
 #include "platform/Hooks.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
@@ -32,10 +33,6 @@ namespace {
 using platform::le16;
 using platform::le32;
 
-constexpr uint32_t EndSignature = 0x06054b50;     // "PK\5\6"
-constexpr uint32_t CentralSignature = 0x02014b50; // "PK\1\2"
-constexpr uint32_t LocalSignature = 0x04034b50;   // "PK\3\4"
-constexpr uint32_t SpanSignature = 0x08074b50;    // "PK\7\8", first volume of a disk set
 constexpr int64_t EndRecordSize = 22;
 constexpr int64_t CentralHeaderSize = 46;
 constexpr int64_t MaxEndSearch = EndRecordSize + 65535; // the record and the longest comment

@@ -7,6 +7,7 @@
 // before stays untouched whatever goes wrong, and goes (to the trash when
 // HowToDelete allows undo) only when a good replacement is ready.
 #include "ZipSFX.h"
+#include "ZipRecords.h"
 #include "platform/Bytes.h"
 
 #include "platform/InputFile.h"
@@ -38,8 +39,6 @@ namespace {
 using platform::le16;
 using platform::le32;
 
-constexpr uint32_t EndSignature = 0x06054b50;     // "PK\5\6"
-constexpr uint32_t CentralSignature = 0x02014b50; // "PK\1\2"
 constexpr size_t CopyChunk = 8192;
 constexpr const char* StubName = "ZIPSFX.BIN";
 
