@@ -2,6 +2,7 @@
 // compression library; the archive checked by Python's zipfile.
 #include "cli/PackCommand.h"
 #include "testkit/Fixtures.h"
+#include "zipmaster/tests/SfxFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,10 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -38,7 +43,11 @@ protected:
         testkit::writeFile(install + "/main/readme.txt", "read me");
         ASSERT_EQ(::chdir(dir.path().c_str()), 0);
     }
-    void TearDown() override { ASSERT_EQ(::chdir(previous.c_str()), 0); }
+    void TearDown() override
+    {
+        ::unsetenv("XDG_DATA_HOME");
+        ASSERT_EQ(::chdir(previous.c_str()), 0);
+    }
 
     Result pack(const std::vector<std::string>& args)
     {
@@ -93,6 +102,92 @@ TEST_F(PackCommand, Failures)
     EXPECT_EQ(pack({"-o", "x.zip", "maps/one.bsp"}).exitCode, 1);                     // no install folder
     EXPECT_EQ(pack({"-o", "x.zip", "--install", install, "--insert", "/etc/passwd"}).exitCode, 1);
     EXPECT_EQ(pack({"-o", "x.zip", "--install", dir.path() + "/nowhere", "maps/one.bsp"}).exitCode, 1);
+}
+
+// pack --sfx: the archive becomes a program with the [SFX] settings, as
+// "Extract to ZIP..." does with "Auto Convert to SFX"; a stand-in stub.
+class PackSfx : public PackCommand {
+protected:
+    void SetUp() override
+    {
+        PackCommand::SetUp();
+        ::setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1); // the trash
+        testkit::writeFile(dir.file("ZIPSFX.BIN"), stub);
+        testkit::writeFile(dir.file("trovelin.ini"), "[Path]\nKingpinInstallPath=" + install + "\n[SFX]\nCaption=My map\n");
+    }
+    // The caption in the program's header.
+    std::string caption() const
+    {
+        const std::string program = testkit::readFile(dir.file("out.exe"));
+        const size_t at = stub.size() + 8;
+        return program.substr(at + 1, uint8_t(program[at]));
+    }
+    const std::string stub = ziptest::makeStandInStub();
+    static constexpr const char* NineFiles =
+        "main/maps/one.bsp\nmain/sound/my/hum.wav\nmain/textures/my/door.tga\n"
+        "main/textures/redbk.tga\nmain/textures/reddn.tga\nmain/textures/redft.tga\n"
+        "main/textures/redlf.tga\nmain/textures/redrt.tga\nmain/textures/redup.tga\n";
+};
+
+TEST_F(PackSfx, PacksThenConvertsAndPrintsTheProgramsName)
+{
+    const Result r = pack({"--sfx", "-o", "out.zip", "maps/one.bsp"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, r.out.find(" missing")), "packed 9 of 9 files, 0");
+    EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), "out.exe\n");
+    EXPECT_FALSE(fs::exists(dir.file("out.zip")));
+    EXPECT_TRUE(fs::exists(dir.file("data/Trash/files/out.zip")));
+    EXPECT_EQ(caption(), "My map");
+    EXPECT_EQ(testkit::readFile(dir.file("out.exe")).substr(0, stub.size()), stub);
+    EXPECT_EQ(zipfileListing(dir.file("out.exe")), NineFiles);
+}
+
+TEST_F(PackSfx, MissingFilesStillGiveTheProgramAndExitCode2)
+{
+    ::remove((install + "/main/sound/my/hum.wav").c_str());
+    const Result r = pack({"--sfx", "-o", "out.zip", "maps/one.bsp"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "Not found: /main/sound/my/hum.wav\n");
+    EXPECT_NE(r.out.find("\nmissing: /main/sound/my/hum.wav\t"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), "out.exe\n");
+    EXPECT_EQ(zipfileListing(dir.file("out.exe")).find("hum.wav"), std::string::npos);
+}
+
+TEST_F(PackSfx, AFailedConversionLeavesTheZipAndExitsWithOne)
+{
+    // A 256-colour icon: the stub's 16-colour image cannot take it.
+    testkit::writeFile(dir.file("big.ico"), ziptest::makeIconFile({{8, 1}}));
+    testkit::writeFile(dir.file("trovelin.ini"), "[Path]\nKingpinInstallPath=" + install + "\n[SFX]\nIcon=" +
+                                                     dir.file("big.ico") + "\n");
+    Result r = pack({"--sfx", "-o", "out.zip", "maps/one.bsp"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "trovelin-cli sfx: BuildSFX failed with code -12\n");
+    EXPECT_EQ(r.out.find("out.exe"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir.file("out.exe")));
+    EXPECT_EQ(zipfileListing(dir.file("out.zip")), NineFiles);
+
+    // No stub anywhere it is looked for but the working directory.
+    fs::remove(dir.file("out.zip"));
+    fs::remove(dir.file("ZIPSFX.BIN"));
+    testkit::writeFile(dir.file("trovelin.ini"), "[Path]\nKingpinInstallPath=" + install + "\n");
+    r = pack({"--sfx", "-o", "out.zip", "maps/one.bsp"});
+    if (r.exitCode == 0) GTEST_SKIP() << "a ZIPSFX.BIN is installed on this machine";
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(fs::exists(dir.file("out.zip")));
+    EXPECT_NE(r.err.find("BuildSFX failed with code -9"), std::string::npos) << r.err;
+}
+
+TEST_F(PackSfx, OnlyAZipIsConverted)
+{
+    for (const char* output : {"out.exe", "out", "out.zipx"}) {
+        const Result r = pack({"--sfx", "-o", output, "maps/one.bsp"});
+        EXPECT_EQ(r.exitCode, 1) << output;
+        EXPECT_NE(r.err.find("does not end in .zip"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir.file(output))) << output;
+    }
+    EXPECT_EQ(pack({"--sfx", "-o", "OUT.ZIP", "maps/one.bsp"}).exitCode, 0);
+    EXPECT_TRUE(fs::exists(dir.file("OUT.exe")));
 }
 
 } // namespace
