@@ -1,5 +1,6 @@
 // trovelin-cli pack, run in-process in a prepared folder, with the real
 // compression library; the archive checked by Python's zipfile.
+#include "cli/ConsolePrompts.h"
 #include "cli/PackCommand.h"
 #include "testkit/Fixtures.h"
 #include "zipmaster/tests/SfxFixtures.h"
@@ -188,6 +189,32 @@ TEST_F(PackSfx, OnlyAZipIsConverted)
     }
     EXPECT_EQ(pack({"--sfx", "-o", "OUT.ZIP", "maps/one.bsp"}).exitCode, 0);
     EXPECT_TRUE(fs::exists(dir.file("OUT.exe")));
+}
+
+// Nobody types at a command line: a password question is answered with
+// Cancel, said on stderr, and counts as a problem the user must see.
+TEST(ConsolePasswords, AreAnsweredWithCancelAndSaidOnStderr)
+{
+    zipmaster::TZipMaster zm;
+    {
+        cli::ConsolePrompts console;
+        platform::PromptsScope scope(console);
+        testing::internal::CaptureStderr();
+        std::string text = "stale";
+        EXPECT_EQ(zm.RunPasswordDialog("Password", "Enter Password ", {zipmaster::pwbCancel}, text), 1);
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(zm.PasswordDialogResult(), 2);
+        EXPECT_EQ(zm.AskExtractPassword(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Password: Enter Password: answered Cancel, trovelin-cli does not prompt\n"
+                  "Password: Enter Password: answered Cancel, trovelin-cli does not prompt\n");
+        EXPECT_TRUE(console.problemReported());
+    }
+    // Gone with the console prompts: nothing is written any more.
+    testing::internal::CaptureStderr();
+    std::string text;
+    EXPECT_EQ(zm.RunPasswordDialog("Password", "Enter Password ", {}, text), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 } // namespace
