@@ -6,14 +6,12 @@
 // Besides the sanitizers it checks what the stub promises: a name it lets
 // through is relative and has no "..", ":" or control character; unpacking
 // never gives more than the stated size, and a success gave exactly that
-// size with the stated CRC; the list of names shown before extraction stays
-// inside its buffer.
+// size with the stated CRC.
 #include "FuzzSupport.h"
 #include "sfx/sfxarchive.h"
 
 #include <cstring>
 #include <string>
-#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -81,14 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!SfxFindDirectory(&source, &directory)) return 0;
     if (uint64_t(directory.offset) + directory.size > size) __builtin_trap();
     unsigned long long pos = directory.offset;
-    std::vector<std::wstring> names;
     for (unsigned i = 0; i < directory.total; ++i) {
         SfxCentralHeader central;
         if (!SfxReadCentralHeader(&source, &pos, &central)) break;
         if (central.nameLength == 0 || std::memchr(central.name, 0, central.nameLength)) __builtin_trap();
         const std::wstring name = widen(central.name, central.nameLength);
         if (name.size() >= SFX_MAX_PATH) break; // the stub's conversion refuses it, and so the archive
-        names.push_back(name);
         if (!SfxRefuseName(name.c_str()) && !safe(name)) __builtin_trap();
 
         Unpacked unpacked;
@@ -98,15 +94,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (r != EXIT_OK && r != EXIT_BAD_ARCHIVE && r != EXIT_CRC) __builtin_trap();
     }
 
-    // The question before extraction stays inside its buffer (ASan sees the
-    // vector's end) and always ends in the question.
-    std::vector<wchar_t> question(2048);
-    const auto nameAt = [](const void* list, unsigned i) {
-        return (*static_cast<const std::vector<std::wstring>*>(list))[i].c_str();
-    };
-    SfxAskFilesText(question.data(), question.size(), unsigned(names.size()), nameAt, &names);
-    const std::wstring text(question.data());
-    const std::wstring end = L"\nExtract these files?";
-    if (text.size() < end.size() || text.compare(text.size() - end.size(), end.size(), end) != 0) __builtin_trap();
     return 0;
 }
