@@ -91,27 +91,36 @@ static HMODULE LoadSystemLibrary(const wchar_t* name)
 
 /* ------------------------------------------------------------ messages */
 
-/* One line in the /L= file, when there is one. */
-static void Log(const wchar_t* text)
-{
-    char utf8[4096];
-    int n;
-    if (!G.log) return;
-    n = WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
-    if (n > 0) fprintf(G.log, "%s\n", utf8);
-    fflush(G.log);
-}
-
-static void Report(UINT icon, const wchar_t* fmt, ...)
+static void Write(const wchar_t* fmt, va_list ap, int show, UINT icon)
 {
     wchar_t text[1024];
-    va_list ap;
-    va_start(ap, fmt);
     _vsnwprintf(text, 1023, fmt, ap);
     text[1023] = 0;
+    if (G.log) {
+        char utf8[4096];
+        int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
+        if (n > 0) fprintf(G.log, "%s\n", utf8);
+        fflush(G.log);
+    }
+    if (show && !G.silent) MessageBoxW(G.window, text, G.caption, MB_OK | icon);
+}
+
+/* A message: in the /L= file, and in a box unless the run is silent. */
+static void Report(UINT icon, const wchar_t* fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    Write(fmt, ap, 1, icon);
     va_end(ap);
-    Log(text);
-    if (!G.silent) MessageBoxW(G.window, text, G.caption, MB_OK | icon);
+}
+
+/* A line in the /L= file only: what a player at the window sees otherwise, or needs not see. */
+static void Log(const wchar_t* fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    Write(fmt, ap, 0, 0);
+    va_end(ap);
 }
 
 static void Pump(void)
@@ -298,7 +307,7 @@ static int ExtractAll(void)
         }
         if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES && !AskOverwrite(path)) {
             G.done += e->zip.size;
-            if (G.log) Report(0, L"Kept: %ls", path);
+            Log(L"Kept: %ls", path);
             continue;
         }
         {
@@ -665,7 +674,7 @@ static int ChooseFolder(void)
         /* A folder without the game gets one question; No goes back to the window. */
         if (!ok || !G.forGame || HoldsGame(NULL, G.folder)) break;
         if (G.flags & FLAG_AUTORUN) {
-            Log(k_notGame);
+            Log(L"%ls", k_notGame);
             break;
         }
         if (MessageBoxW(G.window, k_notGame, G.caption, MB_YESNO | MB_ICONQUESTION) == IDYES) break;
@@ -751,10 +760,7 @@ static void DefaultFolder(void)
     G.searched = 1;
     G.found = FindGame(G.folder);
     if (G.found) {
-        wchar_t said[MAX_PATH + 32];
-        _snwprintf(said, MAX_PATH + 32, L"Kingpin found in %ls", G.folder);
-        said[MAX_PATH + 31] = 0;
-        Log(said);
+        Log(L"Kingpin found in %ls", G.folder);
         return;
     }
     Log(L"Kingpin was not found: choose its folder");
@@ -843,7 +849,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
         if ((G.flags & FLAG_ASK_FILES) && !ChooseFiles()) return EXIT_CANCELLED;
         if (!ChooseFolder()) return EXIT_CANCELLED;
     } else if (G.forGame && !HoldsGame(NULL, G.folder)) {
-        Log(k_notGame); /* nobody to ask: extracted all the same */
+        Log(L"%ls", k_notGame); /* nobody to ask: extracted all the same */
     }
 
     result = ExtractAll();
@@ -862,8 +868,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
         for (i = 0; i < G.count; ++i) chosen += G.entries[i].chosen;
         Report(MB_ICONINFORMATION, L"%u file(s) extracted to %ls", chosen, G.folder);
     }
-    else if (result != EXIT_OK && G.log)
-        Report(0, L"Failed with exit code %d", result);
+    else if (result != EXIT_OK)
+        Log(L"Failed with exit code %d", result);
     if (G.log) fclose(G.log);
     return result;
 }
