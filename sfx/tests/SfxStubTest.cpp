@@ -343,13 +343,15 @@ std::string regAdd(const std::string& key, const std::string& name, const std::s
     return "reg add \"" + key + "\" /v " + name + " /t REG_SZ /d \"" + value + "\" /f /reg:32 >nul\r\n";
 }
 
-// Removes every key the detection looks at.
-std::string regClean()
+// Removes the keys the detection looks at: all of them, or those that the
+// commands `added` set (each start of reg costs wine a second).
+std::string regClean(const std::string& added = "")
 {
     std::string out;
     for (const std::string& key : {std::string("HKLM\\") + kAppPaths, std::string("HKCU\\") + kAppPaths,
-                                  std::string("HKCU\\Software\\Valve"), std::string("HKLM\\SOFTWARE\\GOG.com")})
-        out += "reg delete \"" + key + "\" /f /reg:32 >nul 2>&1\r\n";
+                                   std::string("HKCU\\Software\\Valve"), std::string("HKLM\\SOFTWARE\\GOG.com")})
+        if (added.empty() || added.find("\"" + key) != std::string::npos)
+            out += "reg delete \"" + key + "\" /f /reg:32 >nul 2>&1\r\n";
     return out;
 }
 
@@ -419,14 +421,14 @@ TEST_F(StubTest, FindsKingpinUnderWine)
         {"/D= overrides a found game", regAdd(std::string("HKLM\\") + kAppPaths, "Path", w + "\\apppath"), program,
          " /D=" + w + "\\chosen", "chosen"},
     };
-    std::string batch = "@echo off\r\n";
+    std::string batch = "@echo off\r\n" + regClean();
     for (size_t i = 0; i < std::size(rows); ++i) {
         const std::string n = std::to_string(i + 1);
-        batch += regClean() + rows[i].setup + "start /wait " + windowsPath(rows[i].program) + " /S /O" +
+        batch += rows[i].setup + "start /wait " + windowsPath(rows[i].program) + " /S /O" +
                  rows[i].options + " /L=" + w + "\\find" + n + ".txt\r\n" + ">" + w + "\\findrc" + n +
-                 ".txt echo %ERRORLEVEL%\r\n";
+                 ".txt echo %ERRORLEVEL%\r\n" + regClean(rows[i].setup);
     }
-    batch += regClean() + "exit /b 0\r\n";
+    batch += "exit /b 0\r\n";
     testkit::writeFile(dir.file("find.bat"), batch);
     std::string out;
     ASSERT_EQ(runCapture(underWine(wine.command + " cmd /c " + quoted(windowsPath(dir.file("find.bat"))), false), out),
