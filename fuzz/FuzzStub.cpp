@@ -3,14 +3,17 @@
 // after the image (or, when the input is no program, at its start, so that
 // the fuzzer need not build a program first), the End record, every central
 // header, the name checks, and unpacking with the CRC check into memory.
-// Besides the sanitizers it checks what the stub promises: a name it lets
+// The same input is also read as Steam's key-values text and as a folder
+// (sfx/sfxpaths.c). Besides the sanitizers it checks what the stub promises: a name it lets
 // through is relative and has no "..", ":" or control character; unpacking
 // never gives more than the stated size, and a success gave exactly that
 // size with the stated CRC.
 #include "FuzzSupport.h"
 #include "sfx/sfxarchive.h"
+#include "sfx/sfxpaths.h"
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <zlib.h>
 
@@ -58,6 +61,11 @@ bool safe(const std::wstring& name)
     return padded.find(L"\\..\\") == std::wstring::npos;
 }
 
+void checkKeyValue(void*, unsigned, const wchar_t* key, const wchar_t* value)
+{
+    if (std::wcslen(key) >= SFX_MAX_PATH || std::wcslen(value) >= SFX_MAX_PATH) __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -74,6 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (unsigned i = 0; i < 4; ++i)
             if (header.text[i] < header.bytes || header.text[i] + header.length[i] > header.bytes + H) __builtin_trap();
     }
+
+    // The same bytes as a Steam library list or manifest, and as a folder
+    // from the registry: keys and values stay shorter than a path, and a
+    // folder made plain never grows.
+    const std::wstring text(data, data + size);
+    SfxReadVdf(text.c_str(), checkKeyValue, nullptr);
+    wchar_t folder[SFX_MAX_PATH] = {0};
+    text.copy(folder, SFX_MAX_PATH - 1);
+    const size_t before = std::wcslen(folder);
+    SfxPlainFolder(folder);
+    if (std::wcslen(folder) > before) __builtin_trap();
 
     SfxDirectory directory;
     if (!SfxFindDirectory(&source, &directory)) return 0;
