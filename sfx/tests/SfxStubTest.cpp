@@ -441,7 +441,7 @@ TEST_F(StubTest, FindsKingpinUnderWine)
         const std::string n = std::to_string(i + 1);
         const std::string log = fileText(d + "/find" + n + ".txt");
         EXPECT_EQ(fileText(d + "/findrc" + n + ".txt").substr(0, 2), "0\r") << log;
-        for (const auto& [name, data] : files) EXPECT_EQ(fileText(d + "/" + rows[i].found + "/" + name), data) << name;
+        for (const auto& [name, data] : files) EXPECT_TRUE(fileText(d + "/" + rows[i].found + "/" + name) == data) << name;
         std::string where = windowsPath(d + "/" + rows[i].found);
         const bool searched = rows[i].options.empty(), found = rows[i].found != "nothing/map";
         if (searched) {
@@ -570,7 +570,7 @@ TEST_F(StubTest, PlayerClicksThroughTheWindows)
     EXPECT_EQ(rc("1"), "0") << out << log("1");
     EXPECT_NE(log("1").find("Kingpin found in " + w + "\\game\n"), std::string::npos) << log("1");
     EXPECT_NE(log("1").find("5 file(s) extracted to " + w + "\\game\n"), std::string::npos) << log("1");
-    for (const auto& [name, data] : files) EXPECT_EQ(fileText(d + "/game/" + name), data) << name;
+    for (const auto& [name, data] : files) EXPECT_TRUE(fileText(d + "/game/" + name) == data) << name;
 
     for (const char* n : {"2", "3"}) EXPECT_EQ(rc(n), "1") << n << out;
     EXPECT_FALSE(fs::exists(d + "/cancelled"));
@@ -578,17 +578,17 @@ TEST_F(StubTest, PlayerClicksThroughTheWindows)
 
     EXPECT_EQ(rc("4"), "0") << out << log("4");
     for (const auto& [name, data] : files)
-        EXPECT_EQ(fileText(d + "/picked/" + name), name == "maps/a.map" ? "" : data) << name;
+        EXPECT_TRUE(fileText(d + "/picked/" + name) == (name == "maps/a.map" ? "" : data)) << name;
     EXPECT_FALSE(fs::exists(d + "/picked/maps/a.map"));
     EXPECT_NE(log("4").find("4 file(s) extracted to " + w + "\\picked\n"), std::string::npos) << log("4");
 
     EXPECT_EQ(rc("5"), "0") << out << log("5");
-    EXPECT_EQ(fileText(d + "/over/maps/a.bsp"), files.at("maps/a.bsp"));
+    EXPECT_TRUE(fileText(d + "/over/maps/a.bsp") == files.at("maps/a.bsp"));
     for (const char* name : {"maps/a.map", "textures/kp/wall one.tga", "sound/world/drip.wav", "readme.txt"})
         EXPECT_EQ(fileText(d + "/over/" + name), std::string("old ") + name) << name;
 
     EXPECT_EQ(rc("6"), "0") << out << log("6");
-    for (const auto& [name, data] : files) EXPECT_EQ(fileText(d + "/browsed/" + name), data) << name;
+    for (const auto& [name, data] : files) EXPECT_TRUE(fileText(d + "/browsed/" + name) == data) << name;
 }
 
 } // namespace
