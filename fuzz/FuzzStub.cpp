@@ -3,17 +3,18 @@
 // after the image (or, when the input is no program, at its start, so that
 // the fuzzer need not build a program first), the End record, every central
 // header, the name checks, and unpacking with the CRC check into memory.
-// Besides the sanitizers it checks what the stub promises: a name it lets
+// The same input is also read as Steam's key-values text and as a folder
+// (sfx/sfxpaths.c). Besides the sanitizers it checks what the stub promises: a name it lets
 // through is relative and has no "..", ":" or control character; unpacking
 // never gives more than the stated size, and a success gave exactly that
-// size with the stated CRC; the list of names shown before extraction stays
-// inside its buffer.
+// size with the stated CRC.
 #include "FuzzSupport.h"
 #include "sfx/sfxarchive.h"
+#include "sfx/sfxpaths.h"
 
 #include <cstring>
+#include <cwchar>
 #include <string>
-#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -60,6 +61,11 @@ bool safe(const std::wstring& name)
     return padded.find(L"\\..\\") == std::wstring::npos;
 }
 
+void checkKeyValue(void*, unsigned, const wchar_t* key, const wchar_t* value)
+{
+    if (std::wcslen(key) >= SFX_MAX_PATH || std::wcslen(value) >= SFX_MAX_PATH) __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -77,18 +83,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (header.text[i] < header.bytes || header.text[i] + header.length[i] > header.bytes + H) __builtin_trap();
     }
 
+    // The same bytes as a Steam library list or manifest, and as a folder
+    // from the registry: keys and values stay shorter than a path, and a
+    // folder made plain never grows.
+    const std::wstring text(data, data + size);
+    SfxReadVdf(text.c_str(), checkKeyValue, nullptr);
+    wchar_t folder[SFX_MAX_PATH] = {0};
+    text.copy(folder, SFX_MAX_PATH - 1);
+    const size_t before = std::wcslen(folder);
+    SfxPlainFolder(folder);
+    if (std::wcslen(folder) > before) __builtin_trap();
+
     SfxDirectory directory;
     if (!SfxFindDirectory(&source, &directory)) return 0;
     if (uint64_t(directory.offset) + directory.size > size) __builtin_trap();
     unsigned long long pos = directory.offset;
-    std::vector<std::wstring> names;
     for (unsigned i = 0; i < directory.total; ++i) {
         SfxCentralHeader central;
         if (!SfxReadCentralHeader(&source, &pos, &central)) break;
         if (central.nameLength == 0 || std::memchr(central.name, 0, central.nameLength)) __builtin_trap();
         const std::wstring name = widen(central.name, central.nameLength);
         if (name.size() >= SFX_MAX_PATH) break; // the stub's conversion refuses it, and so the archive
-        names.push_back(name);
         if (!SfxRefuseName(name.c_str()) && !safe(name)) __builtin_trap();
 
         Unpacked unpacked;
@@ -98,15 +113,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (r != EXIT_OK && r != EXIT_BAD_ARCHIVE && r != EXIT_CRC) __builtin_trap();
     }
 
-    // The question before extraction stays inside its buffer (ASan sees the
-    // vector's end) and always ends in the question.
-    std::vector<wchar_t> question(2048);
-    const auto nameAt = [](const void* list, unsigned i) {
-        return (*static_cast<const std::vector<std::wstring>*>(list))[i].c_str();
-    };
-    SfxAskFilesText(question.data(), question.size(), unsigned(names.size()), nameAt, &names);
-    const std::wstring text(question.data());
-    const std::wstring end = L"\nExtract these files?";
-    if (text.size() < end.size() || text.compare(text.size() - end.size(), end.size(), end) != 0) __builtin_trap();
     return 0;
 }

@@ -166,27 +166,6 @@ const wchar_t* SfxRefuseName(const wchar_t* name)
     return NULL;
 }
 
-void SfxAskFilesText(wchar_t* out, size_t outLen, unsigned count, SfxNameAt nameAt, const void* context)
-{
-    /* Room is kept for "...\n" and the question: a name that does not fit
-     * whole ends the list (formatting it in part left the text without its
-     * end, and a long last name let the question run past the buffer). */
-    const size_t room = outLen - 32, enough = outLen - 148;
-    size_t n = 0;
-    unsigned i;
-    for (i = 0; i < count && n < enough; ++i) {
-        const wchar_t* name = nameAt(context, i);
-        size_t len = wcslen(name);
-        if (n + len + 1 > room) break;
-        wmemcpy(out + n, name, len);
-        n += len;
-        out[n++] = L'\n';
-    }
-    out[n] = 0;
-    if (i < count) wcscat(out, L"...\n");
-    wcscat(out, L"\nExtract these files?");
-}
-
 /* ------------------------------------------------------------ data */
 
 int SfxUnpack(const SfxSource* source, const SfxEntry* e, SfxSink sink, void* context)

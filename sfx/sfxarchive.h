@@ -95,13 +95,6 @@ typedef int (*SfxSink)(void* context, const unsigned char* data, uint32_t n);
  * the entry's stated size. */
 int SfxUnpack(const SfxSource* source, const SfxEntry* entry, SfxSink sink, void* context);
 
-typedef const wchar_t* (*SfxNameAt)(const void* context, unsigned i);
-
-/* The question before extraction: the names one a line, as many as fit in
- * about outLen - 148 characters ("...\n" after them when some are left out),
- * then "\nExtract these files?". out holds outLen characters, at least 256. */
-void SfxAskFilesText(wchar_t* out, size_t outLen, unsigned count, SfxNameAt nameAt, const void* context);
-
 #ifdef __cplusplus
 }
 #endif

@@ -21,6 +21,7 @@
 #include <shlobj.h>
 
 #include "sfxarchive.h"
+#include "sfxpaths.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -44,6 +45,7 @@ typedef struct {
     wchar_t name[MAX_PATH];   /* converted, with backslashes */
     SfxEntry zip;
     int isDir;
+    int chosen; /* left checked in the list of files (all are, without SFXAskFiles) */
 } Entry;
 
 static struct {
@@ -55,6 +57,11 @@ static struct {
     unsigned count;
     int silent, overwrite, yesToAll, noToAll, runCommand;
     wchar_t folder[MAX_PATH];
+    /* Whether the archive is a map for Kingpin (it names no default folder,
+     * as Trovelin's main window always leaves it): then the game is looked
+     * for, and a folder without it is questioned. */
+    int forGame;
+    int searched, found; /* the game was looked for; it was found (in folder) */
     FILE* log;
     int failures;
     HWND window, progress, status;
@@ -67,6 +74,10 @@ typedef BOOL(WINAPI* SHGetPathFromIDListWFn)(PCIDLIST_ABSOLUTE, LPWSTR);
 typedef BOOL(WINAPI* ShellExecuteExWFn)(SHELLEXECUTEINFOW*);
 typedef HRESULT(WINAPI* CoInitializeExFn)(LPVOID, DWORD);
 typedef void(WINAPI* CoTaskMemFreeFn)(LPVOID);
+typedef LONG(WINAPI* RegOpenKeyExWFn)(HKEY, LPCWSTR, DWORD, REGSAM, PHKEY);
+typedef LONG(WINAPI* RegQueryValueExWFn)(HKEY, LPCWSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
+typedef LONG(WINAPI* RegEnumKeyExWFn)(HKEY, DWORD, LPWSTR, LPDWORD, LPDWORD, LPWSTR, LPDWORD, PFILETIME);
+typedef LONG(WINAPI* RegCloseKeyFn)(HKEY);
 
 static HMODULE LoadSystemLibrary(const wchar_t* name)
 {
@@ -80,21 +91,36 @@ static HMODULE LoadSystemLibrary(const wchar_t* name)
 
 /* ------------------------------------------------------------ messages */
 
-static void Report(UINT icon, const wchar_t* fmt, ...)
+static void Write(const wchar_t* fmt, va_list ap, int show, UINT icon)
 {
     wchar_t text[1024];
-    va_list ap;
-    va_start(ap, fmt);
     _vsnwprintf(text, 1023, fmt, ap);
     text[1023] = 0;
-    va_end(ap);
     if (G.log) {
         char utf8[4096];
         int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
         if (n > 0) fprintf(G.log, "%s\n", utf8);
         fflush(G.log);
     }
-    if (!G.silent) MessageBoxW(G.window, text, G.caption, MB_OK | icon);
+    if (show && !G.silent) MessageBoxW(G.window, text, G.caption, MB_OK | icon);
+}
+
+/* A message: in the /L= file, and in a box unless the run is silent. */
+static void Report(UINT icon, const wchar_t* fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    Write(fmt, ap, 1, icon);
+    va_end(ap);
+}
+
+/* A line in the /L= file only: what a player at the window sees otherwise, or needs not see. */
+static void Log(const wchar_t* fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    Write(fmt, ap, 0, 0);
+    va_end(ap);
 }
 
 static void Pump(void)
@@ -156,7 +182,7 @@ static int ReadDirectory(void)
         e->isDir = c.name[c.nameLength - 1] == '/' || c.name[c.nameLength - 1] == '\\';
         for (k = 0; e->name[k]; ++k)
             if (e->name[k] == L'/') e->name[k] = L'\\';
-        G.total += e->zip.size;
+        e->chosen = 1;
     }
     G.count = dir.total;
     return 1;
@@ -237,7 +263,9 @@ static int ExtractAll(void)
 {
     unsigned i;
     int result = EXIT_OK;
-    G.done = 0;
+    G.done = G.total = 0;
+    for (i = 0; i < G.count; ++i)
+        if (G.entries[i].chosen) G.total += G.entries[i].zip.size;
     if (!MakeFolders(G.folder, 1)) {
         Report(MB_ICONERROR, L"Cannot create the folder %ls", G.folder);
         return EXIT_WRITE;
@@ -255,6 +283,7 @@ static int ExtractAll(void)
         wchar_t path[MAX_PATH], temp[MAX_PATH + 16] = {0};
         HANDLE out;
         int r;
+        if (!e->chosen) continue;
         if (!why && !TargetPath(e->name, path)) why = L"outside the chosen folder";
         if (why) {
             Report(MB_ICONWARNING, L"Refused: %ls (%ls)", e->name, why);
@@ -278,7 +307,7 @@ static int ExtractAll(void)
         }
         if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES && !AskOverwrite(path)) {
             G.done += e->zip.size;
-            if (G.log) Report(0, L"Kept: %ls", path);
+            Log(L"Kept: %ls", path);
             continue;
         }
         {
@@ -372,6 +401,110 @@ static int RunCommand(void)
     return EXIT_OK;
 }
 
+/* ------------------------------------------------------------ the game */
+
+static struct {
+    HMODULE dll;
+    RegOpenKeyExWFn open;
+    RegQueryValueExWFn query;
+    RegEnumKeyExWFn enumKey;
+    RegCloseKeyFn close;
+} g_reg;
+
+/* The 32-bit view in both builds, so the 64-bit test build sees what the program sees. */
+static HKEY OpenKey(int currentUser, const wchar_t* key)
+{
+    HKEY k;
+    if (!g_reg.open ||
+        g_reg.open(currentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, key, 0, KEY_READ | KEY_WOW64_32KEY, &k) !=
+            ERROR_SUCCESS)
+        return NULL;
+    return k;
+}
+
+static int RegistryText(void* context, int currentUser, const wchar_t* key, const wchar_t* name, wchar_t* out,
+                        size_t outLen)
+{
+    wchar_t raw[MAX_PATH];
+    DWORD type, size = sizeof raw - sizeof(wchar_t);
+    LONG r;
+    HKEY k = OpenKey(currentUser, key);
+    (void)context;
+    if (!k) return 0;
+    r = g_reg.query(k, name, NULL, &type, (BYTE*)raw, &size);
+    g_reg.close(k);
+    if (r != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return 0;
+    raw[size / sizeof(wchar_t)] = 0;
+    if (type == REG_EXPAND_SZ) {
+        DWORD n = ExpandEnvironmentStringsW(raw, out, (DWORD)outLen);
+        return n > 0 && n <= outLen && out[0];
+    }
+    if (wcslen(raw) >= outLen) return 0;
+    wcscpy(out, raw);
+    return out[0] != 0;
+}
+
+static int RegistrySubkey(void* context, const wchar_t* key, unsigned index, wchar_t* out, size_t outLen)
+{
+    DWORD n = (DWORD)outLen;
+    LONG r;
+    HKEY k = OpenKey(0, key);
+    (void)context;
+    if (!k) return 0;
+    r = g_reg.enumKey(k, index, out, &n, NULL, NULL, NULL, NULL);
+    g_reg.close(k);
+    return r == ERROR_SUCCESS;
+}
+
+static wchar_t* TextFile(void* context, const wchar_t* path)
+{
+    HANDLE f = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    LARGE_INTEGER size;
+    char* bytes = NULL;
+    wchar_t* text = NULL;
+    DWORD got = 0;
+    (void)context;
+    if (f == INVALID_HANDLE_VALUE) return NULL;
+    /* Steam's lists are a few kilobytes; anything past a megabyte is no list of Steam's. */
+    if (GetFileSizeEx(f, &size) && size.QuadPart < (1 << 20) && (bytes = (char*)malloc((size_t)size.QuadPart + 1)) &&
+        ReadFile(f, bytes, (DWORD)size.QuadPart, &got, NULL) && got == (DWORD)size.QuadPart) {
+        int n = got ? MultiByteToWideChar(CP_UTF8, 0, bytes, (int)got, NULL, 0) : 0;
+        text = (wchar_t*)malloc(((size_t)n + 1) * sizeof(wchar_t));
+        if (text) text[n ? MultiByteToWideChar(CP_UTF8, 0, bytes, (int)got, text, n) : 0] = 0;
+    }
+    free(bytes);
+    CloseHandle(f);
+    return text;
+}
+
+/* main\pak0.pak; the file system ignores letter case. */
+static int HoldsGame(void* context, const wchar_t* folder)
+{
+    wchar_t path[MAX_PATH];
+    DWORD a;
+    (void)context;
+    if (_snwprintf(path, MAX_PATH, L"%ls\\main\\pak0.pak", folder) < 0) return 0;
+    path[MAX_PATH - 1] = 0;
+    a = GetFileAttributesW(path);
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+static int FindGame(wchar_t* folder)
+{
+    SfxSystem system = {NULL, RegistryText, RegistrySubkey, TextFile, HoldsGame};
+    g_reg.dll = LoadSystemLibrary(L"advapi32.dll");
+    if (g_reg.dll) {
+        g_reg.open = (RegOpenKeyExWFn)(void*)GetProcAddress(g_reg.dll, "RegOpenKeyExW");
+        g_reg.query = (RegQueryValueExWFn)(void*)GetProcAddress(g_reg.dll, "RegQueryValueExW");
+        g_reg.enumKey = (RegEnumKeyExWFn)(void*)GetProcAddress(g_reg.dll, "RegEnumKeyExW");
+        g_reg.close = (RegCloseKeyFn)(void*)GetProcAddress(g_reg.dll, "RegCloseKey");
+    }
+    if (!g_reg.open || !g_reg.query || !g_reg.enumKey || !g_reg.close) g_reg.open = NULL;
+    return SfxFindKingpin(&system, folder, MAX_PATH);
+}
+
+static const wchar_t* const k_notGame = L"This folder does not look like a Kingpin installation... Extract anyway?";
+
 /* ------------------------------------------------------------ window */
 
 #define ID_FOLDER 101
@@ -381,6 +514,7 @@ static int RunCommand(void)
 #define ID_OVR_CONFIRM 110
 #define ID_OVR_ALWAYS 111
 #define ID_OVR_NEVER 112
+#define ID_FILES 120
 
 static int g_windowResult = -1;
 static HWND g_folderEdit;
@@ -408,13 +542,16 @@ static void Browse(HWND owner)
     if (id) coFree(id);
 }
 
+/* Both windows: Extract or OK (also Return) gives 1, Cancel (also Escape, or closing it) 0. */
 static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
     case WM_COMMAND:
         switch (LOWORD(wp)) {
         case ID_BROWSE: Browse(hwnd); return 0;
+        case IDOK:
         case ID_EXTRACT: g_windowResult = 1; return 0;
+        case IDCANCEL:
         case ID_CANCEL: g_windowResult = 0; return 0;
         }
         break;
@@ -423,20 +560,19 @@ static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-static HWND Control(const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, int w, int h, int id)
+static HWND Control(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, int w, int h,
+                    int id)
 {
-    HWND c = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, G.window, (HMENU)(INT_PTR)id,
+    HWND c = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent, (HMENU)(INT_PTR)id,
                              GetModuleHandleW(NULL), NULL);
     SendMessageW(c, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), TRUE);
     return c;
 }
 
-/* The main window: folder, overwrite choice, progress. 1: extract, 0: cancel. */
-static int ChooseFolder(void)
+static HWND TopWindow(int width, int height)
 {
+    static int registered;
     WNDCLASSW wc;
-    HWND buttons[2];
-    int y = 60;
     memset(&wc, 0, sizeof wc);
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = GetModuleHandleW(NULL);
@@ -444,40 +580,105 @@ static int ChooseFolder(void)
     wc.hCursor = LoadCursorW(NULL, (LPCWSTR)IDC_ARROW);
     wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
     wc.lpszClassName = L"TrovelinSfx";
-    RegisterClassW(&wc);
-    G.window = CreateWindowExW(WS_EX_DLGMODALFRAME, wc.lpszClassName, G.caption,
-                               WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, 440, 250, NULL,
-                               NULL, wc.hInstance, NULL);
+    if (!registered) registered = RegisterClassW(&wc) != 0;
+    return CreateWindowExW(WS_EX_DLGMODALFRAME, wc.lpszClassName, G.caption, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
+                           CW_USEDEFAULT, CW_USEDEFAULT, width, height, NULL, NULL, wc.hInstance, NULL);
+}
+
+/* Runs the messages of window until one of its buttons decides. */
+static int WaitForAnswer(HWND window)
+{
+    MSG msg;
+    g_windowResult = -1;
+    while (g_windowResult < 0 && GetMessageW(&msg, NULL, 0, 0) > 0) {
+        if (!IsDialogMessageW(window, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    return g_windowResult == 1;
+}
+
+/* With SFXAskFiles: the files in a list with check boxes, all checked; the
+ * ones left unchecked are not extracted. 1: go on, 0: cancel. */
+static int ChooseFiles(void)
+{
+    HWND window = TopWindow(440, 360), list;
+    LVCOLUMNW column;
+    unsigned i;
+    int ok;
+    if (!window) return 1;
+    Control(window, L"STATIC", L"Extract these files?", 0, 12, 12, 400, 16, 0);
+    list = Control(window, WC_LISTVIEWW, L"",
+                   WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 12,
+                   32, 400, 238, ID_FILES);
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+    memset(&column, 0, sizeof column);
+    column.mask = LVCF_WIDTH;
+    column.cx = 376;
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, (LPARAM)&column);
+    for (i = 0; i < G.count; ++i) {
+        LVITEMW item;
+        memset(&item, 0, sizeof item);
+        item.mask = LVIF_TEXT;
+        item.iItem = (int)i;
+        item.pszText = G.entries[i].name;
+        SendMessageW(list, LVM_INSERTITEMW, 0, (LPARAM)&item);
+        ListView_SetCheckState(list, i, TRUE);
+    }
+    ListView_SetItemState(list, 0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+    Control(window, L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 230, 282, 85, 26, ID_EXTRACT);
+    Control(window, L"BUTTON", L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 325, 282, 85, 26, ID_CANCEL);
+    ShowWindow(window, SW_SHOW);
+    SetFocus(list);
+    ok = WaitForAnswer(window);
+    for (i = 0; i < G.count; ++i) G.entries[i].chosen = ListView_GetCheckState(list, i) != 0;
+    DestroyWindow(window);
+    return ok;
+}
+
+/* The main window: folder, overwrite choice, progress. 1: extract, 0: cancel. */
+static int ChooseFolder(void)
+{
+    HWND buttons[2];
+    int y = 60, ok;
+    wchar_t said[MAX_PATH + 32];
+    G.window = TopWindow(440, 250);
     if (!G.window) return 1; /* no window system: go on as if the defaults were accepted */
-    Control(L"STATIC", L"Extract to:", 0, 12, 12, 400, 16, 0);
-    g_folderEdit = Control(L"EDIT", G.folder, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 12, 30, 340, 22, ID_FOLDER);
-    Control(L"BUTTON", L"...", BS_PUSHBUTTON | WS_TABSTOP, 360, 30, 50, 22, ID_BROWSE);
+    if (!G.searched) wcscpy(said, L"Extract to:");
+    else if (G.found) _snwprintf(said, MAX_PATH + 32, L"Kingpin found in %ls", G.folder), said[MAX_PATH + 31] = 0;
+    else wcscpy(said, L"Kingpin was not found: choose its folder");
+    Control(G.window, L"STATIC", said, SS_NOPREFIX | SS_PATHELLIPSIS, 12, 12, 400, 16, 0);
+    g_folderEdit =
+        Control(G.window, L"EDIT", G.folder, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 12, 30, 340, 22, ID_FOLDER);
+    Control(G.window, L"BUTTON", L"...", BS_PUSHBUTTON | WS_TABSTOP, 360, 30, 50, 22, ID_BROWSE);
     if (!(G.flags & FLAG_HIDE_OVERWRITE)) {
-        Control(L"BUTTON", L"Ask before overwriting", BS_AUTORADIOBUTTON | WS_GROUP, 12, y, 400, 18, ID_OVR_CONFIRM);
-        Control(L"BUTTON", L"Overwrite existing files", BS_AUTORADIOBUTTON, 12, y + 18, 400, 18, ID_OVR_ALWAYS);
-        Control(L"BUTTON", L"Keep existing files", BS_AUTORADIOBUTTON, 12, y + 36, 400, 18, ID_OVR_NEVER);
+        Control(G.window, L"BUTTON", L"Ask before overwriting", BS_AUTORADIOBUTTON | WS_GROUP, 12, y, 400, 18,
+                ID_OVR_CONFIRM);
+        Control(G.window, L"BUTTON", L"Overwrite existing files", BS_AUTORADIOBUTTON, 12, y + 18, 400, 18,
+                ID_OVR_ALWAYS);
+        Control(G.window, L"BUTTON", L"Keep existing files", BS_AUTORADIOBUTTON, 12, y + 36, 400, 18, ID_OVR_NEVER);
         CheckRadioButton(G.window, ID_OVR_CONFIRM, ID_OVR_NEVER, ID_OVR_CONFIRM + G.overwrite);
     }
     y += 60;
-    G.status = Control(L"STATIC", L"", SS_LEFTNOWORDWRAP, 12, y, 400, 16, 0);
-    G.progress = Control(PROGRESS_CLASSW, L"", 0, 12, y + 18, 400, 16, 0);
+    G.status = Control(G.window, L"STATIC", L"", SS_LEFTNOWORDWRAP, 12, y, 400, 16, 0);
+    G.progress = Control(G.window, PROGRESS_CLASSW, L"", 0, 12, y + 18, 400, 16, 0);
     SendMessageW(G.progress, PBM_SETRANGE, 0, MAKELPARAM(0, 1000));
-    buttons[0] = Control(L"BUTTON", L"Extract", BS_DEFPUSHBUTTON | WS_TABSTOP, 230, y + 44, 85, 26, ID_EXTRACT);
-    buttons[1] = Control(L"BUTTON", L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 325, y + 44, 85, 26, ID_CANCEL);
+    buttons[0] = Control(G.window, L"BUTTON", L"Extract", BS_DEFPUSHBUTTON | WS_TABSTOP, 230, y + 44, 85, 26, ID_EXTRACT);
+    buttons[1] = Control(G.window, L"BUTTON", L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 325, y + 44, 85, 26, ID_CANCEL);
     ShowWindow(G.window, SW_SHOW);
     SetFocus(buttons[0]);
-    if (G.flags & FLAG_AUTORUN) {
-        g_windowResult = 1;
-    } else {
-        MSG msg;
-        while (g_windowResult < 0 && GetMessageW(&msg, NULL, 0, 0) > 0) {
-            if (!IsDialogMessageW(G.window, &msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
+    for (;;) {
+        ok = (G.flags & FLAG_AUTORUN) || WaitForAnswer(G.window);
+        GetWindowTextW(g_folderEdit, G.folder, MAX_PATH);
+        /* A folder without the game gets one question; No goes back to the window. */
+        if (!ok || !G.forGame || HoldsGame(NULL, G.folder)) break;
+        if (G.flags & FLAG_AUTORUN) {
+            Log(L"%ls", k_notGame);
+            break;
         }
+        if (MessageBoxW(G.window, k_notGame, G.caption, MB_YESNO | MB_ICONQUESTION) == IDYES) break;
     }
-    GetWindowTextW(g_folderEdit, G.folder, MAX_PATH);
     if (!(G.flags & FLAG_HIDE_OVERWRITE)) {
         if (IsDlgButtonChecked(G.window, ID_OVR_ALWAYS)) G.overwrite = OVR_ALWAYS;
         else if (IsDlgButtonChecked(G.window, ID_OVR_NEVER)) G.overwrite = OVR_NEVER;
@@ -486,9 +687,8 @@ static int ChooseFolder(void)
     EnableWindow(g_folderEdit, FALSE);
     EnableWindow(buttons[0], FALSE);
     EnableWindow(buttons[1], FALSE);
-    return g_windowResult == 1;
+    return ok;
 }
-
 /* ------------------------------------------------------------ start */
 
 static void Usage(void)
@@ -550,8 +750,6 @@ static int ParseSwitches(void)
     return 1;
 }
 
-static const wchar_t* EntryName(const void* entries, unsigned i) { return ((const Entry*)entries)[i].name; }
-
 static void DefaultFolder(void)
 {
     DWORD n;
@@ -559,6 +757,13 @@ static void DefaultFolder(void)
         if (!GetFullPathNameW(G.defaultDir, MAX_PATH, G.folder, NULL)) wcscpy(G.folder, G.defaultDir);
         return;
     }
+    G.searched = 1;
+    G.found = FindGame(G.folder);
+    if (G.found) {
+        Log(L"Kingpin found in %ls", G.folder);
+        return;
+    }
+    Log(L"Kingpin was not found: choose its folder");
     /* Beside the program, in a folder named after it. */
     n = GetModuleFileNameW(NULL, G.folder, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) { GetCurrentDirectoryW(MAX_PATH, G.folder); return; }
@@ -600,7 +805,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
         HMODULE comctl = LoadSystemLibrary(L"comctl32.dll");
         InitCommonControlsExFn init =
             comctl ? (InitCommonControlsExFn)(void*)GetProcAddress(comctl, "InitCommonControlsEx") : NULL;
-        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS};
+        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES};
         if (init) init(&icc);
     }
 
@@ -628,6 +833,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
                   : (G.flags & FLAG_OVR_ALWAYS)          ? OVR_ALWAYS
                   : (G.flags & FLAG_OVR_NEVER)           ? OVR_NEVER
                                                           : OVR_CONFIRM;
+    G.forGame = !G.defaultDir[0];
     if (!G.folder[0]) DefaultFolder();
 
     if (!G.silent) {
@@ -640,12 +846,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
             int answer = MessageBoxW(NULL, text, G.caption, buttons | MB_ICONINFORMATION);
             if (answer == IDCANCEL || answer == IDNO) return EXIT_CANCELLED;
         }
-        if (G.flags & FLAG_ASK_FILES) {
-            wchar_t list[2048];
-            SfxAskFilesText(list, 2048, G.count, EntryName, G.entries);
-            if (MessageBoxW(NULL, list, G.caption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return EXIT_CANCELLED;
-        }
+        if ((G.flags & FLAG_ASK_FILES) && !ChooseFiles()) return EXIT_CANCELLED;
         if (!ChooseFolder()) return EXIT_CANCELLED;
+    } else if (G.forGame && !HoldsGame(NULL, G.folder)) {
+        Log(L"%ls", k_notGame); /* nobody to ask: extracted all the same */
     }
 
     result = ExtractAll();
@@ -659,10 +863,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
         }
         if (run) result = RunCommand();
     }
-    if (result == EXIT_OK && !(G.flags & FLAG_NO_SUCCESS_MSG))
-        Report(MB_ICONINFORMATION, L"%u file(s) extracted to %ls", G.count, G.folder);
-    else if (result != EXIT_OK && G.log)
-        Report(0, L"Failed with exit code %d", result);
+    if (result == EXIT_OK && !(G.flags & FLAG_NO_SUCCESS_MSG)) {
+        unsigned chosen = 0, i;
+        for (i = 0; i < G.count; ++i) chosen += G.entries[i].chosen;
+        Report(MB_ICONINFORMATION, L"%u file(s) extracted to %ls", chosen, G.folder);
+    }
+    else if (result != EXIT_OK)
+        Log(L"Failed with exit code %d", result);
     if (G.log) fclose(G.log);
     return result;
 }

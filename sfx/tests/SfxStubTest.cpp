@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -188,6 +189,20 @@ WineRunner findWine()
     return w;
 }
 
+// The shell command that runs `what` under wine in the tests' own prefix,
+// with a virtual display when asked. One test at a time uses the prefix (a
+// lock beside it): CTest may run the wine tests side by side, and the first
+// start of a prefix creates it.
+std::string underWine(const std::string& what, bool display)
+{
+    fs::create_directories(SFX_WINEPREFIX);
+    return "WINEPREFIX=" + quoted(SFX_WINEPREFIX) + " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' flock " +
+           quoted(std::string(SFX_WINEPREFIX) + ".lock") + " timeout 900 " +
+           (display ? "xvfb-run -a -s '-screen 0 1024x768x24' " : "") + what;
+}
+
+std::string fileText(const std::string& path) { return fs::exists(path) ? testkit::readFile(path) : std::string(); }
+
 TEST_F(StubTest, RunsUnderWine)
 {
     if (!haveProgram("python3")) GTEST_SKIP() << "python3 missing";
@@ -257,12 +272,8 @@ TEST_F(StubTest, RunsUnderWine)
     }
     batch += "exit /b 0\r\n";
     testkit::writeFile(dir.file("run.bat"), batch);
-    fs::create_directories(SFX_WINEPREFIX);
-    const std::string display = withDisplay ? "xvfb-run -a " : "";
     std::string out;
-    const int rc = runCapture("WINEPREFIX=" + quoted(SFX_WINEPREFIX) +
-                                  " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' timeout 900 " + display +
-                                  wine.command + " cmd /c " + quoted(windowsPath(dir.file("run.bat"))),
+    const int rc = runCapture(underWine(wine.command + " cmd /c " + quoted(windowsPath(dir.file("run.bat"))), withDisplay),
                               out);
     ASSERT_EQ(rc, 0) << out;
     const auto exitCode = [&](int n) {
@@ -319,6 +330,265 @@ TEST_F(StubTest, RunsUnderWine)
     }
     EXPECT_FALSE(fs::exists(dir.path() + "/out7/readme.txt"));
     EXPECT_NE(log(7).find("damaged or truncated"), std::string::npos) << log(7);
+}
+
+// ---------------------------------------------------------------- finding the game
+
+const char* const kAppPaths = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\kingpin.exe";
+const std::string kNotGame = "This folder does not look like a Kingpin installation... Extract anyway?";
+
+// "reg add" of one text value, in the 32-bit view that the stub reads.
+std::string regAdd(const std::string& key, const std::string& name, const std::string& value)
+{
+    return "reg add \"" + key + "\" /v " + name + " /t REG_SZ /d \"" + value + "\" /f /reg:32 >nul\r\n";
+}
+
+// Removes the keys the detection looks at: all of them, or those that the
+// commands `added` set (each start of reg costs wine a second).
+std::string regClean(const std::string& added = "")
+{
+    std::string out;
+    for (const std::string& key : {std::string("HKLM\\") + kAppPaths, std::string("HKCU\\") + kAppPaths,
+                                   std::string("HKCU\\Software\\Valve"), std::string("HKLM\\SOFTWARE\\GOG.com")})
+        if (added.empty() || added.find("\"" + key) != std::string::npos)
+            out += "reg delete \"" + key + "\" /f /reg:32 >nul 2>&1\r\n";
+    return out;
+}
+
+// A folder that looks like an installed Kingpin; pak names the game's file.
+void installGame(const std::string& folder, const std::string& pak = "main/pak0.pak")
+{
+    testkit::writeFile(folder + "/" + pak, "PACK");
+}
+
+// Each row: the registry and folders of one computer, then the program run
+// silently without /D= (or with it), in one start of wine for all rows.
+TEST_F(StubTest, FindsKingpinUnderWine)
+{
+    if (!haveProgram("python3") || !haveProgram("flock")) GTEST_SKIP() << "python3 or flock missing";
+    const WineRunner wine = findWine();
+    if (!wine.skipReason.empty()) GTEST_SKIP() << wine.skipReason;
+    zm.SetSFXPath(wine.stub);
+    ASSERT_TRUE(writePayloadZip(dir.file("src"), dir.file("payload.zip")));
+    const std::string program = makeProgram(testkit::readFile(dir.file("payload.zip")), "map");
+    const std::string d = dir.path();
+    const std::string w = windowsPath(d);
+
+    // The Steam folder as Steam writes it, with forward slashes; its own
+    // library has a Kingpin folder without the game, the second has the game
+    // in the folder its manifest names.
+    std::string steamPath = w + "\\steam";
+    for (char& c : steamPath)
+        if (c == '\\') c = '/';
+    std::string vdfLib2 = w + "\\lib2";
+    std::string vdfSteam = w + "\\steam";
+    for (std::string* p : {&vdfLib2, &vdfSteam})
+        for (size_t at = 0; (at = p->find('\\', at)) != std::string::npos; at += 2) p->insert(at, "\\");
+    testkit::writeFile(d + "/steam/steamapps/libraryfolders.vdf",
+                       "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + vdfSteam +
+                           "\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + vdfLib2 +
+                           "\"\n\t\t\"apps\"\n\t\t{\n\t\t\t\"38430\"\t\t\"1\"\n\t\t}\n\t}\n}\n");
+    testkit::writeFile(d + "/steam/steamapps/common/Kingpin/main/config.cfg", "");
+    testkit::writeFile(d + "/lib2/steamapps/appmanifest_38430.acf",
+                       "\"AppState\"\n{\n\t\"appid\"\t\t\"38430\"\n\t\"installdir\"\t\t\"Kingpin Life of Crime\"\n}\n");
+    installGame(d + "/lib2/steamapps/common/Kingpin Life of Crime");
+    installGame(d + "/apppath");
+    installGame(d + "/user", "MAIN/PAK0.PAK"); // any letter case
+    installGame(d + "/gog/Kingpin");
+    installGame(d + "/gog/Heretic II"); // another game's folder, not taken for Kingpin's
+    fs::create_directories(d + "/empty/main");
+    fs::create_directories(d + "/nothing");
+    fs::copy_file(program, d + "/nothing/map.exe");
+
+    struct Row {
+        std::string what, setup, program, options, found; // found: where the files must land
+    };
+    const std::string gogKing = regAdd("HKLM\\SOFTWARE\\GOG.com\\Games\\1207659026", "gameName", "Kingpin") +
+                                regAdd("HKLM\\SOFTWARE\\GOG.com\\Games\\1207659026", "path", w + "\\gog\\Kingpin");
+    const Row rows[] = {
+        {"App Paths only", regAdd(std::string("HKLM\\") + kAppPaths, "Path", w + "\\apppath"), program, "", "apppath"},
+        {"App Paths under HKCU, ending in ';', the game's file in capitals",
+         regAdd(std::string("HKCU\\") + kAppPaths, "Path", w + "\\user;"), program, "", "user"},
+        {"Steam, two libraries, the game in the second", regAdd("HKCU\\Software\\Valve\\Steam", "SteamPath", steamPath),
+         program, "", "lib2/steamapps/common/Kingpin Life of Crime"},
+        {"GOG, after another game",
+         regAdd("HKLM\\SOFTWARE\\GOG.com\\Games\\1207658930", "gameName", "Heretic II") +
+             regAdd("HKLM\\SOFTWARE\\GOG.com\\Games\\1207658930", "path", w + "\\gog\\Heretic II") + gogKing,
+         program, "", "gog/Kingpin"},
+        {"an App Path without the game skipped for GOG",
+         regAdd(std::string("HKLM\\") + kAppPaths, "Path", w + "\\empty") + gogKing, program, "", "gog/Kingpin"},
+        {"nothing found: beside the program", "", d + "/nothing/map.exe", "", "nothing/map"},
+        {"/D= overrides a found game", regAdd(std::string("HKLM\\") + kAppPaths, "Path", w + "\\apppath"), program,
+         " /D=" + w + "\\chosen", "chosen"},
+    };
+    std::string batch = "@echo off\r\n" + regClean();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const std::string n = std::to_string(i + 1);
+        batch += rows[i].setup + "start /wait " + windowsPath(rows[i].program) + " /S /O" +
+                 rows[i].options + " /L=" + w + "\\find" + n + ".txt\r\n" + ">" + w + "\\findrc" + n +
+                 ".txt echo %ERRORLEVEL%\r\n" + regClean(rows[i].setup);
+    }
+    batch += "exit /b 0\r\n";
+    testkit::writeFile(dir.file("find.bat"), batch);
+    std::string out;
+    ASSERT_EQ(runCapture(underWine(wine.command + " cmd /c " + quoted(windowsPath(dir.file("find.bat"))), false), out),
+              0)
+        << out;
+
+    const auto files = payload();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].what);
+        const std::string n = std::to_string(i + 1);
+        const std::string log = fileText(d + "/find" + n + ".txt");
+        EXPECT_EQ(fileText(d + "/findrc" + n + ".txt").substr(0, 2), "0\r") << log;
+        for (const auto& [name, data] : files) EXPECT_TRUE(fileText(d + "/" + rows[i].found + "/" + name) == data) << name;
+        std::string where = windowsPath(d + "/" + rows[i].found);
+        const bool searched = rows[i].options.empty(), found = rows[i].found != "nothing/map";
+        if (searched) {
+            EXPECT_NE(log.find(found ? "Kingpin found in " + where + "\n" : "Kingpin was not found: choose its folder\n"),
+                      std::string::npos)
+                << log;
+        }
+        // The folder's own check: only a folder without the game is questioned, and a silent run says so.
+        EXPECT_EQ(log.find(kNotGame) != std::string::npos, !found || !searched) << log;
+        EXPECT_NE(log.find("5 file(s) extracted to " + where), std::string::npos) << log;
+    }
+    // Nothing went where the rows did not point.
+    EXPECT_FALSE(fs::exists(d + "/steam/steamapps/common/Kingpin/maps"));
+    EXPECT_FALSE(fs::exists(d + "/empty/maps"));
+    EXPECT_FALSE(fs::exists(d + "/gog/Heretic II/maps"));
+}
+
+// ---------------------------------------------------------------- a player's clicks
+
+// The stub's windows driven with keys through the X server, as a player
+// would (drive_windows.py plays the steps); the files on disk checked after
+// each run.
+TEST_F(StubTest, PlayerClicksThroughTheWindows)
+{
+    if (!haveProgram("python3") || !haveProgram("flock") || !haveProgram("xvfb-run") || !haveProgram("xdotool"))
+        GTEST_SKIP() << "python3, flock, xvfb-run or xdotool missing (tools/setup installs them)";
+    const WineRunner wine = findWine();
+    if (!wine.skipReason.empty()) GTEST_SKIP() << wine.skipReason;
+    zm.SetSFXPath(wine.stub);
+    ASSERT_TRUE(writePayloadZip(dir.file("src"), dir.file("payload.zip")));
+    const std::string zipBytes = testkit::readFile(dir.file("payload.zip"));
+    const std::string d = dir.path();
+    const std::string w = windowsPath(d);
+    const std::string title = "Kingpin map";
+    zm.SetSFXCaption(title);
+    zm.SetSFXOverWriteMode(OvrConfirm);
+    const auto program = [&](const std::string& name, const std::string& message, SFXOpts options) {
+        zm.SetSFXMessage(message);
+        zm.SetSFXOptions(options);
+        return windowsPath(makeProgram(zipBytes, name));
+    };
+    const std::string okOnly = program("okonly", "Welcome to the map.", {SFXCheckSize});
+    const std::string okCancel = program("okcancel", "\x01Install the map?", {SFXCheckSize});
+    const std::string yesNo = program("yesno", "\x02Install the map?", {SFXCheckSize, SFXAskFiles});
+    const std::string plain = program("plain", "", {SFXCheckSize});
+    installGame(d + "/game");
+    installGame(d + "/over");
+    for (const auto& [name, data] : payload()) testkit::writeFile(d + "/over/" + name, "old " + name);
+
+    // One scenario a run: its steps, and the exit code expected.
+    std::string script;
+    const auto step = [&](std::initializer_list<std::string> fields) {
+        std::string line;
+        for (const std::string& f : fields) line += (line.empty() ? "" : "\t") + f;
+        script += line + "\n";
+    };
+    const auto start = [&](const std::string& n, const std::string& prog, const std::string& folder) {
+        if (folder.empty())
+            step({"start", d + "/rc" + n, prog, "/L=" + w + "\\log" + n + ".txt"});
+        else
+            step({"start", d + "/rc" + n, prog, "/D=" + w + "\\" + folder, "/L=" + w + "\\log" + n + ".txt"});
+    };
+    const auto reg = [&](const std::string& n, std::initializer_list<std::string> args) {
+        std::string line = "start\t" + d + "/rc" + n + "\treg";
+        for (const std::string& a : args) line += "\t" + a;
+        script += line + "\nend\n";
+    };
+    const std::string appPath = std::string("HKLM\\") + kAppPaths;
+    // 1: the game found through the registry, the OK-only greeting, Extract, the closing message: no typing.
+    reg("reg1", {"add", appPath, "/v", "Path", "/t", "REG_SZ", "/d", w + "\\game", "/f", "/reg:32"});
+    start("1", okOnly, "");
+    step({"new", title}), step({"keys", "Return"}); // the greeting
+    step({"new", title}), step({"keys", "Return"}); // the main window: Extract
+    step({"new", title}), step({"keys", "Return"}); // "5 file(s) extracted to ..."
+    step({"end"});
+    reg("reg2", {"delete", appPath, "/f", "/reg:32"});
+    // 2: OK/Cancel greeting, Cancel.
+    start("2", okCancel, "cancelled");
+    step({"new", title}), step({"keys", "Escape"}), step({"end"});
+    // 3: Yes/No greeting, No.
+    start("3", yesNo, "refused");
+    step({"new", title}), step({"keys", "n"}), step({"end"});
+    // 4: Yes; the list of files with the second one unchecked; a folder
+    // without the game: the question, Yes.
+    start("4", yesNo, "picked");
+    step({"new", title}), step({"keys", "y"});
+    step({"new", title}), step({"keys", "Down", "space", "Return"}); // the list
+    step({"new", title}), step({"keys", "Return"});                  // Extract
+    step({"new", title}), step({"keys", "y"});                       // "... Extract anyway?"
+    step({"new", title}), step({"keys", "Return"}), step({"end"});
+    // 5: every existing file asked about: Yes, No, then Cancel keeps that one and the rest.
+    start("5", plain, "over");
+    step({"new", title}), step({"keys", "Return"});
+    step({"new", title}), step({"keys", "y"});
+    step({"new", title}), step({"keys", "n"});
+    step({"new", title}), step({"keys", "Escape"});
+    step({"new", title}), step({"keys", "Return"}), step({"end"});
+    // 6: the folder chooser opened and cancelled; Extract; No to the
+    // question goes back to the window; Extract again, Yes.
+    start("6", plain, "browsed");
+    step({"new", title}), step({"keys", "shift+Tab", "shift+Tab", "space"}); // "..."
+    step({"new", "Browse for Folder"}), step({"keys", "Escape"});
+    step({"back", title}), step({"keys", "Return"});
+    step({"new", title}), step({"keys", "n"});
+    step({"back", title}), step({"keys", "Return"});
+    step({"new", title}), step({"keys", "y"});
+    step({"new", title}), step({"keys", "Return"}), step({"end"});
+    testkit::writeFile(dir.file("clicks.txt"), script);
+
+    std::string out;
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_EQ(runCapture(underWine("python3 " + quoted(DRIVE_WINDOWS_PY) + " " + quoted(dir.file("clicks.txt")) + " " +
+                                       wine.command,
+                                   true),
+                         out),
+              0)
+        << out;
+    std::cerr << "note: the window runs took "
+              << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count()
+              << " s\n";
+    const auto rc = [&](const std::string& n) { return fileText(d + "/rc" + n); };
+    const auto log = [&](const std::string& n) { return fileText(d + "/log" + n + ".txt"); };
+    const auto files = payload();
+
+    EXPECT_EQ(rc("reg1"), "0") << out;
+    EXPECT_EQ(rc("1"), "0") << out << log("1");
+    EXPECT_NE(log("1").find("Kingpin found in " + w + "\\game\n"), std::string::npos) << log("1");
+    EXPECT_NE(log("1").find("5 file(s) extracted to " + w + "\\game\n"), std::string::npos) << log("1");
+    for (const auto& [name, data] : files) EXPECT_TRUE(fileText(d + "/game/" + name) == data) << name;
+
+    for (const char* n : {"2", "3"}) EXPECT_EQ(rc(n), "1") << n << out;
+    EXPECT_FALSE(fs::exists(d + "/cancelled"));
+    EXPECT_FALSE(fs::exists(d + "/refused"));
+
+    EXPECT_EQ(rc("4"), "0") << out << log("4");
+    for (const auto& [name, data] : files)
+        EXPECT_TRUE(fileText(d + "/picked/" + name) == (name == "maps/a.map" ? "" : data)) << name;
+    EXPECT_FALSE(fs::exists(d + "/picked/maps/a.map"));
+    EXPECT_NE(log("4").find("4 file(s) extracted to " + w + "\\picked\n"), std::string::npos) << log("4");
+
+    EXPECT_EQ(rc("5"), "0") << out << log("5");
+    EXPECT_TRUE(fileText(d + "/over/maps/a.bsp") == files.at("maps/a.bsp"));
+    for (const char* name : {"maps/a.map", "textures/kp/wall one.tga", "sound/world/drip.wav", "readme.txt"})
+        EXPECT_EQ(fileText(d + "/over/" + name), std::string("old ") + name) << name;
+
+    EXPECT_EQ(rc("6"), "0") << out << log("6");
+    for (const auto& [name, data] : files) EXPECT_TRUE(fileText(d + "/browsed/" + name) == data) << name;
 }
 
 } // namespace

@@ -1,0 +1,577 @@
+/* The stub's Windows-free parts, sfxarchive.c and sfxpaths.c, in plain C so
+ * that the same test runs natively and as a 32-bit i686 program under
+ * emulation, where size_t and long are 32 bits wide as in the stub itself.
+ *
+ * The archives here are made of a few pieces of bytes placed at chosen
+ * offsets of a file that is otherwise zeros, so a 4 GiB program costs no
+ * disk and no memory: it is what the stub meets when a header lies just
+ * before 2 GiB or 4 GiB and its sums cross them. */
+#include "sfxarchive.h"
+#include "sfxpaths.h"
+
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <zlib.h>
+
+static int g_passed, g_failed;
+
+#define CHECK(cond)                                                                                                    \
+    do {                                                                                                               \
+        if (cond) {                                                                                                    \
+            ++g_passed;                                                                                                \
+        } else {                                                                                                       \
+            ++g_failed;                                                                                                \
+            fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #cond);                                        \
+        }                                                                                                              \
+    } while (0)
+
+/* ------------------------------------------------------------ sparse files */
+
+typedef struct {
+    unsigned long long at;
+    unsigned char* bytes;
+    uint32_t n;
+} Piece;
+
+typedef struct {
+    Piece pieces[8];
+    unsigned count;
+    unsigned long long size;
+} Sparse;
+
+static int ReadSparse(void* context, unsigned long long pos, void* buffer, uint32_t n)
+{
+    const Sparse* s = (const Sparse*)context;
+    unsigned char* out = (unsigned char*)buffer;
+    unsigned i;
+    memset(out, 0, n);
+    for (i = 0; i < s->count; ++i) {
+        const Piece* p = &s->pieces[i];
+        unsigned long long from = pos > p->at ? pos : p->at;
+        unsigned long long to = pos + n < p->at + p->n ? pos + n : p->at + p->n;
+        if (from < to) memcpy(out + (from - pos), p->bytes + (from - p->at), (size_t)(to - from));
+    }
+    return 1;
+}
+
+static void Place(Sparse* s, unsigned long long at, const void* bytes, uint32_t n)
+{
+    Piece* p = &s->pieces[s->count++];
+    p->at = at;
+    p->n = n;
+    p->bytes = (unsigned char*)malloc(n ? n : 1);
+    memcpy(p->bytes, bytes, n);
+}
+
+static void Release(Sparse* s)
+{
+    unsigned i;
+    for (i = 0; i < s->count; ++i) free(s->pieces[i].bytes);
+    s->count = 0;
+}
+
+static SfxSource SourceOf(Sparse* s)
+{
+    SfxSource source;
+    source.context = s;
+    source.size = s->size;
+    source.read = ReadSparse;
+    return source;
+}
+
+static void Put16(unsigned char* p, unsigned v)
+{
+    p[0] = (unsigned char)v;
+    p[1] = (unsigned char)(v >> 8);
+}
+
+static void Put32(unsigned char* p, uint32_t v)
+{
+    Put16(p, v & 0xFFFF);
+    Put16(p + 2, v >> 16);
+}
+
+/* A local header with its name and data; its length in out. */
+static uint32_t LocalRecord(unsigned char* out, const char* name, unsigned method, const void* data, uint32_t packed)
+{
+    const unsigned n = (unsigned)strlen(name);
+    memset(out, 0, 30);
+    Put32(out, 0x04034b50);
+    Put16(out + 8, method);
+    Put16(out + 26, n);
+    memcpy(out + 30, name, n);
+    memcpy(out + 30 + n, data, packed);
+    return 30 + n + packed;
+}
+
+static uint32_t CentralRecord(unsigned char* out, const char* name, unsigned nameLength, const SfxEntry* e)
+{
+    memset(out, 0, 46);
+    Put32(out, 0x02014b50);
+    Put16(out + 8, e->flags);
+    Put16(out + 10, e->method);
+    Put32(out + 16, e->crc);
+    Put32(out + 20, e->packed);
+    Put32(out + 24, e->size);
+    Put16(out + 28, nameLength);
+    Put32(out + 42, e->local);
+    memcpy(out + 46, name, nameLength);
+    return 46 + nameLength;
+}
+
+static void EndRecord(unsigned char* out, unsigned total, uint32_t size, uint32_t offset)
+{
+    memset(out, 0, 22);
+    Put32(out, 0x06054b50);
+    Put16(out + 8, total);
+    Put16(out + 10, total);
+    Put32(out + 12, size);
+    Put32(out + 16, offset);
+}
+
+typedef struct {
+    unsigned char* bytes;
+    uint32_t n, cap;
+} Collected;
+
+static int Collect(void* context, const unsigned char* data, uint32_t n)
+{
+    Collected* c = (Collected*)context;
+    if (c->n + n > c->cap) return 0;
+    memcpy(c->bytes + c->n, data, n);
+    c->n += n;
+    return 1;
+}
+
+/* ------------------------------------------------------------ archive tests */
+
+/* An entry whose local header lies just before `at` + 16 and whose data runs
+ * across `at`: read from the right place, stored and deflated. */
+static void EntryAcross(unsigned long long boundary)
+{
+    static const char text[] = "Entry data that runs across the boundary of a 32-bit offset.";
+    unsigned char record[256], packed[256], got[256];
+    const uint32_t size = (uint32_t)sizeof text - 1;
+    unsigned method;
+    for (method = 0; method <= 8; method += 8) {
+        Sparse s = {{{0}}, 0, boundary + 4096};
+        SfxSource source;
+        SfxEntry e;
+        Collected c = {got, 0, sizeof got};
+        uLongf packedLength = sizeof packed;
+        memset(&e, 0, sizeof e);
+        if (method == 8) {
+            z_stream z;
+            memset(&z, 0, sizeof z);
+            deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+            z.next_in = (Bytef*)text;
+            z.avail_in = size;
+            z.next_out = packed;
+            z.avail_out = sizeof packed;
+            deflate(&z, Z_FINISH);
+            packedLength = z.total_out;
+            deflateEnd(&z);
+        } else {
+            memcpy(packed, text, size);
+            packedLength = size;
+        }
+        e.method = (unsigned short)method;
+        e.crc = (uint32_t)crc32(0, (const Bytef*)text, size);
+        e.packed = (uint32_t)packedLength;
+        e.size = size;
+        e.local = (uint32_t)(boundary - 40); /* the data starts 30 + 5 bytes later, 5 before the boundary */
+        Place(&s, e.local, record, LocalRecord(record, "a.txt", method, packed, e.packed));
+        source = SourceOf(&s);
+        CHECK(SfxUnpack(&source, &e, Collect, &c) == EXIT_OK);
+        CHECK(c.n == size && memcmp(got, text, size) == 0);
+        Release(&s);
+    }
+}
+
+/* The End record's directory must lie before it: offset + size is summed
+ * beyond 32 bits, so a directory "at" 0xFFFFFF00 of 0x200 bytes does not
+ * wrap round to 0x100 and pass. */
+static void DirectoryPastFourGiB(void)
+{
+    unsigned char end[22];
+    Sparse s = {{{0}}, 0, 0x100000000ull};
+    SfxSource source;
+    SfxDirectory dir;
+    EndRecord(end, 1, 0x200, 0xFFFFFF00u);
+    Place(&s, s.size - 22, end, 22);
+    source = SourceOf(&s);
+    CHECK(!SfxFindDirectory(&source, &dir));
+    Release(&s);
+}
+
+/* A directory just below 2 GiB and its header crossing it: read whole. */
+static void DirectoryAcrossTwoGiB(void)
+{
+    unsigned char central[128], end[22];
+    const unsigned long long at = 0x7FFFFFF0ull;
+    Sparse s = {{{0}}, 0, 0};
+    SfxSource source;
+    SfxDirectory dir;
+    SfxCentralHeader header;
+    SfxEntry e = {0, 8, 0x12345678u, 0x7FFFFFFFu, 0xFFFFFFFFu, 0x7FFFFF00u};
+    unsigned long long pos;
+    const uint32_t n = CentralRecord(central, "maps/big.bsp", 12, &e);
+    Place(&s, at, central, n);
+    EndRecord(end, 1, n, (uint32_t)at);
+    Place(&s, at + n, end, 22);
+    s.size = at + n + 22;
+    source = SourceOf(&s);
+    CHECK(SfxFindDirectory(&source, &dir) && dir.offset == at && dir.size == n && dir.total == 1);
+    pos = dir.offset;
+    CHECK(SfxReadCentralHeader(&source, &pos, &header));
+    CHECK(pos == at + n);
+    CHECK(header.entry.size == 0xFFFFFFFFu && header.entry.packed == 0x7FFFFFFFu && header.entry.local == 0x7FFFFF00u);
+    CHECK(header.nameLength == 12 && memcmp(header.name, "maps/big.bsp", 12) == 0);
+    Release(&s);
+}
+
+/* Sizes that only a wrapped sum would let through. */
+static void SizesPastTheEnd(void)
+{
+    unsigned char record[64];
+    Sparse s = {{{0}}, 0, 0x80000000ull};
+    SfxSource source;
+    SfxEntry e = {0, 0, 0, 0xFFFFFFF0u, 0xFFFFFFF0u, 0x10};
+    Collected c = {record, 0, 0};
+    Place(&s, e.local, record, LocalRecord(record, "x", 0, "", 0));
+    source = SourceOf(&s);
+    /* 0x10 + 31 + 0xFFFFFFF0 wraps to 0x1F in 32 bits. */
+    CHECK(SfxUnpack(&source, &e, Collect, &c) == EXIT_BAD_ARCHIVE);
+    CHECK(c.n == 0);
+    e.method = 8;
+    CHECK(SfxUnpack(&source, &e, Collect, &c) == EXIT_BAD_ARCHIVE);
+    /* A local header at the very end of the 32-bit range, the file shorter than that. */
+    e.local = 0xFFFFFFF0u;
+    e.packed = e.size = 1;
+    CHECK(SfxUnpack(&source, &e, Collect, &c) == EXIT_BAD_ARCHIVE);
+    CHECK(c.n == 0);
+    Release(&s);
+}
+
+/* Names up to 779 bytes (three per character of a 260-character path) are read; longer ones refused. */
+static void LongNames(void)
+{
+    static unsigned char central[46 + 0xFFFF];
+    static char name[0xFFFF];
+    const unsigned lengths[] = {SFX_MAX_PATH * 3 - 1, SFX_MAX_PATH * 3, 0xFFFF};
+    unsigned i;
+    memset(name, 'n', sizeof name);
+    for (i = 0; i < 3; ++i) {
+        Sparse s = {{{0}}, 0, 0};
+        SfxSource source;
+        SfxCentralHeader header;
+        SfxEntry e = {0, 0, 0, 0, 0, 0};
+        unsigned long long pos = 0;
+        const uint32_t n = CentralRecord(central, name, lengths[i], &e);
+        Place(&s, 0, central, n);
+        s.size = n;
+        source = SourceOf(&s);
+        CHECK(SfxReadCentralHeader(&source, &pos, &header) == (lengths[i] < SFX_MAX_PATH * 3));
+        if (lengths[i] < SFX_MAX_PATH * 3) CHECK(header.nameLength == lengths[i] && pos == n);
+        /* Cut one byte short, even the short one fails. */
+        s.size = n - 1;
+        source = SourceOf(&s);
+        pos = 0;
+        CHECK(!SfxReadCentralHeader(&source, &pos, &header));
+        Release(&s);
+    }
+}
+
+/* The most entries an End record can count, every one read in order. */
+static void ManyEntries(void)
+{
+    const unsigned total = 0xFFFF;
+    const uint32_t each = 46 + 10;
+    const uint32_t n = total * each;
+    unsigned char* dir = (unsigned char*)malloc(n + 22);
+    Sparse s = {{{0}}, 0, 0};
+    SfxSource source;
+    SfxDirectory d;
+    unsigned i, good = 0;
+    unsigned long long pos;
+    for (i = 0; i < total; ++i) {
+        char name[16];
+        SfxEntry e = {0, 0, i, i, i, i};
+        snprintf(name, sizeof name, "f/%08u", i);
+        CentralRecord(dir + i * each, name, 10, &e);
+    }
+    EndRecord(dir + n, total, n, 0x90000000u);
+    Place(&s, 0x90000000ull, dir, n + 22);
+    s.size = 0x90000000ull + n + 22;
+    free(dir);
+    source = SourceOf(&s);
+    CHECK(SfxFindDirectory(&source, &d) && d.total == total);
+    pos = d.offset;
+    for (i = 0; i < d.total; ++i) {
+        SfxCentralHeader h;
+        char want[16];
+        snprintf(want, sizeof want, "f/%08u", i);
+        if (SfxReadCentralHeader(&source, &pos, &h) && h.entry.crc == i && memcmp(h.name, want, 10) == 0) ++good;
+    }
+    CHECK(good == total);
+    CHECK(pos == 0x90000000ull + n);
+    Release(&s);
+}
+
+static void HeaderStrings(void)
+{
+    /* "MPV", flags, 0, 1, H, then four length-prefixed strings. */
+    unsigned char h[32] = {'M', 'P', 'V', 0x42, 0, 1, 0, 0, 2, 'C', 'a', 0, 1, 'x', 3, 'm', 's', 'g'};
+    Sparse s = {{{0}}, 0, 64};
+    SfxSource source;
+    SfxHeader header;
+    Put16(h + 6, 18);
+    Place(&s, 10, h, sizeof h);
+    source = SourceOf(&s);
+    CHECK(SfxReadHeader(&source, 10, &header) == 18 && header.flags == 0x42 && header.fields == 4);
+    CHECK(header.length[0] == 2 && header.length[1] == 0 && header.length[2] == 1 && header.length[3] == 3);
+    CHECK(memcmp(header.text[3], "msg", 3) == 0);
+    /* The message running one byte past H. */
+    Put16(s.pieces[0].bytes + 6, 17);
+    CHECK(SfxReadHeader(&source, 10, &header) == 0 && header.fields == 3);
+    Release(&s);
+}
+
+/* ------------------------------------------------------------ the game's folder */
+
+typedef struct {
+    int currentUser;
+    const wchar_t *key, *name, *value;
+} Value;
+
+typedef struct {
+    const wchar_t *path, *text;
+} TextFile;
+
+typedef struct {
+    const Value* values;
+    const TextFile* files;
+    const wchar_t* const* games; /* folders that hold main\pak0.pak */
+} Machine;
+
+static int SameFolder(const wchar_t* a, const wchar_t* b)
+{
+    for (; *a && *b; ++a, ++b) {
+        wchar_t x = *a >= L'a' && *a <= L'z' ? *a - 32 : *a, y = *b >= L'a' && *b <= L'z' ? *b - 32 : *b;
+        if (x != y) return 0;
+    }
+    return *a == *b;
+}
+
+static int MachineValue(void* context, int currentUser, const wchar_t* key, const wchar_t* name, wchar_t* out,
+                        size_t outLen)
+{
+    const Value* v;
+    for (v = ((const Machine*)context)->values; v && v->key; ++v)
+        if (v->currentUser == currentUser && SameFolder(v->key, key) && SameFolder(v->name, name) &&
+            wcslen(v->value) < outLen) {
+            wcscpy(out, v->value);
+            return 1;
+        }
+    return 0;
+}
+
+static int MachineSubkey(void* context, const wchar_t* key, unsigned index, wchar_t* out, size_t outLen)
+{
+    const Value* v;
+    const size_t n = wcslen(key);
+    const wchar_t* seen[16];
+    unsigned count = 0, i;
+    for (v = ((const Machine*)context)->values; v && v->key; ++v) {
+        const wchar_t* sub = v->key + n + 1;
+        int known = 0;
+        if (v->currentUser || wcslen(v->key) <= n + 1 || wcsncmp(v->key, key, n) != 0 || v->key[n] != L'\\') continue;
+        for (i = 0; i < count; ++i) known |= wcscmp(seen[i], sub) == 0;
+        if (known) continue;
+        if (count == index && wcslen(sub) < outLen) {
+            wcscpy(out, sub);
+            return 1;
+        }
+        seen[count++] = sub;
+    }
+    return 0;
+}
+
+static wchar_t* MachineText(void* context, const wchar_t* path)
+{
+    const TextFile* f;
+    for (f = ((const Machine*)context)->files; f && f->path; ++f)
+        if (SameFolder(f->path, path)) {
+            wchar_t* copy = (wchar_t*)malloc((wcslen(f->text) + 1) * sizeof(wchar_t));
+            wcscpy(copy, f->text);
+            return copy;
+        }
+    return NULL;
+}
+
+static int MachineHoldsGame(void* context, const wchar_t* folder)
+{
+    const wchar_t* const* g;
+    for (g = ((const Machine*)context)->games; g && *g; ++g)
+        if (SameFolder(*g, folder)) return 1;
+    return 0;
+}
+
+#define APP_PATH L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\kingpin.exe"
+#define STEAM L"Software\\Valve\\Steam"
+#define GOG L"SOFTWARE\\GOG.com\\Games"
+
+static const wchar_t k_libraries[] =
+    L"\"libraryfolders\"\n{\n"
+    L"\t\"0\"\n\t{\n\t\t\"path\"\t\t\"C:\\\\Program Files (x86)\\\\Steam\"\n\t\t\"label\"\t\t\"\"\n"
+    L"\t\t\"apps\"\n\t\t{\n\t\t\t\"228980\"\t\t\"1\"\n\t\t}\n\t}\n"
+    L"\t\"1\"\n\t{\n\t\t\"path\"\t\t\"E:\\\\Games\\\\SteamLibrary\"\n"
+    L"\t\t\"apps\"\n\t\t{\n\t\t\t\"38430\"\t\t\"2\"\n\t\t}\n\t}\n}\n";
+static const wchar_t k_oldLibraries[] =
+    L"// written by an older Steam\n\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t\t\"1690000000\"\n"
+    L"\t\"ContentStatsID\"\t\t\"-42\"\n\t\"1\"\t\t\"D:\\\\Steam Games\"\n}\n";
+static const wchar_t k_manifest[] =
+    L"\"AppState\"\n{\n\t\"appid\"\t\t\"38430\"\n\t\"name\"\t\t\"Kingpin: Life of Crime\"\n"
+    L"\t\"installdir\"\t\t\"Kingpin Life of Crime\"\n\t\"UserConfig\"\n\t{\n\t\t\"installdir\"\t\"elsewhere\"\n\t}\n}\n";
+
+static void FindsTheGame(void)
+{
+    static const Value appPathOnly[] = {{0, APP_PATH, L"Path", L"\"C:\\Games\\Kingpin\\\";"}, {0}};
+    static const Value bothAppPaths[] = {{0, APP_PATH, L"Path", L"C:\\Old\\Kingpin"},
+                                         {1, APP_PATH, L"Path", L"D:\\Kingpin"}, {0}};
+    static const Value steam[] = {{1, STEAM, L"SteamPath", L"c:/program files (x86)/steam"}, {0}};
+    static const TextFile steamFiles[] = {
+        {L"c:\\program files (x86)\\steam\\steamapps\\libraryfolders.vdf", k_libraries},
+        {L"E:\\Games\\SteamLibrary\\steamapps\\appmanifest_38430.acf", k_manifest},
+        {0}};
+    static const TextFile oldSteamFiles[] = {{L"c:\\program files (x86)\\steam\\steamapps\\libraryfolders.vdf",
+                                              k_oldLibraries},
+                                             {0}};
+    static const TextFile hostileManifest[] = {
+        {L"c:\\program files (x86)\\steam\\steamapps\\appmanifest_38430.acf",
+         L"\"AppState\" { \"installdir\" \"..\\\\..\\\\Kingpin\" }"},
+        {0}};
+    static const Value gog[] = {{0, GOG L"\\1207658930", L"gameName", L"Heretic II"},
+                                {0, GOG L"\\1207658930", L"path", L"C:\\GOG Games\\Heretic II"},
+                                {0, GOG L"\\1207659026", L"gameName", L"Kingpin: Life of Crime"},
+                                {0, GOG L"\\1207659026", L"path", L"C:\\GOG Games\\Kingpin"},
+                                {0}};
+    static const Value everything[] = {{0, APP_PATH, L"Path", L"C:\\No Game Here"},
+                                       {1, STEAM, L"SteamPath", L"C:\\Steam"},
+                                       {0, GOG L"\\1", L"gameName", L"Kingpin"},
+                                       {0, GOG L"\\1", L"path", L"C:\\GOG Games\\Kingpin"},
+                                       {0}};
+    static const wchar_t* const atC[] = {L"C:\\Games\\Kingpin", 0};
+    static const wchar_t* const atD[] = {L"D:\\Kingpin", L"C:\\Old\\Kingpin-not", 0};
+    static const wchar_t* const steamGames[] = {L"C:\\Program Files (x86)\\Steam\\steamapps\\common\\Kingpin-x",
+                                                L"E:\\Games\\SteamLibrary\\steamapps\\common\\Kingpin Life of Crime", 0};
+    static const wchar_t* const oldSteamGame[] = {L"D:\\Steam Games\\steamapps\\common\\Kingpin", 0};
+    static const wchar_t* const plainSteamGame[] = {L"c:\\program files (x86)\\steam\\steamapps\\common\\kingpin",
+                                                    L"C:\\Kingpin", 0};
+    static const wchar_t* const outside[] = {L"c:\\program files (x86)\\steam\\steamapps\\common\\..\\..\\Kingpin", 0};
+    static const wchar_t* const gogGames[] = {L"C:\\GOG Games\\Heretic II", L"C:\\GOG Games\\Kingpin", 0};
+    static const wchar_t* const gogAndSteam[] = {L"C:\\GOG Games\\Kingpin", L"C:\\Steam\\steamapps\\common\\Kingpin",
+                                                 0};
+    static const struct {
+        const char* what;
+        Machine machine;
+        const wchar_t* expected; /* NULL: nothing found */
+    } rows[] = {
+        {"App Paths, quoted with a trailing backslash and ';'", {appPathOnly, NULL, atC}, L"C:\\Games\\Kingpin"},
+        {"HKLM's App Paths without the game, HKCU's with it", {bothAppPaths, NULL, atD}, L"D:\\Kingpin"},
+        {"Steam: the game in the second library, in the manifest's folder", {steam, steamFiles, steamGames},
+         L"E:\\Games\\SteamLibrary\\steamapps\\common\\Kingpin Life of Crime"},
+        {"Steam: the older libraryfolders.vdf", {steam, oldSteamFiles, oldSteamGame},
+         L"D:\\Steam Games\\steamapps\\common\\Kingpin"},
+        {"Steam: no manifest, the Kingpin folder in Steam's own", {steam, NULL, plainSteamGame},
+         L"c:\\program files (x86)\\steam\\steamapps\\common\\Kingpin"},
+        {"Steam: a manifest naming a folder outside common is not followed", {steam, hostileManifest, outside}, NULL},
+        {"GOG: the Kingpin entry after another game", {gog, NULL, gogGames}, L"C:\\GOG Games\\Kingpin"},
+        {"Steam before GOG, an App Path without the game skipped", {everything, NULL, gogAndSteam},
+         L"C:\\Steam\\steamapps\\common\\Kingpin"},
+        {"GOG when Steam has no game", {everything, NULL, gogGames}, L"C:\\GOG Games\\Kingpin"},
+        {"nothing installed", {NULL, NULL, NULL}, NULL},
+        {"keys, but no folder holds the game", {everything, steamFiles, atD}, NULL},
+    };
+    unsigned i;
+    for (i = 0; i < sizeof rows / sizeof *rows; ++i) {
+        SfxSystem system = {(void*)&rows[i].machine, MachineValue, MachineSubkey, MachineText, MachineHoldsGame};
+        wchar_t found[SFX_MAX_PATH] = L"(untouched)";
+        const int ok = SfxFindKingpin(&system, found, SFX_MAX_PATH);
+        const int right = rows[i].expected ? ok && wcscmp(found, rows[i].expected) == 0 : !ok;
+        if (!right) fprintf(stderr, "row \"%s\": found %d, \"%ls\"\n", rows[i].what, ok, found);
+        CHECK(right);
+    }
+}
+
+typedef struct {
+    char seen[512];
+} Seen;
+
+static void Note(void* context, unsigned depth, const wchar_t* key, const wchar_t* value)
+{
+    Seen* s = (Seen*)context;
+    size_t n = strlen(s->seen);
+    snprintf(s->seen + n, sizeof s->seen - n, "%u:%ls=%ls;", depth, key, value);
+}
+
+static void ReadsKeyValues(void)
+{
+    static const struct {
+        const wchar_t* text;
+        const char* seen;
+    } rows[] = {
+        {L"\"a\" { \"b\" \"c\" \"d\" { \"e\" \"f\\\\g\\\"h\" } }", "1:b=c;2:e=f\\g\"h;"},
+        {L"\xFEFF// comment\nroot\n{\n  key value // trailing\n  \"x\"\t\"\"\n}\n", "1:key=value;1:x=;"},
+        {L"\"unterminated {", ""},
+        {L"}} \"k\" \"v\" {", "0:k=v;"},
+    };
+    unsigned i;
+    for (i = 0; i < sizeof rows / sizeof *rows; ++i) {
+        Seen s = {{0}};
+        SfxReadVdf(rows[i].text, Note, &s);
+        if (strcmp(s.seen, rows[i].seen) != 0) fprintf(stderr, "key values %u: %s\n", i, s.seen);
+        CHECK(strcmp(s.seen, rows[i].seen) == 0);
+    }
+}
+
+static void PlainFolders(void)
+{
+    static const struct {
+        const wchar_t *in, *out;
+    } rows[] = {
+        {L"\"C:\\Games\\Kingpin\\\"", L"C:\\Games\\Kingpin"},
+        {L"C:\\Games\\Kingpin;C:\\Other", L"C:\\Games\\Kingpin"},
+        {L"c:/program files/steam/", L"c:\\program files\\steam"},
+        {L"C:\\", L"C:\\"},
+        {L"C:/", L"C:\\"},
+        {L"", L""},
+    };
+    unsigned i;
+    for (i = 0; i < sizeof rows / sizeof *rows; ++i) {
+        wchar_t f[SFX_MAX_PATH];
+        wcscpy(f, rows[i].in);
+        SfxPlainFolder(f);
+        CHECK(wcscmp(f, rows[i].out) == 0);
+    }
+}
+
+int main(void)
+{
+    printf("pointers of %u bits, size_t of %u bits\n", (unsigned)(sizeof(void*) * 8), (unsigned)(sizeof(size_t) * 8));
+    EntryAcross(0x80000000ull);
+    EntryAcross(0x100000000ull);
+    DirectoryPastFourGiB();
+    DirectoryAcrossTwoGiB();
+    SizesPastTheEnd();
+    LongNames();
+    ManyEntries();
+    HeaderStrings();
+    FindsTheGame();
+    ReadsKeyValues();
+    PlainFolders();
+    printf("%d passed, %d failed\n", g_passed, g_failed);
+    return g_failed != 0;
+}
