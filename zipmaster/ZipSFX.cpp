@@ -490,9 +490,6 @@ int TZipMaster::BuildSFX()
         }
         output = FZipFileName.substr(0, dot) + ".exe";
     }
-    // Not a failure: the program is made, with "?" where a character was.
-    if (!lossy.empty() && OnMessage)
-        OnMessage(this, 0, "Warning - " + lossy + ": characters that Windows-1252 cannot hold became \"?\"");
 
     int result = 0;
     int64_t S = -1, Z = -1, outputSize = -1;
@@ -558,6 +555,10 @@ int TZipMaster::BuildSFX()
         ShellDeleteFile(FZipFileName, FHowToDelete);
         SetZipFileName(output);
     }
+    // Said only of a program that was made, and never as a message box: it
+    // is no failure, and a caller counting messages must not take it for one.
+    if (result == 0 && !lossy.empty() && OnMessage)
+        OnMessage(this, 0, "Warning - " + lossy + ": characters that Windows-1252 cannot hold became \"?\"");
     return result;
 }
 

@@ -214,6 +214,12 @@ TEST_F(BuildSfxTest, StringsAreWrittenInWindows1252AndCountedThere)
                                                             "cannot hold became \"?\""}
                                  : std::vector<std::string>{});
     }
+    // A conversion that fails says only that.
+    zm.SetSFXCaption("\xD0\x96");
+    const std::string icon = makeIconFile({{8, 1}});
+    zm.SFXIcon().SetBytes({icon.begin(), icon.end()});
+    EXPECT_EQ(convert(zip), -12);
+    EXPECT_TRUE(messages.empty());
 }
 
 struct FlagCase {
