@@ -1,7 +1,7 @@
 // A hostile file system under trovelin-cli: folders that are missing, a file
 // that vanishes between listing and packing, names with spaces and bytes
-// beyond ASCII (valid UTF-8 or not), and a file of 4 GB and more (sparse, so
-// it costs no disk).
+// beyond ASCII (valid UTF-8 or not), a file of 4 GB and more (sparse, so it
+// costs no disk), and a settings file that cannot be read.
 #include "FaultRun.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -134,6 +136,69 @@ TEST(HostileFs, AFileOf4GBOrMoreIsLeftOutUnreadAndTheRestPacked)
     EXPECT_EQ(faults::checkedEntries(archive), "main/maps/one.bsp\nmain/textures/my/t0.tga\n");
     const ChildResult ls = faults::run({TROVELIN_CLI, "ls", archive});
     EXPECT_EQ(ls.exitCode, 0) << ls.err;
+}
+
+// What to put in front of a command so that it cannot read a file of mode
+// 0222, or why that cannot be had here. Root reads any file; without the two
+// capabilities that let it, the permissions bind it like anyone else.
+std::vector<std::string> withoutReadOverride(const std::string& unreadable, std::string& refusal)
+{
+    std::vector<std::string> prefix;
+    if (::geteuid() == 0)
+        prefix = {"setpriv", "--inh-caps=-dac_override,-dac_read_search",
+                  "--bounding-set=-dac_override,-dac_read_search"};
+    std::vector<std::string> cat = prefix;
+    cat.insert(cat.end(), {"cat", unreadable});
+    const ChildResult r = faults::run(cat, {.timeoutSeconds = 20});
+    if (r.exitCode == 0) refusal = "a file of mode 0222 can be read here, even with " + (prefix.empty() ? "no prefix" : prefix[0]);
+    else if (r.err.find("Permission denied") == std::string::npos) refusal = "cannot drop the right to read: " + r.err;
+    return prefix;
+}
+
+TEST(HostileFs, ASettingsFileThatCannotBeReadIsNeverReplaced)
+{
+    const std::string old = "[Path]\r\nKingpinInstallPath=/games/kingpin\r\n[SFX]\r\nCaption=Mine\r\nIcon=sfx\r\n";
+    struct Case {
+        std::string name;
+        bool exists;
+        mode_t mode;
+        int exitCode;
+        std::string after; // the file's text afterwards
+    } cases[] = {
+        {"unreadable", true, 0222, 1, old},
+        {"readable", true, 0666, 0, "[Path]\r\nKingpinInstallPath=/games/kingpin\r\n[SFX]\r\nCaption=Mine\r\nIcon=sfx\r\n"
+                                    "Message=Hello\r\n"},
+        {"missing", false, 0, 0, "[SFX]\nMessage=Hello\n"},
+    };
+    testkit::TempDir probe;
+    testkit::writeFile(probe.file("probe.ini"), old);
+    ::chmod(probe.file("probe.ini").c_str(), 0222);
+    std::string refusal;
+    const std::vector<std::string> prefix = withoutReadOverride(probe.file("probe.ini"), refusal);
+    if (!refusal.empty()) GTEST_SKIP() << refusal;
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::TempDir dir;
+        const std::string ini = dir.file("trovelin.ini");
+        if (c.exists) {
+            testkit::writeFile(ini, old);
+            ::chmod(ini.c_str(), c.mode);
+        }
+        std::vector<std::string> argv = prefix;
+        argv.insert(argv.end(), {INI_WRITE, ini, "SFX", "Message", "Hello"});
+        const ChildResult r = faults::run(argv);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(r.err, c.exitCode == 0 ? "" : "Unable to write to " + ini + "\n");
+        struct stat st {};
+        ASSERT_EQ(::stat(ini.c_str(), &st), 0);
+        if (c.exists) {
+            EXPECT_EQ(st.st_mode & 07777, c.mode);
+        }
+        ::chmod(ini.c_str(), 0644); // so that this test may read it as anyone
+        EXPECT_EQ(testkit::readFile(ini), c.after);
+        EXPECT_EQ(faults::listing(dir.path()), "trovelin.ini\n");
+    }
 }
 
 } // namespace

@@ -1,14 +1,13 @@
 #include "IniFile.h"
 
 #include "Error.h"
+#include "InputFile.h"
 #include "Text.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -32,13 +31,23 @@ struct Lines {
     std::string eol = "\n";
 };
 
-bool readLines(const std::string& fileName, Lines& out)
+enum class FileState { Read, Missing, Unreadable };
+
+// Only a file that is not there counts as missing: one that is there but
+// cannot be read (no permission, a folder, a failing disk) is unreadable.
+FileState readLines(const std::string& fileName, Lines& out)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return false;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0) return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
+    InputFile file;
+    if (!file.open(fileName)) return FileState::Unreadable;
+    std::string text;
+    char buffer[65536];
+    for (size_t got = 0;;) {
+        if (!file.read(buffer, sizeof buffer, got)) return FileState::Unreadable;
+        if (got == 0) break;
+        text.append(buffer, got);
+    }
     size_t start = 0;
     bool eolSeen = false;
     while (start < text.size()) {
@@ -53,7 +62,7 @@ bool readLines(const std::string& fileName, Lines& out)
         out.lines.push_back(std::move(line));
         start = end + 1;
     }
-    return true;
+    return FileState::Read;
 }
 
 // "[Name]" -> "Name"; anything else -> nothing.
@@ -113,7 +122,7 @@ bool replaceFile(const std::string& fileName, const std::string& text)
 std::string IniFile::readString(std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
     Lines file;
-    if (!readLines(m_fileName, file)) return std::string(defaultValue);
+    if (readLines(m_fileName, file) != FileState::Read) return std::string(defaultValue);
     bool inSection = false;
     for (const std::string& line : file.lines) {
         std::string_view name, k, v;
@@ -137,8 +146,10 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
         if (c == '\r' || c == '\n') c = ' ';
     const std::string entry = std::string(key) + "=" + clean;
 
+    // A write keeps every other key, so it needs the file's whole text: when
+    // that cannot be read, writing would replace the file with this one key.
     Lines file;
-    readLines(m_fileName, file);
+    if (readLines(m_fileName, file) == FileState::Unreadable) throw Error("Unable to write to " + m_fileName);
     auto& lines = file.lines;
     bool found = false, replaced = false;
     size_t insertAt = lines.size();

@@ -21,8 +21,9 @@ public:
     std::string readString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
 
     // Throws platform::Error("Unable to write to <file>") when the system
-    // refuses. The file is replaced in one step, so a failed write leaves the
-    // old file whole.
+    // refuses, and when the file is there but cannot be read (its other keys
+    // would be lost); only a missing file is created. The file is replaced in
+    // one step, so a failed write leaves the old file whole.
     void writeString(std::string_view section, std::string_view key, std::string_view value);
 
 private:

@@ -155,8 +155,9 @@ static int ReadHeader(unsigned long long at)
     unsigned i;
     wchar_t* fields[4] = {G.caption, G.defaultDir, G.command, G.message};
     int H = SfxReadHeader(&G.source, at, &h);
-    /* The fields read before a fault count all the same: the caption titles the message about it. */
-    for (i = 0; i < h.fields; ++i) Widen(h.text[i], h.length[i], CP_ACP, fields[i], 256);
+    /* The fields read before a fault count all the same: the caption titles the message about it.
+       BuildSFX writes them in Windows-1252, whatever code page this system uses. */
+    for (i = 0; i < h.fields; ++i) Widen(h.text[i], h.length[i], 1252, fields[i], 256);
     if (H) G.flags = h.flags;
     return H;
 }

@@ -57,6 +57,17 @@ Table build(const std::string& encoding)
     return t;
 }
 
+// The bytes of the UTF-8 sequence that starts at p, or 1 when p starts none.
+size_t utf8SequenceLength(const unsigned char* p, size_t left)
+{
+    const unsigned char lead = p[0];
+    const size_t n = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 1;
+    if (n > left) return 1;
+    for (size_t i = 1; i < n; ++i)
+        if ((p[i] & 0xC0) != 0x80) return 1;
+    return n;
+}
+
 Table& table()
 {
     static Table t = build(SystemEncoding());
@@ -87,6 +98,35 @@ const std::string& OemCharToSystem(unsigned char b)
     }();
     if (b < 0x80) return ascii[b];
     return table().chars[size_t(b - 0x80)];
+}
+
+std::string Utf8ToWindows1252(const std::string& text, bool& replaced)
+{
+    iconv_t cd = ::iconv_open("WINDOWS-1252", "UTF-8");
+    std::string out;
+    out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t at = 0; at < text.size();) {
+        if (bytes[at] < 0x80) {
+            out += char(bytes[at++]);
+            continue;
+        }
+        // One character at a time, so that the one the code page lacks (or
+        // a byte that is no UTF-8) costs one "?" and nothing more.
+        const size_t n = utf8SequenceLength(bytes + at, text.size() - at);
+        char* in = const_cast<char*>(text.data() + at);
+        size_t inLeft = n;
+        char converted = '?';
+        char* to = &converted;
+        size_t toLeft = 1;
+        const bool ok = n > 1 && cd != iconv_t(-1) && ::iconv(cd, nullptr, nullptr, nullptr, nullptr) == 0 &&
+                        ::iconv(cd, &in, &inLeft, &to, &toLeft) != size_t(-1) && inLeft == 0 && toLeft == 0;
+        out += ok ? converted : '?';
+        replaced = replaced || !ok;
+        at += n;
+    }
+    if (cd != iconv_t(-1)) ::iconv_close(cd);
+    return out;
 }
 
 } // namespace zipmaster

@@ -13,6 +13,7 @@
 #include "platform/InputFile.h"
 
 #include "ZipMstr.h"
+#include "ZipOem.h"
 #include "platform/Hooks.h"
 #include "platform/Paths.h"
 #include "platform/Trash.h"
@@ -401,12 +402,19 @@ int TZipMaster::BuildSFX()
         return -9;
     }
 
-    const std::string* strings[] = {&FSFXCaption, &FSFXDefaultDir, &FSFXCommandLine, &FSFXMessage};
+    // The stub reads the strings in Windows-1252, one byte a character: the
+    // limit and the header's length count those bytes, not the UTF-8 ones.
+    const std::string names[] = {"SFXCaption", "SFXDefaultDir", "SFXCommandLine", "SFXMessage"};
+    const std::string* const texts[] = {&FSFXCaption, &FSFXDefaultDir, &FSFXCommandLine, &FSFXMessage};
+    std::string strings[4], lossy;
     size_t length = 12;
     bool tooLong = false;
-    for (const std::string* s : strings) {
-        length += s->size();
-        tooLong = tooLong || s->size() > 255;
+    for (size_t i = 0; i < 4; ++i) {
+        bool replaced = false;
+        strings[i] = Utf8ToWindows1252(*texts[i], replaced);
+        if (replaced) lossy += (lossy.empty() ? "" : ", ") + names[i];
+        length += strings[i].size();
+        tooLong = tooLong || strings[i].size() > 255;
     }
     const size_t H = (length + 3) & ~size_t(3);
     if (tooLong) {
@@ -462,10 +470,10 @@ int TZipMaster::BuildSFX()
     header[6] = uint8_t(H);
     header[7] = uint8_t(H >> 8);
     size_t at = 8;
-    for (const std::string* s : strings) {
-        header[at++] = uint8_t(s->size());
-        std::memcpy(header.data() + at, s->data(), s->size());
-        at += s->size();
+    for (const std::string& s : strings) {
+        header[at++] = uint8_t(s.size());
+        std::memcpy(header.data() + at, s.data(), s.size());
+        at += s.size();
     }
 
     std::string output = FZipFileName;
@@ -547,6 +555,10 @@ int TZipMaster::BuildSFX()
         ShellDeleteFile(FZipFileName, FHowToDelete);
         SetZipFileName(output);
     }
+    // Said only of a program that was made, and never as a message box: it
+    // is no failure, and a caller counting messages must not take it for one.
+    if (result == 0 && !lossy.empty() && OnMessage)
+        OnMessage(this, 0, "Warning - " + lossy + ": characters that Windows-1252 cannot hold became \"?\"");
     return result;
 }
 

@@ -72,6 +72,7 @@ TEST_F(SfxCommandTest, SettingsAsThePackingCommandAssignsThem)
     struct Case {
         std::string ini;
         std::vector<std::string> header;
+        std::string err = "";
     };
     const std::string z(1, '\0');
     const Case cases[] = {
@@ -82,6 +83,11 @@ TEST_F(SfxCommandTest, SettingsAsThePackingCommandAssignsThem)
         {"[SFX]\nMessage=<none>\nCommandLine=<none>\nMessageType=Confirmation\nOverwriteMode=Whatever\n",
          {z, "Install Kingpin Map", "", "", ""}},
         {"[SFX]\nMessage=\nMessageType=Standard\n", {z, "Install Kingpin Map", "", "", ""}},
+        // UTF-8 in the file, Windows-1252 in the program; said once for both.
+        {"[SFX]\nCaption=Karte f\xC3\xBCr \xC5\x81\xC3\xB3" "d\xC5\xBA\nMessage=Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93\n"
+         "MessageType=Information\nCommandLine=><\\Caf\xC3\xA9.txt\n",
+         {z, "Karte f\xFCr ?\xF3" "d?", "", "><\\Caf\xE9.txt", "\x01Gr\xFC\xDF" "e ?"},
+         "Warning - SFXCaption, SFXMessage: characters that Windows-1252 cannot hold became \"?\"\n"},
     };
     for (const Case& c : cases) {
         testkit::writeFile(dir.file("trovelin.ini"), c.ini);
@@ -89,6 +95,7 @@ TEST_F(SfxCommandTest, SettingsAsThePackingCommandAssignsThem)
         fs::remove(dir.file("pack.exe"));
         ASSERT_EQ(run({"pack.zip"}), 0) << err.str();
         EXPECT_EQ(header(), c.header) << c.ini;
+        EXPECT_EQ(err.str(), c.err);
     }
 }
 

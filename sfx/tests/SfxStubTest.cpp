@@ -1,7 +1,8 @@
 // Our own stub, ZIPSFX.BIN: its layout as BuildSFX needs it, programs made
 // from it checked by independent ZIP readers, and those programs run under
 // wine: silent extraction, the overwrite modes, the command run afterwards,
-// hostile names and damaged payloads.
+// hostile names and damaged payloads; and accented header strings under
+// another code page, read back from the window's title.
 //
 // Wine runs once for the whole suite: one batch file plays every scenario and
 // writes each exit code to a file, since starting wine is slow.
@@ -589,6 +590,68 @@ TEST_F(StubTest, PlayerClicksThroughTheWindows)
 
     EXPECT_EQ(rc("6"), "0") << out << log("6");
     for (const auto& [name, data] : files) EXPECT_TRUE(fileText(d + "/browsed/" + name) == data) << name;
+}
+
+// The header's strings are Windows-1252 whatever the system's code page: the
+// program runs under a Russian locale (code page 1251, where 0xFC is not "ü"
+// but "ь"), shows its greeting, and the title of that window is read back
+// from the X server.
+TEST_F(StubTest, CaptionAndGreetingKeepTheirLettersUnderAnotherCodePage)
+{
+    const WineRunner wine = findWine();
+    if (!wine.skipReason.empty()) GTEST_SKIP() << wine.skipReason;
+    if (!haveProgram("xvfb-run") || !haveProgram("xdotool"))
+        GTEST_SKIP() << "xvfb-run or xdotool is missing: no window title to read (tools/setup installs them)";
+    if (!wine.note.empty()) std::cerr << "note: " << wine.note << "\n";
+    zm.SetSFXPath(wine.stub);
+
+    // A locale named ru_RU is all wine needs to pick code page 1251; it is
+    // made here, from the C locale, so the system needs none installed.
+    std::string out, locale = "LC_ALL=C.UTF-8 ";
+    if (runCapture("localedef -i C -f UTF-8 " + quoted(dir.file("locales/ru_RU.UTF-8")), out) == 0)
+        locale = "LOCPATH=" + quoted(dir.file("locales")) + " LC_ALL=ru_RU.UTF-8 ";
+    else
+        std::cerr << "note: no Russian locale could be made (" << out << "); the program runs in code page 1252 only\n";
+
+    const std::string caption = "Installer f\xC3\xBCr Karte \xE2\x80\x93 Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC";
+    zm.SetSFXCaption(caption);
+    zm.SetSFXMessage("Gr\xC3\xBC\xC3\x9F" "e, Spieler!");
+    zm.SetSFXDefaultDir(windowsPath(dir.path() + "/Karte Gr\xC3\xB6\xC3\x9F" "e"));
+    zm.SetSFXOptions({SFXCheckSize, SFXAutoRun, SFXNoSuccessMsg});
+    const std::string program = makeProgram(makeZip({.entries = {{.name = "maps/a.bsp", .data = "map"}}}).bytes, "umlaut");
+    EXPECT_TRUE(messages.empty());
+
+    // Wait for the greeting, read its title, answer it with Return (again
+    // while it stays: the first key may come before it takes input).
+    testkit::writeFile(dir.file("greet.sh"), R"(exe=$1 log=$2 title=$3
+timeout 300 "$WINE" "$exe" "/L=$log" &
+pid=$!
+i=0
+while [ $i -lt 1200 ] && kill -0 $pid 2>/dev/null; do
+  id=$(xdotool search --onlyvisible --name Installer 2>/dev/null | head -n 1)
+  [ -n "$id" ] && break
+  sleep 0.25; i=$((i + 1))
+done
+if [ -n "$id" ]; then
+  xdotool getwindowname "$id" >"$title"
+  n=0
+  while [ $n -lt 30 ] && xdotool getwindowname "$id" >/dev/null 2>&1; do
+    sleep 1; xdotool key --window "$id" Return; n=$((n + 1))
+  done
+fi
+wait $pid
+)");
+    const int rc = runCapture(underWine("env WINE=" + wine.command + " " + locale + "xvfb-run -a sh " +
+                                            quoted(dir.file("greet.sh")) + " " + quoted(program) + " " +
+                                            quoted(windowsPath(dir.file("log.txt"))) + " " +
+                                            quoted(dir.file("title.txt")),
+                                        false),
+                              out);
+    const std::string log = fs::exists(dir.file("log.txt")) ? testkit::readFile(dir.file("log.txt")) : "";
+    ASSERT_TRUE(fs::exists(dir.file("title.txt"))) << "the greeting never showed: " << out << log;
+    EXPECT_EQ(testkit::readFile(dir.file("title.txt")), caption + "\n");
+    EXPECT_EQ(rc, 0) << out << log;
+    EXPECT_EQ(testkit::readFile(dir.path() + "/Karte Gr\xC3\xB6\xC3\x9F" "e/maps/a.bsp"), "map") << log;
 }
 
 } // namespace

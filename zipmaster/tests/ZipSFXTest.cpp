@@ -159,6 +159,69 @@ TEST_F(BuildSfxTest, AStringOver255CharactersIsRefusedWithTheHeaderLengthPlusOne
     }
 }
 
+// The stub reads the strings in Windows-1252; the settings hold UTF-8. The
+// limit counts the converted bytes, one a character.
+TEST_F(BuildSfxTest, StringsAreWrittenInWindows1252AndCountedThere)
+{
+    std::string e255, cp255;
+    for (int i = 0; i < 255; ++i) e255 += "\xC3\xA9", cp255 += "\xE9"; // é
+    struct Case {
+        std::string caption;  // as the settings hold it
+        std::string expected; // its bytes in the header; empty: refused
+        bool lossy;           // the conversion says so
+    };
+    const Case cases[] = {
+        {"Install Kingpin Map", "Install Kingpin Map", false},
+        {"Installer f\xC3\xBCr Karte", "Installer f\xFCr Karte", false},
+        // À ça œ € – ÿ: the code page's upper half, 0x80 to 0x9F included.
+        {"\xC3\x80 \xC3\xA7\xC3\xA0 \xC5\x93 \xE2\x82\xAC 5 \xE2\x80\x93 \xC3\xBF", "\xC0 \xE7\xE0 \x9C \x80 5 \x96 \xFF",
+         false},
+        // Polish, Cyrillic, an emoji (four bytes) and a byte that is no UTF-8.
+        {"Mapa \xC5\x82\xC3\xB3" "d\xC5\xBA \xD0\x96 \xF0\x9F\x97\xBA \xFF!", "Mapa ?\xF3" "d? ? ? ?!", true},
+        {e255, cp255, false},
+        {e255 + "\xC3\xA9", "", false},
+    };
+    const std::string zip = sampleZip();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        zm.SetSFXCaption(c.caption);
+        fs::remove(exePath());
+        const int result = convert(zip);
+        std::vector<std::string> texts;
+        for (const Message& m : messages) texts.push_back(m.text);
+        if (c.expected.empty()) {
+            EXPECT_EQ(result, -9);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].id, 10801);
+            EXPECT_EQ(messages[0].text,
+                      "Error - On or more of the 4 property strings mentioned below exceeds 255 characters!"
+                      "\r\nSFXCaption + SFXDefaultDir + SFXCommandLine + SFXMessage = 269");
+            EXPECT_FALSE(fs::exists(exePath()));
+            continue;
+        }
+        ASSERT_EQ(result, 0);
+        const std::string out = testkit::readFile(exePath());
+        const size_t H = (12 + c.expected.size() + 3) & ~size_t(3);
+        std::string header = "MPV";
+        header += std::string("\0\0\1", 3);
+        header += char(H & 0xFF);
+        header += char(H >> 8);
+        header += char(c.expected.size()) + c.expected;
+        header.resize(H, '\0');
+        EXPECT_EQ(out.substr(stub.size(), H), header);
+        EXPECT_EQ(out.size(), stub.size() + H + zip.size());
+        EXPECT_EQ(texts, c.lossy ? std::vector<std::string>{"Warning - SFXCaption: characters that Windows-1252 "
+                                                            "cannot hold became \"?\""}
+                                 : std::vector<std::string>{});
+    }
+    // A conversion that fails says only that.
+    zm.SetSFXCaption("\xD0\x96");
+    const std::string icon = makeIconFile({{8, 1}});
+    zm.SFXIcon().SetBytes({icon.begin(), icon.end()});
+    EXPECT_EQ(convert(zip), -12);
+    EXPECT_TRUE(messages.empty());
+}
+
 struct FlagCase {
     SFXOpts options;
     OvrOpts overwrite;
