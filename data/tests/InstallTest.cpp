@@ -24,13 +24,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
 
 // Runs a shell command; its exit code, with stdout and stderr in output.
 int run(const std::string& command, std::string& output)
 {
     output.clear();
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    FILE* pipe = ::popen(("(" + command + ") 2>&1").c_str(), "r");
     if (!pipe) return -1;
     std::array<char, 4096> buffer{};
     size_t n;
@@ -49,8 +49,8 @@ bool have(const std::string& program)
 // no XDG folders, the installed programs first on PATH.
 std::string userEnv(const std::string& prefix, const std::string& home)
 {
-    return "env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u LD_LIBRARY_PATH HOME=" + quoted(home) + " PATH=" +
-           quoted(prefix + "/bin:/usr/bin:/bin") + " ";
+    return "env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u LD_LIBRARY_PATH HOME=" + shellQuoted(home) + " PATH=" +
+           shellQuoted(prefix + "/bin:/usr/bin:/bin") + " ";
 }
 
 // The files an installed tree must hold, below its prefix.
@@ -94,10 +94,11 @@ void packRealMap(const std::string& prefix)
     const std::string corpus = testkit::corpusDir();
     if (corpus.empty()) GTEST_SKIP() << "the shared corpus is absent";
     testkit::TempDir work, home;
-    const std::string env = "cd " + quoted(work.path()) + " && " + userEnv(prefix, home.path());
+    const std::string env = "cd " + shellQuoted(work.path()) + " && " + userEnv(prefix, home.path());
     // The game: a real map, and a file for each custom name it uses.
     fs::copy_file(corpus + "/bsp/2box4.bsp", work.file("kingpin/main/maps/2box4.bsp"));
     std::string out;
+    for (const char* list : {"skys.txt", "sounds.txt", "textures.txt"}) testkit::writeFile(work.file(list), "");
     ASSERT_EQ(run(env + "trovelin-cli list kingpin/main/maps/2box4.bsp", out), 0) << out;
     std::istringstream lines(out);
     int files = 0;
@@ -121,13 +122,13 @@ void packRealMap(const std::string& prefix)
     }
     ASSERT_NE(loaded, "") << out;
     EXPECT_TRUE(fs::equivalent(loaded, installedLibrary(prefix))) << loaded << " is the installed library";
-    ASSERT_EQ(run("unzip -tqq " + quoted(work.path() + "/out/map.zip"), out), 0) << out;
+    ASSERT_EQ(run("unzip -tqq " + shellQuoted(work.path() + "/out/map.zip"), out), 0) << out;
 
-    ASSERT_EQ(run(env + "XDG_DATA_HOME=" + quoted(home.path() + "/data") + " trovelin-cli sfx out/map.zip", out), 0)
+    ASSERT_EQ(run(env + "XDG_DATA_HOME=" + shellQuoted(home.path() + "/data") + " trovelin-cli sfx out/map.zip", out), 0)
         << out;
     EXPECT_NE(out.find("out/map.exe"), std::string::npos) << out;
     EXPECT_EQ(testkit::readFile(work.path() + "/out/map.exe").substr(0, 2), "MZ");
-    ASSERT_EQ(run("unzip -tqq " + quoted(work.path() + "/out/map.exe"), out), 0) << out;
+    ASSERT_EQ(run("unzip -tqq " + shellQuoted(work.path() + "/out/map.exe"), out), 0) << out;
     ASSERT_EQ(run(env + "trovelin-cli ls out/map.exe", out), 0) << out;
     EXPECT_NE(out.find("main/maps/2box4.bsp"), std::string::npos) << out;
 }
@@ -149,8 +150,8 @@ void startFromMenu(const std::string& prefix, bool withXdgDataHome)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const std::string command = "cd " + quoted(elsewhere.path()) + " && exec " + userEnv(prefix, home.path()) +
-                                    (withXdgDataHome ? "XDG_DATA_HOME=" + quoted(home.path() + "/data") + " " : "") +
+        const std::string command = "cd " + shellQuoted(elsewhere.path()) + " && exec " + userEnv(prefix, home.path()) +
+                                    (withXdgDataHome ? "XDG_DATA_HOME=" + shellQuoted(home.path() + "/data") + " " : "") +
                                     "QT_QPA_PLATFORM=offscreen " + exec + " >/dev/null 2>&1";
         ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
@@ -182,22 +183,25 @@ void startFromMenu(const std::string& prefix, bool withXdgDataHome)
 void validate(const std::string& prefix)
 {
     std::string out;
-    if (have("desktop-file-validate"))
+    if (have("desktop-file-validate")) {
         EXPECT_EQ(run("desktop-file-validate " +
-                          quoted(prefix + "/share/applications/org.example.trovelin.Trovelin.desktop"),
+                          shellQuoted(prefix + "/share/applications/org.example.trovelin.Trovelin.desktop"),
                       out),
                   0)
             << out;
-    if (have("appstreamcli"))
+        EXPECT_EQ(out, "");
+    }
+    if (have("appstreamcli")) {
         EXPECT_EQ(run("appstreamcli validate --no-net " +
-                          quoted(prefix + "/share/metainfo/org.example.trovelin.Trovelin.metainfo.xml"),
+                          shellQuoted(prefix + "/share/metainfo/org.example.trovelin.Trovelin.metainfo.xml"),
                       out),
                   0)
             << out;
+    }
     if (have("man")) {
         for (const char* page : {"trovelin.1.gz", "trovelin-cli.1.gz"}) {
             EXPECT_EQ(run("LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l " +
-                              quoted(prefix + "/share/man/man1/" + page) + " 2>&1 >/dev/null",
+                              shellQuoted(prefix + "/share/man/man1/" + page) + " 2>&1 >/dev/null",
                           out),
                       0)
                 << out;
@@ -212,7 +216,7 @@ TEST(InstalledTree, HoldsEverythingAndWorksFromAnyFolder)
 {
     testkit::TempDir prefix;
     std::string out;
-    ASSERT_EQ(run("cmake --install " + quoted(TROVELIN_BINARY_DIR) + " --prefix " + quoted(prefix.path()), out), 0)
+    ASSERT_EQ(run("cmake --install " + shellQuoted(TROVELIN_BINARY_DIR) + " --prefix " + shellQuoted(prefix.path()), out), 0)
         << out;
     if (!fs::exists(prefix.path() + "/share/trovelin/ZIPSFX.BIN")) GTEST_SKIP() << "the stub was not built";
     expectInstalledFiles(prefix.path());
@@ -227,8 +231,8 @@ TEST(DebianPackage, HasItsDependenciesPassesLintianAndWorksUnpacked)
     if (!have("dpkg-deb") || !have("dpkg-shlibdeps")) GTEST_SKIP() << "dpkg-deb or dpkg-shlibdeps is missing";
     testkit::TempDir packages, root;
     std::string out;
-    ASSERT_EQ(run("cpack -G DEB --config " + quoted(TROVELIN_BINARY_DIR "/CPackConfig.cmake") + " -B " +
-                      quoted(packages.path()),
+    ASSERT_EQ(run("cpack -G DEB --config " + shellQuoted(TROVELIN_BINARY_DIR "/CPackConfig.cmake") + " -B " +
+                      shellQuoted(packages.path()),
                   out),
               0)
         << out;
@@ -236,19 +240,19 @@ TEST(DebianPackage, HasItsDependenciesPassesLintianAndWorksUnpacked)
     for (const auto& entry : fs::directory_iterator(packages.path()))
         if (entry.path().extension() == ".deb") deb = entry.path().string();
     ASSERT_NE(deb, "") << out;
-    if (run("dpkg-deb -c " + quoted(deb) + " | grep -q ZIPSFX.BIN", out) != 0) GTEST_SKIP() << "the stub was not built";
+    if (run("dpkg-deb -c " + shellQuoted(deb) + " | grep -q ZIPSFX.BIN", out) != 0) GTEST_SKIP() << "the stub was not built";
 
-    ASSERT_EQ(run("dpkg-deb -f " + quoted(deb) + " Depends", out), 0) << out;
+    ASSERT_EQ(run("dpkg-deb -f " + shellQuoted(deb) + " Depends", out), 0) << out;
     for (const char* dependency : {"libc6", "libqt6widgets6", "libzip4", "libdeflate0", "libicu"})
         EXPECT_NE(out.find(dependency), std::string::npos) << dependency << " in " << out;
 
     if (have("lintian")) {
         // Errors fail; warnings are shown for the reader of the log.
-        EXPECT_EQ(run("lintian --fail-on error --no-tag-display-limit " + quoted(deb), out), 0) << out;
+        EXPECT_EQ(run("lintian --fail-on error --tag-display-limit 0 " + shellQuoted(deb), out), 0) << out;
         std::cout << out;
     }
 
-    ASSERT_EQ(run("dpkg-deb -x " + quoted(deb) + " " + quoted(root.path()), out), 0) << out;
+    ASSERT_EQ(run("dpkg-deb -x " + shellQuoted(deb) + " " + shellQuoted(root.path()), out), 0) << out;
     const std::string prefix = root.path() + "/usr";
     expectInstalledFiles(prefix);
     packRealMap(prefix);
