@@ -228,6 +228,9 @@ TEST(InstalledTree, HoldsEverythingAndWorksFromAnyFolder)
 
 TEST(DebianPackage, HasItsDependenciesPassesLintianAndWorksUnpacked)
 {
+#ifdef TROVELIN_SANITIZED
+    GTEST_SKIP() << "the package is made from the plain build, not the sanitizer build";
+#endif
     if (!have("dpkg-deb") || !have("dpkg-shlibdeps")) GTEST_SKIP() << "dpkg-deb or dpkg-shlibdeps is missing";
     testkit::TempDir packages, root;
     std::string out;
