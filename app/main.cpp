@@ -1,8 +1,11 @@
 // Trovelin: finds the textures, sounds and sky a Kingpin map needs beyond the
 // game's own, and lists them for packing.
 #include "Main.h"
+#include "UserFolder.h"
 
+#include "platform/Error.h"
 #include "platform/Hooks.h"
+#include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/QtPrompts.h"
@@ -11,11 +14,25 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <cstring>
+
 int main(int argc, char** argv)
 {
     platform::qt::Application app(argc, argv);
     platform::qt::QtPrompts prompts;
     platform::PromptsScope useQtPrompts(prompts);
+    // Started from the desktop's menu: the per-user folder is the
+    // application folder (UserFolder.h).
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], userfolder::Option) != 0) continue;
+        try {
+            userfolder::enter(userfolder::path(), {platform::installedDataDirectory(), platform::systemDataDirectory()});
+        } catch (const std::exception& error) {
+            platform::reportError(error);
+            return 1;
+        }
+        break;
+    }
     // Packing and converting run on this thread: the windows stay live
     // through these, and the pointer says the program is busy.
     platform::setProcessEventsHook([] { QCoreApplication::processEvents(); });

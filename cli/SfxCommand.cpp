@@ -17,8 +17,10 @@ const char* const SfxUsage =
     "with the extension .exe, with the installer settings of trovelin.ini in the\n"
     "working directory ([SFX]: Caption, Message, MessageType, CommandLine,\n"
     "OverwriteMode, Icon). The stub ZIPSFX.BIN is looked for where the SFXPath\n"
-    "default says, in the working directory and beside the program. The archive\n"
-    "goes to the trash. Prints the program's name; exit code 1 on failure.\n";
+    "default says, in the working directory, beside the program, in the\n"
+    "installed data folder (share/trovelin under the program's prefix) and in\n"
+    "/usr/share/trovelin. The archive goes to the trash. Prints the program's\n"
+    "name; exit code 1 on failure.\n";
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // trovelin-demo FOLDER: lays out a small demo for trying the program: a game
 // installation whose main/pak0.pak holds the stock textures, sounds and skies,
-// loose custom files, compiled maps and a map source that use both, and a
-// settings file pointing at it all (kept when it is already there).
+// loose custom files, compiled maps and a map source that use both, a
+// settings file pointing at it all (kept when it is already there), and the
+// program's two icons that SFX Options and the conversion read.
 #include "testkit/Fixtures.h"
 
 #include <filesystem>
@@ -69,6 +70,10 @@ int main(int argc, char** argv)
             write(main / "sound" / (std::string(s) + ".wav"), wav());
         for (const char* face : {"bk", "dn", "ft", "lf", "rt", "up"})
             write(main / "env" / (std::string("nightcity") + face + ".tga"), tga());
+
+        // The icons this build drew (data/), as an installed copy has them.
+        for (const char* icon : {"trovelin.ico", "sfx.ico"})
+            fs::copy_file(fs::path(TROVELIN_ICONS_DIR) / icon, root / icon, fs::copy_options::overwrite_existing);
 
         fs::create_directories(root / "out");
         if (!fs::exists(root / "trovelin.ini"))

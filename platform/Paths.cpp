@@ -3,7 +3,9 @@
 #include "Text.h"
 
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +42,27 @@ bool directoryExists(const std::string& path)
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+std::string programDirectory()
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return {};
+    std::string path(buffer, size_t(n));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string installedDataDirectory()
+{
+    const std::string program = programDirectory();
+    if (program.empty()) return {};
+    // TROVELIN_BIN_TO_DATA: the data folder seen from the programs' folder
+    // ("../share" for the usual layout).
+    return (std::filesystem::path(program) / TROVELIN_BIN_TO_DATA / "trovelin").lexically_normal().string();
+}
+
+std::string systemDataDirectory() { return "/usr/share/trovelin"; }
 
 namespace {
 

@@ -28,4 +28,14 @@ inline std::string besideProgram(std::string_view appDir, std::string_view name)
 bool fileExists(const std::string& path);
 bool directoryExists(const std::string& path);
 
+// The folder of the running program, empty when the system does not say.
+std::string programDirectory();
+
+// Where an installed copy keeps its data (the stub, the icons): share/trovelin
+// under the prefix the running program is installed in, found from the
+// program's own place, so a tree installed with any prefix finds its own.
+std::string installedDataDirectory();
+// The same for a packaged install: /usr/share/trovelin.
+std::string systemDataDirectory();
+
 } // namespace platform

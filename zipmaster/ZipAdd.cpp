@@ -31,17 +31,6 @@ std::string UpperExtension(const std::string& name)
     return ext;
 }
 
-// The folder of the running program, empty when the system does not say.
-std::string ProgramDirectory()
-{
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return {};
-    std::string path(buf, size_t(n));
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
-}
-
 const char* const StoreSuffixNames[] = {"gif", "png", "z",   "zip", "zoo", "arc", "lzh",  "arj", "taz",
                                         "tgz", "lha", "rar", "ace", "cab", "gz",  "gzip", "jar", "exe"};
 
@@ -70,10 +59,10 @@ void TZipMaster::LoadZipDll()
     // else whatever the system's search order finds.
     std::string path;
     const std::string inDirectory = FDLLDirectory + platform::NativeSeparator + ZipDllFileName;
-    const std::string besideProgram = platform::joinPath(ProgramDirectory(), ZipDllFileName);
+    const std::string besideProgram = platform::joinPath(platform::programDirectory(), ZipDllFileName);
     if (!FDLLDirectory.empty() && IsExistingFile(inDirectory))
         path = inDirectory;
-    else if (!ProgramDirectory().empty() && IsExistingFile(besideProgram))
+    else if (!platform::programDirectory().empty() && IsExistingFile(besideProgram))
         path = besideProgram;
     else
         path = ZipDllFileName;

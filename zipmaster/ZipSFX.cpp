@@ -29,10 +29,6 @@
 #include <unistd.h>
 #include <vector>
 
-#ifndef TROVELIN_DATA_DIR
-#define TROVELIN_DATA_DIR "/usr/local/share/trovelin"
-#endif
-
 namespace zipmaster {
 
 namespace {
@@ -62,16 +58,6 @@ bool shiftOffset(uint8_t* p, uint32_t shift)
     if (moved > UINT32_MAX) return false;
     putLe32(p, uint32_t(moved));
     return true;
-}
-
-std::string executableDirectory()
-{
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return {};
-    std::string path(buffer, size_t(n));
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
 }
 
 bool exists(const std::string& path)
@@ -301,9 +287,6 @@ int64_t TSfxFile::SeekEnd()
     return int64_t(::lseek(FFd, 0, SEEK_END));
 }
 
-std::string SfxInstalledDataDir() { return TROVELIN_DATA_DIR; }
-std::string SfxSystemDataDir() { return "/usr/share/trovelin"; }
-
 // ---------------------------------------------------------------- routines
 
 int TZipMaster::CopyBytes(TSfxFile& source, TSfxFile& destination, int64_t count)
@@ -427,9 +410,9 @@ int TZipMaster::BuildSFX()
     // program, the installed data directory, the system's data directory,
     // and last the library's directory.
     std::string stubPath = stubAt(FSFXPath);
-    const std::string candidates[] = {StubName, platform::joinPath(executableDirectory(), StubName),
-                                      platform::joinPath(SfxInstalledDataDir(), StubName),
-                                      platform::joinPath(SfxSystemDataDir(), StubName)};
+    const std::string candidates[] = {StubName, platform::joinPath(platform::programDirectory(), StubName),
+                                      platform::joinPath(platform::installedDataDirectory(), StubName),
+                                      platform::joinPath(platform::systemDataDirectory(), StubName)};
     for (const std::string& candidate : candidates) {
         if (!stubPath.empty()) break;
         FSFXPath = candidate;

@@ -52,9 +52,4 @@ private:
     bool FWriteFailed = false;
 };
 
-// The first candidate's case-insensitive twin and the other places the
-// conversion looks for the stub, in order (see BuildSFX).
-std::string SfxInstalledDataDir();
-std::string SfxSystemDataDir();
-
 } // namespace zipmaster

@@ -36,4 +36,7 @@ TEST(RunWithoutADisplay, ShowsTheMainJobAndExitsZero)
     EXPECT_NE(testkit::readFile(demo + "/textures.txt").find("walls/brick1.tga\r\n"), std::string::npos);
     EXPECT_TRUE(fs::exists(demo + "/out/demo.zip"));
     EXPECT_TRUE(fs::exists(demo + "/out/demo-sfx.exe"));
+    // The program's own icons, which SFX Options and the conversion read.
+    for (const char* icon : {"trovelin.ico", "sfx.ico"})
+        EXPECT_EQ(fs::exists(demo + "/" + icon) ? fs::file_size(demo + "/" + icon) : 0, 766u) << icon;
 }

@@ -1,0 +1,262 @@
+// An installed Trovelin, as a user gets it: `cmake --install` into a
+// temporary prefix, and the Debian package made by CPack and unpacked. The
+// installed programs run from a folder of their own with a HOME of their own,
+// on real maps, with the installed library and stub; the window started as
+// the menu entry starts it makes and seeds the per-user folder; the
+// validators accept the menu entry, the metainfo, the manual pages and the
+// package.
+#include "testkit/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
+
+// Runs a shell command; its exit code, with stdout and stderr in output.
+int run(const std::string& command, std::string& output)
+{
+    output.clear();
+    FILE* pipe = ::popen(("(" + command + ") 2>&1").c_str(), "r");
+    if (!pipe) return -1;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool have(const std::string& program)
+{
+    std::string ignored;
+    return run("command -v " + program, ignored) == 0;
+}
+
+// The environment of a user who has never run Trovelin: a HOME of their own,
+// no XDG folders, the installed programs first on PATH.
+std::string userEnv(const std::string& prefix, const std::string& home)
+{
+    return "env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u LD_LIBRARY_PATH HOME=" + shellQuoted(home) + " PATH=" +
+           shellQuoted(prefix + "/bin:/usr/bin:/bin") + " ";
+}
+
+// The files an installed tree must hold, below its prefix.
+const char* const InstalledFiles[] = {
+    "bin/trovelin",
+    "bin/trovelin-cli",
+    "share/trovelin/ZIPSFX.BIN",
+    "share/trovelin/trovelin.ico",
+    "share/trovelin/sfx.ico",
+    "share/applications/org.example.trovelin.Trovelin.desktop",
+    "share/metainfo/org.example.trovelin.Trovelin.metainfo.xml",
+    "share/icons/hicolor/32x32/apps/trovelin.png",
+    "share/icons/hicolor/128x128/apps/trovelin.png",
+    "share/icons/hicolor/scalable/apps/trovelin.svg",
+    "share/man/man1/trovelin.1.gz",
+    "share/man/man1/trovelin-cli.1.gz",
+    "share/doc/trovelin/copyright",
+};
+
+// The compression library below the prefix ("" when there is none).
+std::string installedLibrary(const std::string& prefix)
+{
+    for (const auto& entry : fs::recursive_directory_iterator(prefix))
+        if (entry.path().filename() == "libzipdll.so") return entry.path().string();
+    return {};
+}
+
+void expectInstalledFiles(const std::string& prefix)
+{
+    for (const char* file : InstalledFiles) EXPECT_TRUE(fs::is_regular_file(prefix + "/" + file)) << file;
+    EXPECT_NE(installedLibrary(prefix), "");
+    EXPECT_EQ(testkit::readFile(prefix + "/share/trovelin/trovelin.ico"),
+              testkit::readFile(TROVELIN_BINARY_DIR "/data/trovelin.ico"));
+}
+
+// trovelin-cli list, pack and sfx on a real map, from a fresh folder with a
+// fresh HOME: the pack must load the installed library (the dynamic linker
+// says which file it opened) and sfx must find the installed stub.
+void packRealMap(const std::string& prefix)
+{
+    const std::string corpus = testkit::corpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "the shared corpus is absent";
+    testkit::TempDir work, home;
+    const std::string env = "cd " + shellQuoted(work.path()) + " && " + userEnv(prefix, home.path());
+    // The game: a real map, and a file for each custom name it uses.
+    fs::copy_file(corpus + "/bsp/2box4.bsp", work.file("kingpin/main/maps/2box4.bsp"));
+    std::string out;
+    for (const char* list : {"skys.txt", "sounds.txt", "textures.txt"}) testkit::writeFile(work.file(list), "");
+    ASSERT_EQ(run(env + "trovelin-cli list kingpin/main/maps/2box4.bsp", out), 0) << out;
+    std::istringstream lines(out);
+    int files = 0;
+    for (std::string line; std::getline(lines, line); ++files) {
+        ASSERT_EQ(line.rfind("/main/", 0), 0u) << line;
+        if (!fs::exists(work.path() + "/kingpin" + line)) testkit::writeFile(work.file("kingpin" + line), line);
+    }
+    ASSERT_GT(files, 2) << out;
+
+    fs::create_directories(work.path() + "/out");
+    ASSERT_EQ(run(env + "LD_DEBUG=libs trovelin-cli pack -o out/map.zip --install kingpin kingpin/main/maps/2box4.bsp",
+                  out),
+              0)
+        << out;
+    // The dynamic linker's report names the library file it started.
+    std::string loaded;
+    std::istringstream report(out);
+    for (std::string line; std::getline(report, line);) {
+        const size_t at = line.find("calling init: ");
+        if (at != std::string::npos && line.ends_with("/libzipdll.so")) loaded = line.substr(at + 14);
+    }
+    ASSERT_NE(loaded, "") << out;
+    EXPECT_TRUE(fs::equivalent(loaded, installedLibrary(prefix))) << loaded << " is the installed library";
+    ASSERT_EQ(run("unzip -tqq " + shellQuoted(work.path() + "/out/map.zip"), out), 0) << out;
+
+    ASSERT_EQ(run(env + "XDG_DATA_HOME=" + shellQuoted(home.path() + "/data") + " trovelin-cli sfx out/map.zip", out), 0)
+        << out;
+    EXPECT_NE(out.find("out/map.exe"), std::string::npos) << out;
+    EXPECT_EQ(testkit::readFile(work.path() + "/out/map.exe").substr(0, 2), "MZ");
+    ASSERT_EQ(run("unzip -tqq " + shellQuoted(work.path() + "/out/map.exe"), out), 0) << out;
+    ASSERT_EQ(run(env + "trovelin-cli ls out/map.exe", out), 0) << out;
+    EXPECT_NE(out.find("main/maps/2box4.bsp"), std::string::npos) << out;
+}
+
+// The window as the menu entry starts it (its Exec line, from a folder that
+// is not the application folder): once the per-user folder holds both icons
+// the program must be running in it, as its working directory.
+void startFromMenu(const std::string& prefix, bool withXdgDataHome)
+{
+    testkit::TempDir elsewhere, home;
+    std::string exec;
+    std::ifstream entry(prefix + "/share/applications/org.example.trovelin.Trovelin.desktop");
+    for (std::string line; std::getline(entry, line);)
+        if (line.rfind("Exec=", 0) == 0) exec = line.substr(5);
+    ASSERT_EQ(exec, "trovelin --user-folder");
+    const std::string folder =
+        withXdgDataHome ? home.path() + "/data/trovelin" : home.path() + "/.local/share/trovelin";
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string command = "cd " + shellQuoted(elsewhere.path()) + " && exec " + userEnv(prefix, home.path()) +
+                                    (withXdgDataHome ? "XDG_DATA_HOME=" + shellQuoted(home.path() + "/data") + " " : "") +
+                                    "QT_QPA_PLATFORM=offscreen " + exec + " >/dev/null 2>&1";
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    bool seeded = false;
+    std::string cwd;
+    for (int i = 0; i < 300 && !seeded; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::error_code error;
+        cwd = fs::read_symlink("/proc/" + std::to_string(child) + "/cwd", error).string();
+        seeded = fs::exists(folder + "/trovelin.ico") && fs::exists(folder + "/sfx.ico") && cwd == folder;
+        int status = 0;
+        if (!seeded && ::waitpid(child, &status, WNOHANG) == child) {
+            ADD_FAILURE() << "the program ended with status " << status;
+            return;
+        }
+    }
+    // Still running: the first start's "Setup Path" window is waiting.
+    const bool running = ::waitpid(child, nullptr, WNOHANG) == 0;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(seeded) << "working directory " << cwd;
+    EXPECT_TRUE(running);
+    for (const char* icon : {"trovelin.ico", "sfx.ico"})
+        EXPECT_EQ(testkit::readFile(folder + "/" + icon), testkit::readFile(prefix + "/share/trovelin/" + icon));
+    EXPECT_TRUE(fs::is_empty(elsewhere.path())) << "nothing is written where it was started";
+}
+
+void validate(const std::string& prefix)
+{
+    std::string out;
+    if (have("desktop-file-validate")) {
+        EXPECT_EQ(run("desktop-file-validate " +
+                          shellQuoted(prefix + "/share/applications/org.example.trovelin.Trovelin.desktop"),
+                      out),
+                  0)
+            << out;
+        EXPECT_EQ(out, "");
+    }
+    if (have("appstreamcli")) {
+        EXPECT_EQ(run("appstreamcli validate --no-net " +
+                          shellQuoted(prefix + "/share/metainfo/org.example.trovelin.Trovelin.metainfo.xml"),
+                      out),
+                  0)
+            << out;
+    }
+    if (have("man")) {
+        for (const char* page : {"trovelin.1.gz", "trovelin-cli.1.gz"}) {
+            EXPECT_EQ(run("LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l " +
+                              shellQuoted(prefix + "/share/man/man1/" + page) + " 2>&1 >/dev/null",
+                          out),
+                      0)
+                << out;
+            EXPECT_EQ(out, "") << page;
+        }
+    }
+}
+
+} // namespace
+
+TEST(InstalledTree, HoldsEverythingAndWorksFromAnyFolder)
+{
+    testkit::TempDir prefix;
+    std::string out;
+    ASSERT_EQ(run("cmake --install " + shellQuoted(TROVELIN_BINARY_DIR) + " --prefix " + shellQuoted(prefix.path()), out), 0)
+        << out;
+    if (!fs::exists(prefix.path() + "/share/trovelin/ZIPSFX.BIN")) GTEST_SKIP() << "the stub was not built";
+    expectInstalledFiles(prefix.path());
+    validate(prefix.path());
+    startFromMenu(prefix.path(), false);
+    startFromMenu(prefix.path(), true);
+    packRealMap(prefix.path());
+}
+
+TEST(DebianPackage, HasItsDependenciesPassesLintianAndWorksUnpacked)
+{
+#ifdef TROVELIN_SANITIZED
+    GTEST_SKIP() << "the package is made from the plain build, not the sanitizer build";
+#endif
+    if (!have("dpkg-deb") || !have("dpkg-shlibdeps")) GTEST_SKIP() << "dpkg-deb or dpkg-shlibdeps is missing";
+    testkit::TempDir packages, root;
+    std::string out;
+    ASSERT_EQ(run("cpack -G DEB --config " + shellQuoted(TROVELIN_BINARY_DIR "/CPackConfig.cmake") + " -B " +
+                      shellQuoted(packages.path()),
+                  out),
+              0)
+        << out;
+    std::string deb;
+    for (const auto& entry : fs::directory_iterator(packages.path()))
+        if (entry.path().extension() == ".deb") deb = entry.path().string();
+    ASSERT_NE(deb, "") << out;
+    if (run("dpkg-deb -c " + shellQuoted(deb) + " | grep -q ZIPSFX.BIN", out) != 0) GTEST_SKIP() << "the stub was not built";
+
+    ASSERT_EQ(run("dpkg-deb -f " + shellQuoted(deb) + " Depends", out), 0) << out;
+    for (const char* dependency : {"libc6", "libqt6widgets6", "libzip4", "libdeflate0", "libicu"})
+        EXPECT_NE(out.find(dependency), std::string::npos) << dependency << " in " << out;
+
+    if (have("lintian")) {
+        // Errors fail; warnings are shown for the reader of the log.
+        EXPECT_EQ(run("lintian --fail-on error --tag-display-limit 0 " + shellQuoted(deb), out), 0) << out;
+        std::cout << out;
+    }
+
+    ASSERT_EQ(run("dpkg-deb -x " + shellQuoted(deb) + " " + shellQuoted(root.path()), out), 0) << out;
+    const std::string prefix = root.path() + "/usr";
+    expectInstalledFiles(prefix);
+    packRealMap(prefix);
+}
