@@ -35,14 +35,6 @@ protected:
     {
         app.write("trovelin.ini", "[Path]\nKingpinInstallPath=" + install + "\n" + options);
     }
-
-    QStringList addMap()
-    {
-        form->MMFileClearClick();
-        prompts.files.push_back(mapFile);
-        form->MMFileOpenMapClick();
-        return linesOf(form->Custom);
-    }
 };
 
 } // namespace
@@ -81,15 +73,15 @@ TEST_F(DeepScanMenu, OnItListsTheFurtherFilesAndCountsTheMissingOnes)
 {
     settings("");
     makeForm();
-    EXPECT_EQ(addMap(), QStringList{"/main/maps/base.bsp"});
+    EXPECT_EQ(addMapAnew(mapFile), QStringList{"/main/maps/base.bsp"});
     EXPECT_TRUE(form->StatusBar->currentMessage().isEmpty()) << "off changes nothing";
 
     form->MMSetupDeepScan->trigger();
-    EXPECT_EQ(addMap(), (QStringList{"/main/maps/base.bsp", "/main/models/actors/runt/head_002.tga",
+    EXPECT_EQ(addMapAnew(mapFile), (QStringList{"/main/maps/base.bsp", "/main/models/actors/runt/head_002.tga",
                                      "/main/models/crate/crate.pcx", "/main/models/crate/tris.md2"}));
     EXPECT_EQ(form->StatusBar->currentMessage(), "2 files missing on disk");
     app.write("kingpin/main/models/crate/crate.pcx", "c");
-    EXPECT_EQ(addMap().size(), 4);
+    EXPECT_EQ(addMapAnew(mapFile).size(), 4);
     EXPECT_EQ(form->StatusBar->currentMessage(), "1 file missing on disk");
     EXPECT_TRUE(prompts.shown.empty());
 }

@@ -217,7 +217,8 @@ protected:
                  "{\n\"classname\" \"misc_x\"\n\"model\" \"../../etc/passwd.md2\"\n}\n"
                  "{\n\"classname\" \"misc_y\"\n\"model\" \"models/broken.md2\"\n}\n"
                  "{\n\"classname\" \"misc_z\"\n\"model\" \"models/bad.mdx\"\n}\n"
-                 "{\n\"classname\" \"func_train\"\n\"noise\" \"trains/move.wav\"\n}\n"}));
+                 "{\n\"classname\" \"func_train\"\n\"noise\" \"trains/move.wav\"\n}\n"
+                 "{\n\"classname\" \"target_speaker\"\n\"noise\" \"../../up\"\n}\n"}));
     }
 
     static maps::IntakeOptions deep(bool on)
@@ -264,7 +265,7 @@ TEST_F(DeepIntake, ListsEveryFileTheMapNeedsAndNothingStock)
     const std::string& text = prompts.shown[0].text;
     EXPECT_EQ(text.find("The deep scan of " + mapPath), 0u) << text;
     for (const char* named : {"\"sky \"", "../../etc/passwd.md2", "models/broken.md2", "models/bad.mdx",
-                              "\"trains/move.wav.wav\"", "misc_x"})
+                              "\"trains/move.wav.wav\"", "misc_x", "/main/sound/../../up.wav"})
         EXPECT_NE(text.find(named), std::string::npos) << named << " in\n" << text;
 
     EXPECT_EQ(intake.whyListed("/main/models/props/crate/crate.pcx"),
@@ -300,9 +301,9 @@ TEST_F(DeepIntake, OffChangesNothing)
     ASSERT_TRUE(intake.addMap(mapPath, deep(false)));
     EXPECT_EQ(intake.custom.items(), plain.custom.items());
     EXPECT_EQ(intake.custom.items(),
-              (V{"/main/maps/m.bsp", "/main/sound/trains/move.wav", "/main/textures/custom/door.tga",
-                 "/main/textures/paked/wall.tga"}))
-        << "the stock lists alone decide";
+              (V{"/main/maps/m.bsp", "/main/sound/../../up.wav", "/main/sound/trains/move.wav",
+                 "/main/textures/custom/door.tga", "/main/textures/paked/wall.tga"}))
+        << "the stock lists alone decide, and a noise may climb out of main/ as ever";
     EXPECT_TRUE(prompts.shown.empty());
 }
 
