@@ -3,6 +3,7 @@
 #include "About.h"
 #include "InsertDlg.h"
 #include "Load.h"
+#include "PasswordDlg.h"
 #include "Path.h"
 #include "Progress.h"
 #include "SFX.h"
@@ -423,6 +424,8 @@ void TMainForm::setUpZipMaster()
     ZipMaster->SetVersionInfo("1.60 N");
     ZipMaster->SetAddStoreSuffixes({assGIF, assPNG, assZ, assZIP, assZOO, assARC, assLZH, assARJ, assTAZ, assTGZ,
                                     assLHA, assRAR, assACE, assCAB, assGZ, assGZIP, assJAR});
+    // Whoever packs with a password types it here.
+    SetPasswordDialogRunner(packaging::runPasswordWindow);
     ZipMaster->OnProgress = [this](TZipMaster* sender, ProgressType type, const std::string& name, int32_t size) {
         ZipMasterProgress(sender, type, name, size);
     };

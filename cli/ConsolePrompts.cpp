@@ -4,6 +4,23 @@
 
 namespace cli {
 
+ConsolePrompts::ConsolePrompts()
+{
+    zipmaster::SetPasswordDialogRunner(
+        [this](const zipmaster::PasswordDialogRequest& request, std::string&) { return password(request); });
+}
+
+ConsolePrompts::~ConsolePrompts() { zipmaster::SetPasswordDialogRunner({}); }
+
+int ConsolePrompts::password(const zipmaster::PasswordDialogRequest& request)
+{
+    std::string prompt = request.prompt;
+    while (!prompt.empty() && prompt.back() == ' ') prompt.pop_back();
+    std::cerr << request.title << ": " << prompt << ": answered Cancel, trovelin-cli does not prompt\n";
+    m_problem = true;
+    return zipmaster::TPasswordDlg::mrCancel;
+}
+
 platform::Answer ConsolePrompts::message(const std::string& text, const std::string& caption, platform::Icon icon,
                                          platform::Buttons buttons)
 {

@@ -2,6 +2,8 @@
 
 #include "zipmaster/ZipMstr.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 
@@ -21,8 +23,11 @@ const char* const LsUsage =
     "  --json  print one JSON object instead\n"
     "\n"
     "Names are printed in the system's encoding; a byte that is not valid\n"
-    "UTF-8, and a control character, is written as \\xNN. Exit code 1 when\n"
-    "the archive could not be read, 0 otherwise (warnings included).\n";
+    "UTF-8, and a control character, is written as \\xNN. In JSON each such\n"
+    "byte of a name is U+FFFD instead, and that entry also has \"name_bytes\":\n"
+    "the name's exact bytes in base64 (entries whose name is valid UTF-8 have\n"
+    "none). Exit code 1 when the archive could not be read, 0 otherwise\n"
+    "(warnings included).\n";
 
 // Length of the valid UTF-8 sequence at s[i], 0 when there is none.
 size_t utf8Length(const std::string& s, size_t i)
@@ -71,13 +76,44 @@ std::string printable(const std::string& s)
     return out;
 }
 
-// A JSON string; bytes that are no UTF-8 become the text \xNN.
-std::string jsonString(const std::string& s)
+bool validUtf8(const std::string& s)
+{
+    for (size_t i = 0; i < s.size();) {
+        const size_t n = utf8Length(s, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string base64(const std::string& bytes)
+{
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, bytes.size() - i);
+        uint32_t group = 0;
+        for (size_t k = 0; k < 3; ++k) group = (group << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0);
+        for (size_t k = 0; k < 4; ++k) out += k <= n ? digits[(group >> (18 - 6 * k)) & 63] : '=';
+    }
+    return out;
+}
+
+// What a byte that is no UTF-8 becomes in a JSON string.
+enum class Invalid { Escaped, Replaced };
+
+// A JSON string; bytes that are no UTF-8 become the text \xNN, or U+FFFD.
+std::string jsonString(const std::string& s, Invalid invalid = Invalid::Escaped)
 {
     std::string out = "\"";
     for (size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
         const size_t n = utf8Length(s, i);
+        if (n == 0 && invalid == Invalid::Replaced) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
         if (n == 0) {
             out += "\\\\x";
             out += hexByte(c).substr(2);
@@ -174,7 +210,10 @@ int runLs(const std::vector<std::string>& args, std::ostream& out, std::ostream&
             << ", \"dir_only_count\": " << zm.DirOnlyCount() << ", \"entries\": [";
         const char* sep = "";
         for (const auto& e : zm.DirEntries()) {
-            out << sep << "{\"name\": " << jsonString(e->EntryName) << ", \"unpacked_size\": " << e->UnpackedSize
+            // The name stays readable; where that loses bytes, they follow.
+            out << sep << "{\"name\": " << jsonString(e->EntryName, Invalid::Replaced);
+            if (!validUtf8(e->EntryName)) out << ", \"name_bytes\": \"" << base64(e->EntryName) << '"';
+            out << ", \"unpacked_size\": " << e->UnpackedSize
                 << ", \"packed_size\": " << e->PackedSize << ", \"method\": " << e->Method
                 << ", \"crc32\": " << e->Crc32 << ", \"encrypted\": " << (e->IsEncrypted ? "true" : "false")
                 << ", \"local_header_offset\": " << e->LocalHeaderOffset << "}";

@@ -4,6 +4,7 @@
 
 #include "ConsolePrompts.h"
 #include "InstallFolder.h"
+#include "SfxCommand.h"
 
 #include "maps/MapIntake.h"
 #include "platform/Paths.h"
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <iostream>
 
 namespace cli {
@@ -20,7 +22,7 @@ namespace {
 
 const char* const PackUsage =
     "usage: trovelin-cli pack -o ARCHIVE [--install DIR] [--no-textures] [--no-sounds]\n"
-    "                         [--no-sky] [--no-bsp] [--map] [--deep] MAP... [--insert FILE...]\n"
+    "                         [--no-sky] [--no-bsp] [--map] [--deep] [--sfx] MAP... [--insert FILE...]\n"
     "\n"
     "Analyses the maps as 'list' does, adds the --insert files (under the install\n"
     "folder) and packs every listed file with its folder names into ARCHIVE at\n"
@@ -31,8 +33,23 @@ const char* const PackUsage =
     "Each file that could not be packed is named on stdout after the summary, with\n"
     "what listed it: \"missing: LINE<tab>from maps/a.bsp, key \"noise\"\".\n"
     "\n"
-    "Exit code: 0 every file packed, 2 some files missing (the archive holds the\n"
-    "rest), 1 failure.\n";
+    "--sfx (with -o NAME.zip) then turns the archive into the self-extracting\n"
+    "program NAME.exe as 'sfx' does, with the [SFX] settings of trovelin.ini, and\n"
+    "prints its name; the archive goes to the trash. When that fails the archive\n"
+    "is left in place and the exit code is 1.\n"
+    "\n"
+    "Exit code: 0 every file packed, 2 some files missing (the archive, or the\n"
+    "program, holds the rest), 1 failure.\n";
+
+// Whether name ends in ".zip", in any letter case: the only archives the
+// conversion takes.
+bool endsInZip(const std::string& name)
+{
+    if (name.size() < 4) return false;
+    std::string extension = name.substr(name.size() - 4);
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".zip";
+}
 
 // A file picked under the install folder as the insert dialog enters it:
 // "/" and its path below the install folder, with forward slashes.
@@ -60,7 +77,7 @@ int runPack(const std::vector<std::string>& args)
     maps::IntakeOptions options;
     std::vector<std::string> mapFiles, inserts;
     std::string output, install;
-    bool inserting = false;
+    bool inserting = false, sfx = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -77,6 +94,7 @@ int runPack(const std::vector<std::string>& args)
         else if (arg == "--no-bsp") options.bsp = false;
         else if (arg == "--map") options.map = true;
         else if (arg == "--deep") options.deep = true;
+        else if (arg == "--sfx") sfx = true;
         else if (arg.size() > 1 && arg[0] == '-') {
             std::cerr << "trovelin-cli pack: unknown option " << arg << "\n" << PackUsage;
             return 1;
@@ -87,6 +105,11 @@ int runPack(const std::vector<std::string>& args)
     if (output.empty() || (mapFiles.empty() && inserts.empty())) {
         std::cerr << "trovelin-cli pack: an archive (-o) and at least one map or --insert file are needed\n"
                   << PackUsage;
+        return 1;
+    }
+    if (sfx && !endsInZip(output)) {
+        std::cerr << "trovelin-cli pack: --sfx makes NAME.exe from -o NAME.zip; " << output
+                  << " does not end in .zip\n";
         return 1;
     }
     const std::string appDir = platform::currentDirectory();
@@ -160,7 +183,9 @@ int runPack(const std::vector<std::string>& args)
     for (const std::string& entry : missingEntries)
         std::cout << "missing: " << entry << '\t' << intake.whyListed(entry) << '\n';
     if (packed <= 0) return 1;
-    return missing.empty() && !console.problemReported() ? 0 : 2;
+    const int code = missing.empty() && !console.problemReported() ? 0 : 2;
+    if (sfx && convertWithSettings(zm, appDir, std::cout, std::cerr) != 0) return 1;
+    return code;
 }
 
 } // namespace cli

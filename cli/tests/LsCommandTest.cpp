@@ -1,7 +1,8 @@
 // trovelin-cli ls, called as the tool calls it.
-#include "TestSupport.h"
-#include "ZipBuilder.h"
 #include "cli/LsCommand.h"
+#include "platform/ScriptedPrompts.h"
+#include "testkit/Fixtures.h"
+#include "zipmaster/tests/ZipBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ TEST_F(LsCommandTest, JsonHoldsTheSameAndParses)
         "\"entries\": [{\"name\": \"maps/a.bsp\", \"unpacked_size\": 4, \"packed_size\": 4, \"method\": 0, "
         "\"crc32\": " + std::to_string(ziptest::crc32("IBSP")) +
         ", \"encrypted\": false, \"local_header_offset\": 0}, "
-        "{\"name\": \"bad\\\\xFF\\u0001name\", \"unpacked_size\": 2, \"packed_size\": 2, \"method\": 8, "
+        "{\"name\": \"bad\xEF\xBF\xBD\\u0001name\", \"name_bytes\": \"YmFk/wFuYW1l\", \"unpacked_size\": 2, \"packed_size\": 2, \"method\": 8, "
         "\"crc32\": " + std::to_string(ziptest::crc32("xy")) +
         ", \"encrypted\": false, \"local_header_offset\": 79}], \"messages\": [], \"failed\": false}\n";
     EXPECT_EQ(r.out, expected);
@@ -91,10 +92,43 @@ TEST_F(LsCommandTest, JsonHoldsTheSameAndParses)
         const std::string file = dir.file("out.json");
         testkit::writeFile(file, r.out);
         EXPECT_EQ(std::system(("python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); "
-                               "assert d[\"entries\"][1][\"name\"] == \"bad\\\\xFF\\x01name\"' '" + file + "'")
+                               "assert d[\"entries\"][1][\"name\"] == \"bad\\ufffd\\x01name\"' '" + file + "'")
                                   .c_str()),
                   0);
     }
+}
+
+// A name that really holds the text \x81 and one that holds the byte 0x81
+// must not look alike; the bytes of the second are there to be had.
+TEST_F(LsCommandTest, JsonNamesThatAreNoUtf8CarryTheirBytes)
+{
+    ziptest::ZipSpec s;
+    for (const char* name : {"lit\\x81.tga", "raw\x81.tga", "caf\xC3\xA9.tga", "ab\x81\x82", "\xC3"})
+        s.entries.push_back({.name = name, .data = "x", .versionMadeBy = 30, .host = 3});
+    const LsRun r = ls({"--json", write(ziptest::makeZip(s).bytes)});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string names[] = {
+        "{\"name\": \"lit\\\\x81.tga\", \"unpacked_size\"",
+        "{\"name\": \"raw\xEF\xBF\xBD.tga\", \"name_bytes\": \"cmF3gS50Z2E=\", \"unpacked_size\"",
+        "{\"name\": \"caf\xC3\xA9.tga\", \"unpacked_size\"",
+        "{\"name\": \"ab\xEF\xBF\xBD\xEF\xBF\xBD\", \"name_bytes\": \"YWKBgg==\", \"unpacked_size\"",
+        "{\"name\": \"\xEF\xBF\xBD\", \"name_bytes\": \"ww==\", \"unpacked_size\"",
+    };
+    for (const std::string& name : names) EXPECT_NE(r.out.find(name), std::string::npos) << name << "\n" << r.out;
+
+    // Another reader gets every name's exact bytes back: from name_bytes
+    // where it is given, else from name itself.
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+    const std::string file = dir.file("out.json");
+    testkit::writeFile(file, r.out);
+    EXPECT_EQ(std::system(("python3 -c 'import json,sys,base64\n"
+                           "d = json.load(open(sys.argv[1]))\n"
+                           "got = [base64.b64decode(e[\"name_bytes\"]) if \"name_bytes\" in e else e[\"name\"].encode()"
+                           " for e in d[\"entries\"]]\n"
+                           "assert got == [rb\"lit\\x81.tga\", b\"raw\\x81.tga\", b\"caf\\xc3\\xa9.tga\", b\"ab\\x81\\x82\","
+                           " b\"\\xc3\"], got' '" + file + "'")
+                              .c_str()),
+              0);
 }
 
 TEST_F(LsCommandTest, AFailedListExitsWithOne)
