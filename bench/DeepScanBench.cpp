@@ -6,30 +6,18 @@
 // scan's line reader (lines end at CR) takes as one long line; each is
 // measured again as a CR LF copy, the form that reader is made for. Best of
 // --runs (default 7). Needs ../shared/corpus.
+#include "BestOf.h"
 #include "maps/MapIntake.h"
 #include "platform/ScriptedPrompts.h"
 #include "testkit/Fixtures.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double bestOf(int runs, const std::function<void()>& job)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        job();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
+using bench::bestOf;
 
 } // namespace
 
