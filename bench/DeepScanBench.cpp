@@ -15,11 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
 using bench::bestOf;
-
-} // namespace
 
 int main(int argc, char** argv)
 {
