@@ -9,6 +9,7 @@
 #include "SFX.h"
 
 #include "maps/BspReader.h"
+#include "maps/DeepScan.h"
 #include "maps/MapReader.h"
 #include "maps/StockListBuilder.h"
 #include "maps/StockLists.h"
@@ -87,6 +88,8 @@ void TMainForm::createMenu()
     MMSetup = MainMenu->addMenu("&Setup");
     item(MMSetup, MMSetupPath, "MMSetupPath", "Path...", &TMainForm::MMSetupPathClick);
     item(MMSetup, MMSetupSFX, "MMSetupSFX", "SFX Options", &TMainForm::MMSetupSFXClick);
+    item(MMSetup, MMSetupDeepScan, "MMSetupDeepScan", "Deep Scan", &TMainForm::MMSetupDeepScanClick);
+    MMSetupDeepScan->setCheckable(true);
     item(MMSetup, MMSetupStockLists, "MMSetupStockLists", "Build Stock Lists...", &TMainForm::MMSetupStockListsClick);
     MMHelp = MainMenu->addMenu("&Help");
     item(MMHelp, MMHelpAbout, "MMHelpAbout", "About", &TMainForm::MMHelpAboutClick);
@@ -199,6 +202,8 @@ void TMainForm::FormCreate()
     m_intake->readBsp = [this](const std::string& path) { ReadBspFile(path); };
     m_intake->readMap = [this](const std::string& path) { ReadMapFile(path); };
     maps::loadStockLists(m_appDir, m_intake->stock);
+    // Deep scan: off unless the settings say "1".
+    MMSetupDeepScan->setChecked(platform::IniFile(settingsFile()).readString("Options", "DeepScan", "0") == "1");
 }
 
 void TMainForm::FormClose()
@@ -226,6 +231,7 @@ maps::IntakeOptions TMainForm::intakeOptions() const
     options.sky = CBSky->isChecked();
     options.bsp = CBBsp->isChecked();
     options.map = CBMap->isChecked();
+    options.deep = MMSetupDeepScan->isChecked();
     return options;
 }
 
@@ -266,9 +272,13 @@ void TMainForm::MMFileOpenMapClick()
         OpenDialog.initialDir = platform::IniFile(settingsFile()).readString("Path", "DefaultMapPath", m_appDir);
         const std::optional<std::string> chosen = platform::prompts().openFile(OpenDialog);
         if (!chosen) return;
-        if (!lists.addMap(*chosen, intakeOptions())) return;
+        const maps::IntakeOptions options = intakeOptions();
+        if (options.deep) lists.installPath = platform::IniFile(settingsFile()).readString("Path", "KingpinInstallPath", "");
+        if (!lists.addMap(*chosen, options)) return;
         showLists();
         setLoadedState(true);
+        // Deep scan: what packing would miss, before the user packs.
+        if (options.deep) StatusBar->showMessage(toQString(maps::missingOnDiskText(lists.missingOnDisk().size())));
     });
 }
 
@@ -357,6 +367,14 @@ void TMainForm::MMSetupStockListsClick()
         platform::prompts().message(text, platform::applicationTitle(),
                                     skipped.empty() ? platform::Icon::Information : platform::Icon::Warning,
                                     platform::Buttons::Ok);
+    });
+}
+
+void TMainForm::MMSetupDeepScanClick()
+{
+    // Checkable: Qt has already moved the mark when this runs.
+    platform::guarded([this] {
+        platform::IniFile(settingsFile()).writeString("Options", "DeepScan", MMSetupDeepScan->isChecked() ? "1" : "0");
     });
 }
 

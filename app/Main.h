@@ -51,6 +51,8 @@ public:
     QAction *MMFileOpenMap, *MMFileClear, *MMFileExtractTo, *MMFileConvertSFX, *MMFileExit;
     QAction* MMEditInsert;
     QAction *MMSetupPath, *MMSetupSFX, *MMSetupStockLists;
+    // "Deep Scan": checkable, kept as [Options] DeepScan of trovelin.ini.
+    QAction* MMSetupDeepScan;
     QAction* MMHelpAbout;
 
     QToolBar* ToolBar;
@@ -102,6 +104,8 @@ public slots:
     // Rebuilds the stock lists from the .pak archives of the install path,
     // asking before it replaces lists that exist, and reloads them.
     void MMSetupStockListsClick();
+    // Stores the new mark of "Deep Scan"; maps added from now on follow it.
+    void MMSetupDeepScanClick();
     void MMHelpAboutClick();
 
     void SBOpenClick();

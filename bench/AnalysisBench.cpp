@@ -6,6 +6,7 @@
 // Goals: (a) and (b) at no less than half the speed of `wc -l`; (c) look-ups
 // cost no more than the reading. Prints one line a case; exit 1 on a miss.
 #include "maps/BspReader.h"
+#include "BestOf.h"
 #include "maps/MapIntake.h"
 #include "maps/MapReader.h"
 #include "platform/ScriptedPrompts.h"
@@ -24,18 +25,7 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double bestOf(int runs, const std::function<void()>& job)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        job();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
+using bench::bestOf;
 
 void wcLines(const std::string& path)
 {

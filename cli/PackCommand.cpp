@@ -3,10 +3,10 @@
 #include "PackCommand.h"
 
 #include "ConsolePrompts.h"
+#include "InstallFolder.h"
 #include "SfxCommand.h"
 
 #include "maps/MapIntake.h"
-#include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "zipmaster/ZipMstr.h"
 
@@ -22,12 +22,13 @@ namespace {
 
 const char* const PackUsage =
     "usage: trovelin-cli pack -o ARCHIVE [--install DIR] [--no-textures] [--no-sounds]\n"
-    "                         [--no-sky] [--no-bsp] [--map] [--sfx] MAP... [--insert FILE...]\n"
+    "                         [--no-sky] [--no-bsp] [--map] [--deep] [--sfx] MAP... [--insert FILE...]\n"
     "\n"
     "Analyses the maps as 'list' does, adds the --insert files (under the install\n"
     "folder) and packs every listed file with its folder names into ARCHIVE at\n"
     "level 9. An existing archive is updated. The install folder is --install, or\n"
     "[Path] KingpinInstallPath of trovelin.ini in the working directory.\n"
+    "With --deep the maps are scanned deeply, as 'list --deep' does.\n"
     "\n"
     "Each file that could not be packed is named on stdout after the summary, with\n"
     "what listed it: \"missing: LINE<tab>from maps/a.bsp, key \"noise\"\".\n"
@@ -92,6 +93,7 @@ int runPack(const std::vector<std::string>& args)
         else if (arg == "--no-sky") options.sky = false;
         else if (arg == "--no-bsp") options.bsp = false;
         else if (arg == "--map") options.map = true;
+        else if (arg == "--deep") options.deep = true;
         else if (arg == "--sfx") sfx = true;
         else if (arg.size() > 1 && arg[0] == '-') {
             std::cerr << "trovelin-cli pack: unknown option " << arg << "\n" << PackUsage;
@@ -111,9 +113,7 @@ int runPack(const std::vector<std::string>& args)
         return 1;
     }
     const std::string appDir = platform::currentDirectory();
-    if (install.empty())
-        install = platform::IniFile(platform::besideProgram(appDir, "trovelin.ini"))
-                      .readString("Path", "KingpinInstallPath", "");
+    install = installFolder(install, appDir);
     if (install.empty()) {
         std::cerr << "trovelin-cli pack: no install folder: give --install or set KingpinInstallPath in trovelin.ini\n";
         return 1;
@@ -123,6 +123,7 @@ int runPack(const std::vector<std::string>& args)
     platform::PromptsScope scope(console);
     maps::MapIntake intake;
     maps::loadStockLists(appDir, intake.stock);
+    intake.installPath = install;
     for (const std::string& file : mapFiles) intake.addMap(file, options);
     for (const std::string& file : inserts) {
         std::string entry;

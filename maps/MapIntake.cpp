@@ -1,6 +1,7 @@
 #include "MapIntake.h"
 
 #include "BspReader.h"
+#include "DeepScan.h"
 #include "MapReader.h"
 
 #include "platform/Collator.h"
@@ -48,7 +49,9 @@ std::string describeSources(const std::vector<EntrySource>* sources)
         const EntrySource& s = (*sources)[i];
         if (i > 0) text += "; ";
         text += s.map;
+        if (!s.entity.empty()) text += ", " + s.entity;
         if (!s.key.empty()) text += ", key \"" + s.key + "\"";
+        if (!s.model.empty()) text += ", model file " + s.model;
     }
     return text;
 }
@@ -79,21 +82,38 @@ bool MapIntake::addMap(const std::string& path, const IntakeOptions& options)
     const std::string extension = platform::asciiUpper(extensionOf(path));
     if (extension == ".BSP") readBsp(path);
     else if (extension == ".MAP") readMap(path);
-    listFindings(path, name, options);
+    std::vector<std::string> warnings;
+    listFindings(path, name, options, warnings);
+    if (options.deep) {
+        listDeepFindings(path, name, warnings);
+        if (!warnings.empty()) platform::showWarning(deepScanWarning(path, warnings));
+    }
     return true;
 }
 
-void MapIntake::listFindings(const std::string& mapPath, const std::string& mapName, const IntakeOptions& options)
+void MapIntake::listFindings(const std::string& mapPath, const std::string& mapName, const IntakeOptions& options,
+                             std::vector<std::string>& warnings)
 {
     using platform::asciiLower;
     // The list decides as ever what it holds; the source is noted beside it
     // whether or not the entry was new, so a file two maps use names both.
     const auto list = [&](const std::string& entry, const char* key) {
+        if (options.deep && key != nullptr) {
+            // The deep scan's rules for every file a map names: none from
+            // outside main/, none the install's archives hold.
+            std::string path;
+            if (!gamePath("", entry.substr(6), path)) {
+                warnings.push_back("The entry " + entry + " lies outside the game folder main/: it is not listed.");
+                return;
+            }
+            if (installFiles().inPak(path)) return;
+        }
         custom.add(entry);
-        sources.add(entry, {mapPath, key});
+        sources.add(entry, {mapPath, key ? key : ""});
     };
-    if (options.bsp) list("/main/maps/" + mapName + ".bsp", "");
-    if (options.map) list("/main/maps/" + mapName + ".map", "");
+    // The map's own entries are what the user asked for, stock or not.
+    if (options.bsp) list("/main/maps/" + mapName + ".bsp", nullptr);
+    if (options.map) list("/main/maps/" + mapName + ".map", nullptr);
     if (options.sky && !found.sky.empty() && !stock.skys.contains(asciiLower(found.sky))) {
         for (const char* face : {"bk.tga", "dn.tga", "ft.tga", "lf.tga", "rt.tga", "up.tga"})
             list("/main/env/" + found.sky + face, "sky");
@@ -106,6 +126,48 @@ void MapIntake::listFindings(const std::string& mapPath, const std::string& mapN
         const std::string file = asciiLower(sound).find(".wav") != std::string::npos ? sound : sound + ".wav";
         if (!stock.sounds.contains(asciiLower(file))) list("/main/sound/" + file, "noise");
     }
+}
+
+void MapIntake::listDeepFindings(const std::string& mapPath, const std::string& mapName,
+                                 std::vector<std::string>& warnings)
+{
+    std::vector<Entity> entities;
+    std::string error;
+    // A map its reader could not read has been reported already.
+    if (!readEntities(mapPath, entities, error)) return;
+    const InstallFiles& files = installFiles();
+    DeepScanResult result;
+    deepScan(entities, mapName, files, result);
+    for (DeepFinding& f : result.findings) {
+        // Sounds are weighed against the sound list as ever; the archives
+        // decide for them too, and alone for every other kind.
+        if (f.kind == FindingKind::Sound && f.name.rfind("sound/", 0) == 0 &&
+            stock.sounds.contains(platform::asciiLower(std::string_view(f.name).substr(6))))
+            continue;
+        if (files.inPak(f.name)) continue;
+        const std::string entry = "/main/" + f.name;
+        custom.add(entry);
+        sources.add(entry, {mapPath, f.key, f.classname, f.model});
+    }
+    warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
+}
+
+const InstallFiles& MapIntake::installFiles()
+{
+    if (!m_files || m_filesFor != installPath) {
+        m_files = std::make_unique<InstallFiles>(installPath);
+        m_filesFor = installPath;
+    }
+    return *m_files;
+}
+
+std::vector<std::string> MapIntake::missingOnDisk()
+{
+    std::vector<std::string> missing;
+    const InstallFiles& files = installFiles();
+    for (const std::string& entry : custom)
+        if (files.missingOnDisk(entry)) missing.push_back(entry);
+    return missing;
 }
 
 void MapIntake::clear()

@@ -3,10 +3,12 @@
 // does not ship as game-relative paths in the sorted custom list. The window
 // and the command-line tool both drive it, so they always agree.
 #include "FoundAssets.h"
+#include "InstallFiles.h"
 #include "StockLists.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,9 @@ struct IntakeOptions {
     bool sky = true;
     bool bsp = true;
     bool map = false;
+    // The deep scan as well (models, skins, characters, cut-scenes, next
+    // maps, route files); off, the intake is exactly the plain one.
+    bool deep = false;
 };
 
 // The map's name: its file name without folder and last extension.
@@ -29,10 +34,13 @@ std::string extensionOf(const std::string& path);
 
 // What made the intake list an entry: the map as it was given and, for a
 // sound or the sky, the entity key that named it ("noise", "sky"); empty for
-// textures and the map's own entries.
+// textures and the map's own entries. The deep scan adds the entity's
+// classname, or for a skin the model file that names it.
 struct EntrySource {
     std::string map;
     std::string key;
+    std::string entity = {};
+    std::string model = {};
     bool operator==(const EntrySource&) const = default;
 };
 
@@ -84,8 +92,21 @@ public:
     // describeSources() for the entry.
     std::string whyListed(std::string_view entry) const { return describeSources(sources.find(entry)); }
 
+    // The install folder the deep scan reads models and archives from, and
+    // the missing files are looked for in.
+    std::string installPath;
+    // Its files, read on first use and again when installPath changed.
+    const InstallFiles& installFiles();
+    // The custom list's entries that have no file under the install folder.
+    std::vector<std::string> missingOnDisk();
+
 private:
-    void listFindings(const std::string& mapPath, const std::string& mapName, const IntakeOptions& options);
+    std::unique_ptr<InstallFiles> m_files;
+    std::string m_filesFor;
+
+    void listFindings(const std::string& mapPath, const std::string& mapName, const IntakeOptions& options,
+                      std::vector<std::string>& warnings);
+    void listDeepFindings(const std::string& mapPath, const std::string& mapName, std::vector<std::string>& warnings);
 };
 
 } // namespace maps

@@ -60,6 +60,29 @@ std::string makePak(const std::vector<PakFile>& files)
     return bytes + directory;
 }
 
+namespace {
+
+std::string makeModel(const char* magic, uint32_t version, size_t headerSize, size_t skinsOffsetAt,
+                      const std::vector<std::string>& skins)
+{
+    std::string bytes(headerSize, '\0');
+    std::memcpy(bytes.data(), magic, 4);
+    putLe32(bytes, 4, version);
+    putLe32(bytes, 20, uint32_t(skins.size()));
+    putLe32(bytes, skinsOffsetAt, uint32_t(headerSize));
+    for (const std::string& skin : skins) {
+        std::string name(64, '\0');
+        std::memcpy(name.data(), skin.data(), std::min<size_t>(skin.size(), 63));
+        bytes += name;
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::string makeMd2(const std::vector<std::string>& skins) { return makeModel("IDP2", 8, 68, 44, skins); }
+std::string makeMdx(const std::vector<std::string>& skins) { return makeModel("IDPX", 4, 92, 52, skins); }
+
 void writeFile(const std::string& path, std::string_view bytes)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

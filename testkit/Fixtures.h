@@ -28,6 +28,13 @@ struct PakFile {
 // directory of 64-byte entries at the end, as the game's tools write it.
 std::string makePak(const std::vector<PakFile>& files);
 
+// The bytes of a game model with that skin table: ".md2" ("IDP2", version 8,
+// 68-byte header, ofs_skins at byte 44) or Kingpin's ".mdx" ("IDPX",
+// version 4, 92-byte header, ofs_skins at byte 52); num_skins at byte 20,
+// the 64-byte names right after the header. Names are cut at 63 bytes.
+std::string makeMd2(const std::vector<std::string>& skins);
+std::string makeMdx(const std::vector<std::string>& skins);
+
 void writeFile(const std::string& path, std::string_view bytes);
 std::string readFile(const std::string& path);
 

@@ -26,6 +26,14 @@ void AppDir::writeStockLists() const
     write("textures.txt", "stock/wall.tga\r\n");
 }
 
+QStringList AppTest::addMapAnew(const std::string& path)
+{
+    form->MMFileClearClick();
+    prompts.files.push_back(path);
+    form->MMFileOpenMapClick();
+    return linesOf(form->Custom);
+}
+
 QStringList linesOf(const QPlainTextEdit* box)
 {
     const QString text = box->toPlainText();

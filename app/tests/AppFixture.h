@@ -51,6 +51,8 @@ protected:
     std::unique_ptr<TMainForm> form;
 
     void makeForm() { form = std::make_unique<TMainForm>(); }
+    // "Clear All", then "Open/Add Map..." choosing path: what Custom shows.
+    QStringList addMapAnew(const std::string& path);
 };
 
 // What a text box and a list box show, line by line.

@@ -33,14 +33,6 @@ protected:
         app.write("maps/base.bsp", testkit::makeBsp({{"stock/wall", "Custom/Door"},
                                                      "\"sky\" \"Mars\"\n\"noise\" \"my/Beep\"\n"}));
     }
-
-    QStringList addMap()
-    {
-        form->MMFileClearClick();
-        prompts.files.push_back(mapFile);
-        form->MMFileOpenMapClick();
-        return linesOf(form->Custom);
-    }
 };
 
 } // namespace
@@ -59,7 +51,7 @@ TEST_F(StockListsMenu, IsTheLastItemOfTheSetupMenu)
 TEST_F(StockListsMenu, AsksBeforeReplacingAndReloadsTheLists)
 {
     makeForm();
-    EXPECT_EQ(addMap(), (QStringList{"/main/env/Marsbk.tga", "/main/env/Marsdn.tga", "/main/env/Marsft.tga",
+    EXPECT_EQ(addMapAnew(mapFile), (QStringList{"/main/env/Marsbk.tga", "/main/env/Marsdn.tga", "/main/env/Marsft.tga",
                                      "/main/env/Marslf.tga", "/main/env/Marsrt.tga", "/main/env/Marsup.tga",
                                      "/main/maps/base.bsp", "/main/sound/my/Beep.wav",
                                      "/main/textures/Custom/Door.tga"}));
@@ -72,7 +64,7 @@ TEST_F(StockListsMenu, AsksBeforeReplacingAndReloadsTheLists)
     EXPECT_EQ(prompts.shown[0].buttons, Buttons::YesNo);
     EXPECT_NE(prompts.shown[0].text.find("Replace the stock lists"), std::string::npos);
     EXPECT_EQ(testkit::readFile(app.file("textures.txt")), "stock/wall.tga\r\n");
-    EXPECT_EQ(addMap().size(), 9);
+    EXPECT_EQ(addMapAnew(mapFile).size(), 9);
 
     // Yes: replaced, the damaged archive named, and the next map sees the new lists.
     prompts.shown.clear();
@@ -85,7 +77,7 @@ TEST_F(StockListsMenu, AsksBeforeReplacingAndReloadsTheLists)
     EXPECT_NE(prompts.shown[1].text.find(install + "/main/pak1.pak: too short"), std::string::npos);
     EXPECT_EQ(testkit::readFile(app.file("textures.txt")), "custom/door.tga\r\n");
     EXPECT_EQ(testkit::readFile(app.file("skys.txt")), "mars\r\n");
-    EXPECT_EQ(addMap(), (QStringList{"/main/maps/base.bsp", "/main/textures/stock/wall.tga"}));
+    EXPECT_EQ(addMapAnew(mapFile), (QStringList{"/main/maps/base.bsp", "/main/textures/stock/wall.tga"}));
 }
 
 TEST_F(StockListsMenu, FirstListsAreWrittenWithoutAsking)
@@ -98,7 +90,7 @@ TEST_F(StockListsMenu, FirstListsAreWrittenWithoutAsking)
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].icon, Icon::Information);
     EXPECT_EQ(testkit::readFile(app.file("sounds.txt")), "my/beep.wav\r\n");
-    EXPECT_EQ(addMap(), (QStringList{"/main/maps/base.bsp", "/main/textures/stock/wall.tga"}));
+    EXPECT_EQ(addMapAnew(mapFile), (QStringList{"/main/maps/base.bsp", "/main/textures/stock/wall.tga"}));
 }
 
 TEST_F(StockListsMenu, WithoutAReadableArchiveNothingChanges)

@@ -1,0 +1,31 @@
+// libFuzzer target: the deep scan's entity reader and its rules on whatever
+// text comes, read as a map source, with an installation that has no files.
+// Besides the sanitizers it checks that the keys and values were in the input
+// and that no finding leaves the game folder or climbs out of it.
+#include "FuzzSupport.h"
+#include "maps/DeepScan.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<maps::Entity> entities;
+    std::string error;
+    if (!maps::readEntities(fuzz::writeInput("e.map", data, size), entities, error)) __builtin_trap();
+    // Each look-up searches the whole input: a real map's thousands of keys
+    // are checked in part, so that the fuzzer keeps its pace on them.
+    size_t checks = 0;
+    for (const maps::Entity& e : entities)
+        for (const maps::EntityKey& k : e.keys)
+            if (++checks <= 256 && (!fuzz::contains(data, size, k.key) || !fuzz::contains(data, size, k.value)))
+                __builtin_trap();
+
+    static const maps::InstallFiles none;
+    maps::DeepScanResult result;
+    maps::deepScan(entities, "e", none, result);
+    for (const maps::DeepFinding& f : result.findings) {
+        const std::string path = "/" + f.name + "/";
+        if (f.name.empty() || f.name.front() == '/' || path.find("/../") != std::string::npos ||
+            path.find("/./") != std::string::npos || path.find("//") != std::string::npos)
+            __builtin_trap();
+    }
+    return 0;
+}
