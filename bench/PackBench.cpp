@@ -1,12 +1,17 @@
-// Packs a generated map pack with Add and the real compression library, and
-// the same files with Info-ZIP's zip -9 and 7z -mx=9, side by side: wall
-// time, archive size and peak memory of each (each run in a child process,
-// its peak read from the child's resource usage).
+// Packs a map pack with Add and the real compression library, and the same
+// files with Info-ZIP's zip -9 and 7z -mx=9, side by side: wall time,
+// archive size and peak memory of each (each run in a child process, its
+// peak read from the child's resource usage). Two sets of files: "maps", a
+// generated pack (a compiled map, gradient textures, tones); "photos",
+// textures cut from the nature photographs of Debian's mate-backgrounds and
+// sounds cut from the speech recordings of alsa-utils.
 //
-//   bench_pack [--files N] [--runs R] [--ours-only]
+//   bench_pack [--set maps|photos] [--files N] [--runs R] [--ours-only] [--level L]
+//   bench_pack [--set maps|photos] [--files N] --make DIR    only lays the files out in DIR/kingpin
 #include "ZipMstr.h"
 #include "testkit/Fixtures.h"
 
+#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -90,6 +95,125 @@ std::string bsp(std::mt19937& rng, size_t size)
     return s;
 }
 
+// The "photos" set is cut from files Debian packages ship (bench/packages.txt).
+constexpr const char* PhotoDir = "/usr/share/backgrounds/mate/nature";
+constexpr const char* SpeechDir = "/usr/share/sounds/alsa";
+
+std::vector<std::string> filesIn(const std::string& dir, const std::string& suffix)
+{
+    std::vector<std::string> out;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                out.push_back(dir + "/" + name);
+        }
+        ::closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::string rgb; // top row first
+};
+
+// A JPEG decoded at half its size (as a texture is drawn from a photograph)
+// by libjpeg-turbo's djpeg.
+Picture decodeJpeg(const std::string& path)
+{
+    Picture pic;
+    FILE* f = ::popen(("djpeg -pnm -scale 1/2 '" + path + "'").c_str(), "r");
+    if (!f) return pic;
+    int maxval = 0;
+    if (std::fscanf(f, "P6 %d %d %d", &pic.width, &pic.height, &maxval) == 3 && maxval == 255 && std::fgetc(f) != EOF) {
+        pic.rgb.resize(size_t(pic.width) * pic.height * 3);
+        if (std::fread(pic.rgb.data(), 1, pic.rgb.size(), f) != pic.rgb.size()) pic = {};
+    }
+    ::pclose(f);
+    return pic;
+}
+
+// An uncompressed true-colour TGA of the square at (x, y), rows bottom-up.
+std::string tgaTile(const Picture& pic, int x, int y, int side)
+{
+    std::string s(18, '\0');
+    s[2] = 2;
+    s[12] = char(side & 0xFF);
+    s[13] = char(side >> 8);
+    s[14] = char(side & 0xFF);
+    s[15] = char(side >> 8);
+    s[16] = 24;
+    for (int row = side - 1; row >= 0; --row) {
+        const char* p = pic.rgb.data() + (size_t(y + row) * pic.width + x) * 3;
+        for (int i = 0; i < side; ++i, p += 3) s += {p[2], p[1], p[0]};
+    }
+    return s;
+}
+
+// count textures cut from the photographs, left to right and top to bottom:
+// at most 12 squares a picture, of 256, 128 or 64 pixels (one size a
+// picture, in turn); once all are used, again with the next size and an
+// offset of half a square.
+std::vector<std::string> photoTextures(int count)
+{
+    std::vector<Picture> pics;
+    for (const std::string& path : filesIn(PhotoDir, ".jpg"))
+        if (Picture p = decodeJpeg(path); p.width > 0) pics.push_back(std::move(p));
+    std::vector<std::string> out;
+    static const int sides[] = {256, 256, 128, 256, 64};
+    for (int pass = 0; !pics.empty() && int(out.size()) < count && pass < 8; ++pass)
+        for (size_t k = 0; k < pics.size(); ++k) {
+            const Picture& pic = pics[k];
+            const int side = sides[(k + size_t(pass)) % 5], shift = (pass % 2) * side / 2;
+            int taken = 0;
+            for (int y = shift; y + side <= pic.height && int(out.size()) < count && taken < 12; y += side)
+                for (int x = shift; x + side <= pic.width && int(out.size()) < count && taken < 12; x += side, ++taken)
+                    out.push_back(tgaTile(pic, x, y, side));
+        }
+    return out;
+}
+
+std::string wavFile(uint32_t rate, int bits, const std::string& pcm)
+{
+    auto le = [](uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += char((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    const uint32_t align = uint32_t(bits / 8);
+    return "RIFF" + le(uint32_t(36 + pcm.size()), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(rate, 4) +
+           le(rate * align, 4) + le(align, 2) + le(uint32_t(bits), 2) + "data" + le(uint32_t(pcm.size()), 4) + pcm;
+}
+
+// count sounds cut from the speech recordings (48 kHz, 16-bit mono): half
+// as they are, half at 24 kHz and 8 bits as older game sounds are, 0.5 to
+// 2 seconds each.
+std::vector<std::string> speechSounds(int count)
+{
+    std::vector<int16_t> speech;
+    for (const std::string& path : filesIn(SpeechDir, ".wav")) {
+        const std::string wav = testkit::readFile(path);
+        if (wav.size() > 44 && wav.compare(36, 4, "data") == 0)
+            for (size_t i = 44; i + 1 < wav.size(); i += 2)
+                speech.push_back(int16_t(uint8_t(wav[i]) | (uint8_t(wav[i + 1]) << 8)));
+    }
+    std::vector<std::string> out;
+    for (int k = 0; speech.size() > 96000 && k < count; ++k) {
+        const size_t len = 24000 * size_t(1 + k % 4), at = (size_t(k) * 104729) % (speech.size() - len);
+        std::string pcm;
+        if (k % 2 == 0) {
+            for (size_t i = at; i < at + len; ++i) pcm += {char(speech[i] & 0xFF), char(speech[i] >> 8)};
+            out.push_back(wavFile(48000, 16, pcm));
+        } else {
+            for (size_t i = at; i + 1 < at + len; i += 2) pcm += char(((speech[i] + speech[i + 1]) / 2 >> 8) + 128);
+            out.push_back(wavFile(24000, 8, pcm));
+        }
+    }
+    return out;
+}
+
 template <class F>
 Outcome inChild(F body)
 {
@@ -121,52 +245,67 @@ Outcome runCommand(const std::string& dir, const std::vector<std::string>& argv)
 
 int main(int argc, char** argv)
 {
-    int files = 300, runs = 3;
+    int files = 300, runs = 3, level = 9;
     bool oursOnly = false;
+    std::string set = "maps", make;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--files") && i + 1 < argc) files = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) level = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--set") && i + 1 < argc) set = argv[++i];
         else if (!std::strcmp(argv[i], "--ours-only")) oursOnly = true;
+        else if (!std::strcmp(argv[i], "--make") && i + 1 < argc) make = argv[++i];
     }
     testkit::TempDir dir;
-    const std::string root = dir.path() + "/kingpin";
-    std::mt19937 rng(12345);
+    const std::string root = (make.empty() ? dir.path() : make) + "/kingpin";
     std::vector<std::string> lines;
     int64_t total = 0;
-    // One large map, two thirds textures, the rest sounds.
-    {
-        const std::string map = bsp(rng, 11u << 20);
-        testkit::writeFile(root + "/main/maps/pack.bsp", map);
-        total += int64_t(map.size());
-    }
-    lines.push_back("/main/maps/pack.bsp");
-    for (int i = 1; i < files; ++i) {
-        const bool tex = i % 3 != 0;
-        const std::string rel = tex ? "/main/textures/pack/t" + std::to_string(i) + ".tga"
-                                    : "/main/sound/pack/s" + std::to_string(i) + ".wav";
-        const std::string data = tex ? texture(rng) : sound(rng);
+    auto add = [&](const std::string& rel, const std::string& data) {
         testkit::writeFile(root + rel, data);
         lines.push_back(rel);
         total += int64_t(data.size());
+    };
+    if (set == "maps") {
+        // One large map, two thirds textures, the rest sounds.
+        std::mt19937 rng(12345);
+        add("/main/maps/pack.bsp", bsp(rng, 11u << 20));
+        for (int i = 1; i < files; ++i) {
+            if (i % 3 != 0) add("/main/textures/pack/t" + std::to_string(i) + ".tga", texture(rng));
+            else add("/main/sound/pack/s" + std::to_string(i) + ".wav", sound(rng));
+        }
+    } else if (set == "photos") {
+        // Two thirds textures, the rest sounds.
+        const std::vector<std::string> tex = photoTextures(files - files / 3), snd = speechSounds(files / 3);
+        if (int(tex.size() + snd.size()) < files) {
+            std::fprintf(stderr, "bench_pack: the photos set needs djpeg, %s/*.jpg and %s/*.wav (bench/packages.txt)\n",
+                         PhotoDir, SpeechDir);
+            return 2;
+        }
+        for (size_t i = 0; i < tex.size(); ++i) add("/main/textures/photo/p" + std::to_string(i) + ".tga", tex[i]);
+        for (size_t i = 0; i < snd.size(); ++i) add("/main/sound/speech/s" + std::to_string(i) + ".wav", snd[i]);
+    } else {
+        std::fprintf(stderr, "bench_pack: unknown set %s (maps or photos)\n", set.c_str());
+        return 2;
     }
+    if (!make.empty()) return 0;
     std::vector<std::string> relative;
     for (const std::string& l : lines) relative.push_back(l.substr(1));
-    std::printf("%d files, %.1f MB; median of %d runs\n", files, total / 1e6, runs);
+    std::printf("%s: %d files, %.1f MB; median of %d runs\n", set.c_str(), files, total / 1e6, runs);
 
     struct Tool {
-        const char* name;
+        std::string name;
         std::function<Outcome(const std::string& out)> run;
     };
     const std::string dll = ZIPDLL_DIR;
     const std::vector<Tool> tools = {
-        {"TZipMaster Add (libdeflate 9)",
+        {"TZipMaster Add (level " + std::to_string(level) + ")",
          [&](const std::string& out) {
              return inChild([&] {
                  zipmaster::TZipMaster zm;
                  zm.SetUnattended(true);
                  zm.SetDLLDirectory(dll);
                  zm.SetAddOptions({zipmaster::AddDirNames});
-                 zm.SetAddCompLevel(9);
+                 zm.SetAddCompLevel(level);
                  zm.SetRootDir(root);
                  zm.SetZipFileName(out);
                  zm.FSpecArgs() = lines;
@@ -200,7 +339,7 @@ int main(int argc, char** argv)
         }
         std::sort(outcomes.begin(), outcomes.end(), [](auto& a, auto& b) { return a.seconds < b.seconds; });
         const Outcome& m = outcomes[outcomes.size() / 2];
-        std::printf("| %s | %.2f s | %.2f MB%s | %.1f MB |\n", t.name, m.seconds, m.bytes / 1e6, m.ok ? "" : " (FAILED)",
+        std::printf("| %s | %.2f s | %.2f MB%s | %.1f MB |\n", t.name.c_str(), m.seconds, m.bytes / 1e6, m.ok ? "" : " (FAILED)",
                     m.peakKiB / 1024.0);
     }
     return 0;

@@ -48,6 +48,18 @@ constexpr uint64_t TooLargeSize = 0xFFFFFFFFu;
 // (one file may exceed it on its own).
 constexpr size_t WindowBytes = 64u << 20;
 
+// Level 9, the highest asked for, goes further where it pays: a file that
+// deflate shrinks well (photographs, speech, compiled maps) is packed with
+// libdeflate's near-optimal parser, 3 to 7 % smaller than level 9 for two
+// to four times its time; one that deflate hardly shrinks (noise, packed
+// data) gains nothing from it and keeps level 9. A fast level-1 pass over
+// the first ProbeBytes tells them apart. bench/README.md has the table the
+// choice was made from.
+constexpr int HighestLevel = 9;
+constexpr int NearOptimalLevel = 10;
+constexpr size_t ProbeBytes = 64u << 10;
+constexpr double NearOptimalBelow = 0.8; // probe's packed size / its bytes
+
 class Reporter {
 public:
     explicit Reporter(const ZipParams* p) : m_p(p) {}
@@ -108,6 +120,45 @@ struct Job {
     // The writer's side.
     size_t pos = 0;
     uint64_t reported = 0;
+};
+
+// A worker's compressors, made when first needed, and its choice of level.
+class Compressors {
+public:
+    explicit Compressors(int level) : m_level(level) {}
+    ~Compressors()
+    {
+        for (libdeflate_compressor* c : m_byLevel)
+            if (c) libdeflate_free_compressor(c);
+    }
+    Compressors(const Compressors&) = delete;
+    Compressors& operator=(const Compressors&) = delete;
+
+    // The compressor for raw at the job's level (see HighestLevel); null
+    // when there is no memory for it.
+    libdeflate_compressor* forData(const std::vector<uint8_t>& raw)
+    {
+        if (m_level != HighestLevel) return get(m_level);
+        const size_t sample = std::min(raw.size(), ProbeBytes);
+        libdeflate_compressor* probe = get(1);
+        if (!probe) return nullptr;
+        m_probeOut.resize(libdeflate_deflate_compress_bound(probe, sample));
+        const size_t n = libdeflate_deflate_compress(probe, raw.data(), sample, m_probeOut.data(), m_probeOut.size());
+        const bool pays = n > 0 && double(n) < NearOptimalBelow * double(sample);
+        return get(pays ? NearOptimalLevel : HighestLevel);
+    }
+
+private:
+    libdeflate_compressor* get(int level)
+    {
+        libdeflate_compressor*& c = m_byLevel[size_t(level)];
+        if (!c) c = libdeflate_alloc_compressor(level);
+        return c;
+    }
+
+    int m_level;
+    libdeflate_compressor* m_byLevel[NearOptimalLevel + 1] = {};
+    std::vector<uint8_t> m_probeOut;
 };
 
 // Reads and compresses the jobs in writing order on worker threads, keeping
@@ -171,7 +222,7 @@ private:
 
     void work()
     {
-        libdeflate_compressor* c = m_level > 0 ? libdeflate_alloc_compressor(m_level) : nullptr;
+        Compressors compressors(m_level);
         for (;;) {
             size_t i;
             {
@@ -190,8 +241,11 @@ private:
                 failed = !readWhole(j.file.path, raw);
                 if (!failed) {
                     crc = libdeflate_crc32(0, raw.data(), raw.size());
-                    if (j.store || !c) {
+                    libdeflate_compressor* c = j.store || m_level == 0 ? nullptr : compressors.forData(raw);
+                    if (j.store || m_level == 0) {
                         out = std::move(raw);
+                    } else if (!c) {
+                        failed = true;
                     } else {
                         out.resize(libdeflate_deflate_compress_bound(c, raw.size()));
                         size_t n = libdeflate_deflate_compress(c, raw.data(), raw.size(), out.data(), out.size());
@@ -212,7 +266,6 @@ private:
             }
             m_cv.notify_all();
         }
-        if (c) libdeflate_free_compressor(c);
     }
 
     static bool readWhole(const std::string& path, std::vector<uint8_t>& out)

@@ -37,6 +37,10 @@ using platform::le16;
 using platform::le32;
 
 constexpr size_t CopyChunk = 8192;
+// Runs shorter than this go through the buffers; longer ones are copied by
+// the kernel, this much at a time.
+constexpr size_t KernelCopyMin = 64 * 1024;
+constexpr size_t KernelCopySlice = 16u << 20;
 constexpr const char* StubName = "ZIPSFX.BIN";
 
 // The icon image a stub must carry to have it replaced: one 32 x 32 image
@@ -287,26 +291,67 @@ int64_t TSfxFile::SeekEnd()
     return int64_t(::lseek(FFd, 0, SEEK_END));
 }
 
+int64_t TSfxFile::CopyInKernel(TSfxFile& source, size_t n)
+{
+    if (FFd < 0 || source.FFd < 0 || FWriteFailed) return -3;
+    // Both descriptors must stand at their logical positions.
+    if (!Flush() || !source.Flush() || !DropReadAhead() || !source.DropReadAhead()) return -3;
+    for (;;) {
+        const ssize_t r = ::copy_file_range(source.FFd, nullptr, FFd, nullptr, n, 0);
+        if (r >= 0) return r;
+        switch (errno) {
+        case EINTR:
+            continue;
+        case EXDEV: case ENOSYS: case EOPNOTSUPP: case EINVAL: case EBADF: case EPERM:
+            return -1; // not between these two files: nothing was copied
+        case ENOSPC: case EFBIG: case EDQUOT:
+            FWriteFailed = true;
+            return -2;
+        default:
+            return -3;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- routines
 
 int TZipMaster::CopyBytes(TSfxFile& source, TSfxFile& destination, int64_t count)
 {
     try {
-        // Not zeroed: every byte is read before it is written.
-        std::unique_ptr<uint8_t[]> buffer(new uint8_t[CopyChunk]);
         const bool toEnd = count < 0;
         int64_t remaining = count;
+        // Long runs of bytes that stay as they are (the entries, the stub)
+        // are copied by the kernel, in slices so that events keep flowing;
+        // where it cannot copy between the two files, through a buffer.
+        bool inKernel = toEnd || count >= int64_t(KernelCopyMin);
+        std::unique_ptr<uint8_t[]> buffer;
         for (;;) {
-            size_t chunk = CopyChunk;
+            size_t chunk = inKernel ? KernelCopySlice : CopyChunk;
             if (!toEnd && remaining < int64_t(chunk)) chunk = size_t(remaining);
             if (chunk == 0) return 0;
-            const size_t got = source.Read(buffer.get(), chunk);
-            if (destination.Write(buffer.get(), got) < got) return -2;
+            size_t got = 0;
+            if (inKernel) {
+                const int64_t r = destination.CopyInKernel(source, chunk);
+                if (r == -1) {
+                    inKernel = false;
+                    continue;
+                }
+                if (r == -2) return -2;
+                // Any other failure counts as the source's end, as a failed
+                // read does below.
+                got = r < 0 ? 0 : size_t(r);
+            } else {
+                // Not zeroed: every byte is read before it is written.
+                if (!buffer) buffer.reset(new uint8_t[CopyChunk]);
+                got = source.Read(buffer.get(), chunk);
+                if (destination.Write(buffer.get(), got) < got) return -2;
+            }
             if (!toEnd) remaining -= int64_t(got);
             platform::processEvents();
-            // A short read is the end of the source (or a failed read, which
-            // the final size check of BuildSFX catches).
-            if ((!toEnd && remaining == 0) || got < chunk) return 0;
+            // The end of the source (or a failed read, which the final size
+            // check of BuildSFX catches). The kernel may copy less than
+            // asked before the end; only nothing at all means the end there.
+            if ((!toEnd && remaining == 0) || got == 0 || (!inKernel && got < chunk)) return 0;
         }
     } catch (...) {
         return -2;
@@ -318,14 +363,17 @@ int TZipMaster::RewriteCentralDir(TSfxFile& source, TSfxFile& destination, const
 {
     try {
         const unsigned total = le16(endRecord + 10);
-        uint8_t header[46];
+        // One header with its name, extra field and comment at a time, each
+        // moved as one piece through this buffer (the largest such header).
+        std::vector<uint8_t> header(46 + 3 * size_t(0xFFFF));
         for (unsigned k = 0; k < total; ++k) {
-            if (source.Read(header, sizeof header) != sizeof header) return -2;
-            if (le32(header) != CentralSignature) return -2;
-            if (!shiftOffset(header + 42, shift)) return -2;
-            if (destination.Write(header, sizeof header) != sizeof header) return -2;
-            const int64_t rest = int64_t(le16(header + 28)) + le16(header + 30) + le16(header + 32);
-            if (CopyBytes(source, destination, rest) != 0) return -2;
+            if (source.Read(header.data(), 46) != 46) return -2;
+            if (le32(header.data()) != CentralSignature) return -2;
+            if (!shiftOffset(header.data() + 42, shift)) return -2;
+            const size_t length = 46 + size_t(le16(&header[28])) + le16(&header[30]) + le16(&header[32]);
+            if (source.Read(header.data() + 46, length - 46) != length - 46) return -2;
+            if (destination.Write(header.data(), length) != length) return -2;
+            if (k % 1024 == 1023) platform::processEvents();
         }
         // The headers must end where the End record starts: a header whose
         // lengths run into the record would leave a directory no reader

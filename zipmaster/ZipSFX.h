@@ -38,6 +38,13 @@ public:
     // The new position, -1 on failure (a failed flush included).
     int64_t Seek(int64_t position);
     int64_t SeekEnd();
+    // Copies up to n bytes from source's position to this file's position in
+    // the kernel (copy_file_range), never through this process's memory.
+    // Gives the bytes copied (0 at the source's end), -1 when the kernel
+    // cannot copy between these two files (nothing was copied: read and
+    // write must do it), -2 when the file system refused the bytes (full,
+    // over a size limit), -3 on another failure.
+    int64_t CopyInKernel(TSfxFile& source, size_t n);
 
     static constexpr size_t BufferSize = 64 * 1024;
 

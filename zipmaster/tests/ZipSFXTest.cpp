@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <random>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zipmaster;
 using namespace ziptest;
@@ -563,25 +564,42 @@ TEST_F(BuildSfxTest, CopyingLetsPendingEventsRun)
 
 TEST_F(BuildSfxTest, CopyBytesCounts)
 {
-    const std::string source(20000, '\0');
-    std::string data = source;
-    for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 7);
-    testkit::writeFile(dir.file("src"), data);
+    // Long runs are copied by the kernel, short ones through the buffers; a
+    // source on another file system (a tmpfs beside the test folder's) makes
+    // the kernel refuse, and read and write must take over. Bytes read or
+    // written through the buffers before the copy must stay in their place.
+    std::string data(200000, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 7 + (i >> 9));
+    std::vector<std::string> sources = {dir.file("src")};
+    testkit::writeFile(sources[0], data);
+    std::string shm = "/dev/shm/trovelin-copy-XXXXXX";
+    if (const int fd = ::mkstemp(shm.data()); fd >= 0) {
+        ::close(fd);
+        testkit::writeFile(shm, data);
+        sources.push_back(shm);
+    }
     struct Case {
         int64_t count;
         size_t copied;
     };
-    for (const Case c : {Case{-1, 20000}, Case{0, 0}, Case{5, 5}, Case{8192, 8192}, Case{8193, 8193},
-                         Case{19999, 19999}, Case{50000, 20000}}) {
-        TSfxFile in, out;
-        ASSERT_TRUE(in.OpenRead(dir.file("src")));
-        ASSERT_EQ(in.Seek(0), 0);
-        fs::remove(dir.file("dst"));
-        ASSERT_TRUE(out.CreateNew(dir.file("dst")));
-        EXPECT_EQ(zm.CopyBytes(in, out, c.count), 0) << c.count;
-        out.Close();
-        EXPECT_EQ(testkit::readFile(dir.file("dst")), data.substr(0, c.copied)) << c.count;
-    }
+    for (const std::string& source : sources)
+        for (const size_t before : {size_t(0), size_t(10)})
+            for (const Case c : {Case{-1, 200000}, Case{0, 0}, Case{5, 5}, Case{8192, 8192}, Case{8193, 8193},
+                                 Case{65536, 65536}, Case{199999, 199999}, Case{500000, 200000}}) {
+                const std::string what = source + " after " + std::to_string(before) + ", " + std::to_string(c.count);
+                TSfxFile in, out;
+                ASSERT_TRUE(in.OpenRead(source));
+                fs::remove(dir.file("dst"));
+                ASSERT_TRUE(out.CreateNew(dir.file("dst")));
+                char head[10];
+                ASSERT_EQ(in.Read(head, before), before);
+                ASSERT_EQ(out.Write(head, before), before);
+                EXPECT_EQ(zm.CopyBytes(in, out, c.count), 0) << what;
+                out.Close();
+                const size_t end = std::min(data.size(), before + c.copied);
+                EXPECT_EQ(testkit::readFile(dir.file("dst")), data.substr(0, end)) << what;
+            }
+    if (sources.size() > 1) ::unlink(shm.c_str());
 }
 
 TEST_F(BuildSfxTest, ShellDeleteFileOfAMissingFileGivesMinusOne)
