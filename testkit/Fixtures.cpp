@@ -1,5 +1,8 @@
 #include "Fixtures.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -111,6 +114,16 @@ std::string corpusDir()
     if (std::filesystem::is_directory(TROVELIN_CORPUS_DIR)) return TROVELIN_CORPUS_DIR;
 #endif
     return {};
+}
+
+std::string leftoverOfGoneProcess(const std::string& target)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    const std::filesystem::path path(target);
+    return (path.parent_path() / ("." + path.filename().string() + ".trovelin-" + std::to_string(pid) + "-a1B2c3"))
+        .string();
 }
 
 } // namespace testkit

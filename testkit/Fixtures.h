@@ -51,4 +51,9 @@ private:
 // The shared corpus of real maps and archives, or empty when it is absent.
 std::string corpusDir();
 
+// The name a temporary file of a process that was killed while writing
+// target would have (platform/TempFiles.h): a process number that no process
+// holds, that of a child that has ended.
+std::string leftoverOfGoneProcess(const std::string& target);
+
 } // namespace testkit

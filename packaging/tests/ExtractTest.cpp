@@ -13,8 +13,10 @@
 #include <QToolButton>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -386,6 +388,29 @@ TEST_F(Extract, AConversionThatFailsLateNamesItsResultAndLeavesTheZip)
     EXPECT_EQ(zipEntries(out.file("late.zip")), base1Entries());
     EXPECT_FALSE(exists(out.file("late.exe")));
     EXPECT_EQ(form->ZipMaster->ZipFileName(), out.file("late.zip"));
+}
+
+TEST_F(Extract, AConversionTheSystemStoppedGivesTheSystemsReason)
+{
+    // Any file serves as stub without an icon; this one passes the write
+    // limit set below, which the small archive stays under.
+    app.write("ZipSFX.bin", "MZ" + std::string(400000, 'S'));
+    app.write("trovelin.ini", "[Path]\nKingpinInstallPath=" + install.path() + "\n");
+    form->MMFileConvertSFX->trigger();
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit low = old;
+    low.rlim_cur = 300000;
+    const auto handler = ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &low);
+    extract(out.file("limit.zip"));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, handler);
+    ASSERT_EQ(prompts.shown.size(), 2u) << testing::PrintToString(prompts.texts());
+    EXPECT_EQ(prompts.shown[0].text, "The self-extracting program could not be made (result code -2: File too "
+                                     "large). The ZIP archive is left in place: " + out.file("limit.zip"));
+    EXPECT_EQ(zipEntries(out.file("limit.zip")), base1Entries());
+    EXPECT_FALSE(exists(out.file("limit.exe")));
 }
 
 TEST_F(Extract, APreconditionFailureSpeaksForItself)
