@@ -49,6 +49,7 @@ TEST(Kill, AnUpdateKilledAnywhereLeavesTheOldArchiveOrTheNewOne)
         testkit::writeFile(archive, oldBytes);
         const long long at = when(random);
         faults::Child child = pack();
+        killed.insert(long(child.pid()));
         std::this_thread::sleep_for(std::chrono::microseconds(at));
         child.kill();
         child.wait();
@@ -59,7 +60,6 @@ TEST(Kill, AnUpdateKilledAnywhereLeavesTheOldArchiveOrTheNewOne)
         // A killed process may leave its unfinished new file beside the
         // archive, named for it and for the process (a run removes what
         // earlier ones left once it comes to write the archive).
-        killed.insert(long(child.pid()));
         for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
             if (entry.path() == archive) continue;
             long maker = 0;
