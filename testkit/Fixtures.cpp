@@ -1,8 +1,10 @@
 #include "Fixtures.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -114,6 +116,25 @@ std::string corpusDir()
     if (std::filesystem::is_directory(TROVELIN_CORPUS_DIR)) return TROVELIN_CORPUS_DIR;
 #endif
     return {};
+}
+
+WriteLimit::WriteLimit(uint64_t bytes)
+{
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    m_old = limit.rlim_cur;
+    m_handler = ::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+WriteLimit::~WriteLimit()
+{
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = m_old;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, m_handler);
 }
 
 std::string leftoverOfGoneProcess(const std::string& target)

@@ -13,10 +13,8 @@
 #include <QToolButton>
 
 #include <array>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -397,15 +395,10 @@ TEST_F(Extract, AConversionTheSystemStoppedGivesTheSystemsReason)
     app.write("ZipSFX.bin", "MZ" + std::string(400000, 'S'));
     app.write("trovelin.ini", "[Path]\nKingpinInstallPath=" + install.path() + "\n");
     form->MMFileConvertSFX->trigger();
-    struct rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    struct rlimit low = old;
-    low.rlim_cur = 300000;
-    const auto handler = ::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &low);
-    extract(out.file("limit.zip"));
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    ::signal(SIGXFSZ, handler);
+    {
+        const testkit::WriteLimit limit(300000);
+        extract(out.file("limit.zip"));
+    }
     ASSERT_EQ(prompts.shown.size(), 2u) << testing::PrintToString(prompts.texts());
     EXPECT_EQ(prompts.shown[0].text, "The self-extracting program could not be made (result code -2: File too "
                                      "large). The ZIP archive is left in place: " + out.file("limit.zip"));

@@ -13,8 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace zipmaster;
@@ -494,17 +492,11 @@ TEST_F(BuildSfxTest, AFailureTheSystemCausedKeepsItsReason)
     const std::string zip = sampleZip();
     stub += std::string(200000, 'S');
     testkit::writeFile(stubPath, stub);
-    // Writes past 100000 bytes fail (EFBIG) while the stub is copied.
-    struct rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    struct rlimit low = old;
-    low.rlim_cur = 100000;
-    const auto handler = ::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &low);
-    const int result = convert(zip);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    ::signal(SIGXFSZ, handler);
-    EXPECT_EQ(result, -2);
+    {
+        // Writes past 100000 bytes fail (EFBIG) while the stub is copied.
+        const testkit::WriteLimit limit(100000);
+        EXPECT_EQ(convert(zip), -2);
+    }
     EXPECT_EQ(zm.SFXFailureReason(), "File too large");
     EXPECT_FALSE(fs::exists(exePath()));
     EXPECT_EQ(testkit::readFile(zipPath), zip);
