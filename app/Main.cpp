@@ -501,10 +501,13 @@ void TMainForm::extractTo()
         m_conversionMessages = 0;
         const int result = ZipMaster->BuildSFX();
         // Failures after the preconditions say nothing themselves.
-        if (result != 0 && m_conversionMessages == 0)
+        // With the system's reason when it gave one ("No space left on device").
+        if (result != 0 && m_conversionMessages == 0) {
+            const std::string& reason = ZipMaster->SFXFailureReason();
             platform::showError("The self-extracting program could not be made (result code " +
-                                std::to_string(result) + "). The ZIP archive is left in place: " +
-                                ZipMaster->ZipFileName());
+                                std::to_string(result) + (reason.empty() ? "" : ": " + reason) +
+                                "). The ZIP archive is left in place: " + ZipMaster->ZipFileName());
+        }
     }
 
     endRun();

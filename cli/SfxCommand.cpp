@@ -55,7 +55,9 @@ int convertWithSettings(zipmaster::TZipMaster& zm, const std::string& appDir, st
     }
     const int result = zm.BuildSFX();
     if (result != 0) {
-        err << "trovelin-cli sfx: BuildSFX failed with code " << result << "\n";
+        err << "trovelin-cli sfx: BuildSFX failed with code " << result;
+        if (!zm.SFXFailureReason().empty()) err << ": " << zm.SFXFailureReason();
+        err << "\n";
         return 1;
     }
     out << zm.ZipFileName() << "\n";

@@ -13,7 +13,8 @@ namespace cli {
 // Converts the archive that zm names with the settings of trovelin.ini in
 // appDir, reporting on err; for "sfx" and for "pack --sfx" after its Add.
 // Exit code 0 with the program's name on out, 1 with the reason on err
-// ("BuildSFX failed with code N" for a non-zero result).
+// ("BuildSFX failed with code N" for a non-zero result, followed by ": " and
+// the system's reason when the system caused it).
 int convertWithSettings(zipmaster::TZipMaster& zm, const std::string& appDir, std::ostream& out, std::ostream& err);
 
 // args are the words after "sfx": ZIP. Exit code 0 with the program's name on

@@ -38,6 +38,7 @@ public:
 
     void kill(); // SIGKILL, as a crash or a power cut would stop it
     ChildResult wait();
+    pid_t pid() const { return m_pid; } // -1 once waited for
 
 private:
     pid_t m_pid = -1;

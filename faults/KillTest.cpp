@@ -1,7 +1,9 @@
 // trovelin-cli pack updating an archive, killed at a random moment, again
 // and again: the archive is always either the old one or the complete new
-// one, byte for byte, and unzip accepts it.
+// one, byte for byte, and unzip accepts it. What a killed run leaves beside
+// it is its own temporary file, which the next run removes.
 #include "FaultRun.h"
+#include "platform/TempFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,9 @@
 #include <filesystem>
 #include <iostream>
 #include <random>
+#include <set>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -38,11 +42,14 @@ TEST(Kill, AnUpdateKilledAnywhereLeavesTheOldArchiveOrTheNewOne)
     std::mt19937 random(seed);
     // From the start of the process to a little past its usual end.
     std::uniform_int_distribution<long long> when(0, took.count() * 11 / 10);
-    int stillOld = 0, alreadyNew = 0, strays = 0;
+    int stillOld = 0, alreadyNew = 0;
+    std::set<std::string> strays; // every unfinished file seen
+    std::set<long> killed;
     for (int run = 0; run < 50; ++run) {
         testkit::writeFile(archive, oldBytes);
         const long long at = when(random);
         faults::Child child = pack();
+        killed.insert(long(child.pid()));
         std::this_thread::sleep_for(std::chrono::microseconds(at));
         child.kill();
         child.wait();
@@ -50,16 +57,33 @@ TEST(Kill, AnUpdateKilledAnywhereLeavesTheOldArchiveOrTheNewOne)
         ASSERT_TRUE(now == oldBytes || now == newBytes) << "run " << run << ", killed after " << at << " us";
         (now == oldBytes ? stillOld : alreadyNew)++;
         ASSERT_EQ(faults::run({"unzip", "-tqq", archive}).exitCode, 0) << "run " << run;
-        // A killed process may leave its unfinished new file beside the archive.
-        for (const auto& entry : std::filesystem::directory_iterator(out.path()))
-            if (entry.path() != archive) {
-                ++strays;
-                std::filesystem::remove(entry.path());
-            }
+        // A killed process may leave its unfinished new file beside the
+        // archive, named for it and for the process (a run removes what
+        // earlier ones left once it comes to write the archive).
+        for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
+            if (entry.path() == archive) continue;
+            long maker = 0;
+            const std::string name = entry.path().filename();
+            ASSERT_TRUE(platform::isTempNameFor(name, "maps.zip", maker)) << "run " << run << ": " << name;
+            EXPECT_TRUE(killed.count(maker)) << "run " << run << ": " << name;
+            strays.insert(name);
+        }
     }
+
+    // The next run removes what the killed ones left, and nothing else: not
+    // a live process's file (this one's), nor a name of another form.
+    const std::string live = out.file(".maps.zip.trovelin-" + std::to_string(::getpid()) + "-a1B2c3");
+    const std::string other = out.file("maps.zip.a1B2c3");
+    testkit::writeFile(live, "a live process's");
+    testkit::writeFile(other, "somebody's");
+    const faults::ChildResult next = pack().wait();
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(faults::listing(out.path()), ".maps.zip.trovelin-" + std::to_string(::getpid()) +
+                                               "-a1B2c3\nmaps.zip\nmaps.zip.a1B2c3\n");
     std::cout << "50 kills: " << stillOld << " before the rename (old archive), " << alreadyNew
-              << " after it (new archive); " << strays << " unfinished files left beside it; seed " << seed
-              << ", one run " << took.count() / 1000 << " ms\n";
+              << " after it (new archive); " << strays.size()
+              << " unfinished files left beside it, all removed by the next run; seed " << seed << ", one run "
+              << took.count() / 1000 << " ms\n";
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // self-extractor) or converts to a self-extractor (a new program, over an old
 // one), and while the settings file is written: the old file stays byte for
 // byte, no new target and no temporary file is left, the exit code says
-// failure and the message says why.
+// failure and the message says why, with the system's own reason ("No space
+// left on device") for the archive and the conversion.
 #include "FaultRun.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,15 @@ struct WriteCase {
     std::function<std::vector<std::string>(const std::string&)> argv; // given the folder they are in
     size_t newBytes;                                                  // what the new file would take
     std::string message;                                              // on stderr
-    std::string readOnlyMessage = message;                            // when nothing can be created there
+    bool saysWhy;                    // the message's line ends with the system's reason
+    std::string readOnlyMessage = message; // when nothing can be created there
+    bool readOnlySaysWhy = saysWhy;
 };
+
+// The system's reason for each fault.
+const char* const LimitReason = "File too large";
+const char* const FullReason = "No space left on device";
+const char* const ReadOnlyReason = "Read-only file system";
 
 class WriteFailure : public ::testing::Test {
 protected:
@@ -44,11 +52,12 @@ protected:
             return std::vector<std::string>{INI_WRITE, dir + "/trovelin.ini", "SFX", "Message", value};
         };
         std::vector<WriteCase> all = {
-            {"pack to a new archive", {}, pack("out.zip"), oldArchive.size(), "Could not write the archive: "},
+            {"pack to a new archive", {}, pack("out.zip"), oldArchive.size(), "Could not write the archive: ", true},
             {"pack updating an archive", {{"out.zip", oldArchive}}, pack("out.zip"), oldArchive.size(),
-             "Could not write the archive: "},
-            {"settings file", {{"trovelin.ini", ini}}, setting, value.size(), "Unable to write to "},
-            {"new settings file", {}, setting, value.size(), "Unable to write to "},
+             "Could not write the archive: ", true},
+            // The settings file's message is the documented one, which says no more.
+            {"settings file", {{"trovelin.ini", ini}}, setting, value.size(), "Unable to write to ", false},
+            {"new settings file", {}, setting, value.size(), "Unable to write to ", false},
         };
         if (stub == 0) {
             std::cout << "no self-extractor stub at " SFX_STUB ": the sfx cases are not run\n";
@@ -56,13 +65,13 @@ protected:
         }
         std::vector<WriteCase> sfxCases = {
             {"pack to a new self-extractor", {}, pack("out.exe"), stub + oldArchive.size(),
-             "Could not write the archive: ", "Error -1 occurred during Auto SFX creation."},
+             "Could not write the archive: ", true, "Error -1 occurred during Auto SFX creation.", false},
             {"pack updating a self-extractor", {{"out.exe", oldProgram}}, pack("out.exe"), oldProgram.size(),
-             "Could not write the archive: "},
+             "Could not write the archive: ", true},
             {"sfx to a new program", {{"a.zip", oldArchive}}, sfx, stub + oldArchive.size(),
-             "BuildSFX failed with code"},
+             "BuildSFX failed with code", true},
             {"sfx over an old program", {{"a.zip", oldArchive}, {"a.exe", faults::noise(150000, 7)}}, sfx,
-             stub + oldArchive.size(), "BuildSFX failed with code"},
+             stub + oldArchive.size(), "BuildSFX failed with code", true},
         };
         all.insert(all.end(), sfxCases.begin(), sfxCases.end());
         return all;
@@ -104,18 +113,24 @@ protected:
             const int sizeKiB = readOnly ? 4096 : int((seedBytes + c.newBytes / 2) / 1024);
             const ChildResult r = faults::runOnSmallDisk(sizeKiB, disk, seedDir, after, c.argv(disk),
                                                          {.cwd = folder.dir.path()}, readOnly);
-            expectFailedCleanly(c, r, after, readOnly ? c.readOnlyMessage : c.message);
+            if (readOnly) expectFailedCleanly(c, r, after, c.readOnlyMessage, c.readOnlySaysWhy ? ReadOnlyReason : "");
+            else expectFailedCleanly(c, r, after, c.message, c.saysWhy ? FullReason : "");
         }
     }
 
-    // Nothing lost, nothing left, failure said.
+    // Nothing lost, nothing left, failure said (and why, when reason is given).
     static void expectFailedCleanly(const WriteCase& c, const ChildResult& r, const std::string& after,
-                                    const std::string& message)
+                                    const std::string& message, const std::string& reason)
     {
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+        const size_t at = r.err.find(message);
+        EXPECT_NE(at, std::string::npos) << r.err;
+        if (at != std::string::npos && !reason.empty()) {
+            const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+            EXPECT_EQ(line.substr(line.size() - std::min(line.size(), reason.size())), reason) << r.err;
+        }
         // No program name, nothing packed, and no listed file called missing.
         EXPECT_TRUE(r.out.empty() || r.out.rfind("packed 0 of 9 files, 0 missing, ", 0) == 0) << r.out;
         std::string expected;
@@ -135,7 +150,7 @@ TEST_F(WriteFailure, WritesThatFailPastALimitLoseNothing)
         seed(c, target.path());
         const long long limit = (long long)(c.newBytes / 2);
         const ChildResult r = faults::run(c.argv(target.path()), {.cwd = folder.dir.path(), .fileSizeLimit = limit});
-        expectFailedCleanly(c, r, target.path(), c.message);
+        expectFailedCleanly(c, r, target.path(), c.message, c.saysWhy ? LimitReason : "");
     }
 }
 

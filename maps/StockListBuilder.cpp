@@ -3,6 +3,7 @@
 #include "PakReader.h"
 
 #include "platform/Paths.h"
+#include "platform/TempFiles.h"
 #include "platform/Text.h"
 
 #include <dirent.h>
@@ -139,11 +140,12 @@ bool writeStockNames(const std::string& dir, const StockNames& names, std::strin
     const auto removeTemps = [&temps] {
         for (const std::string& t : temps) ::unlink(t.c_str());
     };
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
     for (size_t i = 0; i < 3; ++i) {
-        std::string temp = platform::joinPath(dir, std::string(".") + StockFileNames[i] + ".XXXXXX");
-        const int fd = ::mkstemp(temp.data());
+        const std::string target = platform::joinPath(dir, StockFileNames[i]);
+        // What a run killed while writing the lists left beside them goes.
+        platform::removeStaleTempsBeside(target);
+        std::string temp;
+        const int fd = platform::createTempBeside(target, temp);
         if (fd < 0) {
             error = "cannot write in " + dir + ": " + std::strerror(errno);
             removeTemps();
@@ -152,7 +154,7 @@ bool writeStockNames(const std::string& dir, const StockNames& names, std::strin
         temps.push_back(temp);
         std::string text;
         for (const std::string& line : *lists[i]) text += line + "\r\n";
-        const bool ok = writeAll(fd, text) && ::fchmod(fd, 0666 & ~mask) == 0 && ::fsync(fd) == 0;
+        const bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
         const int savedErrno = errno;
         if (::close(fd) != 0 || !ok) {
             error = "cannot write " + temp + ": " + std::strerror(ok ? errno : savedErrno);

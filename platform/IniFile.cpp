@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "InputFile.h"
+#include "TempFiles.h"
 #include "Text.h"
 
 #include <cerrno>
@@ -99,8 +100,10 @@ bool replaceFile(const std::string& fileName, const std::string& text)
     const bool existed = ::stat(target.c_str(), &old) == 0;
     if (existed && ::access(target.c_str(), W_OK) != 0) return false; // a read-only file stays as it is
 
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    // What a process killed while writing this file left beside it goes.
+    removeStaleTempsBeside(target);
+    std::string temp;
+    const int fd = createTempBeside(target, temp);
     if (fd < 0) return false;
     bool ok = ::fchmod(fd, existed ? (old.st_mode & 07777) : 0644) == 0;
     size_t done = 0;

@@ -1,5 +1,10 @@
 #include "Fixtures.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -134,6 +139,35 @@ std::string corpusDir()
     if (std::filesystem::is_directory(TROVELIN_CORPUS_DIR)) return TROVELIN_CORPUS_DIR;
 #endif
     return {};
+}
+
+WriteLimit::WriteLimit(uint64_t bytes)
+{
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    m_old = limit.rlim_cur;
+    m_handler = ::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+WriteLimit::~WriteLimit()
+{
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = m_old;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, m_handler);
+}
+
+std::string leftoverOfGoneProcess(const std::string& target)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    const std::filesystem::path path(target);
+    return (path.parent_path() / ("." + path.filename().string() + ".trovelin-" + std::to_string(pid) + "-a1B2c3"))
+        .string();
 }
 
 } // namespace testkit

@@ -58,4 +58,23 @@ private:
 // The shared corpus of real maps and archives, or empty when it is absent.
 std::string corpusDir();
 
+// While it lives, this process's writes past bytes fail with EFBIG
+// (RLIMIT_FSIZE lowered, SIGXFSZ ignored); both are restored afterwards.
+class WriteLimit {
+public:
+    explicit WriteLimit(uint64_t bytes);
+    ~WriteLimit();
+    WriteLimit(const WriteLimit&) = delete;
+    WriteLimit& operator=(const WriteLimit&) = delete;
+
+private:
+    uint64_t m_old;
+    void (*m_handler)(int);
+};
+
+// The name a temporary file of a process that was killed while writing
+// target would have (platform/TempFiles.h): a process number that no process
+// holds, that of a child that has ended.
+std::string leftoverOfGoneProcess(const std::string& target);
+
 } // namespace testkit

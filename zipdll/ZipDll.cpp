@@ -6,6 +6,7 @@
 #include "ZipDllPrefix.h"
 #include "ZipDllPaths.h"
 #include "ZIPDLL.h"
+#include "platform/TempFiles.h"
 
 #include <libdeflate.h>
 #include <zip.h>
@@ -382,6 +383,50 @@ zip_int64_t entrySource(void* userdata, void* data, zip_uint64_t len, zip_source
     }
 }
 
+// What a run that would pass the limits of ArchiveLimits says.
+std::string sizeText(uint64_t bytes)
+{
+    return bytes == 0xFFFFFFFFu ? "4 GB (4294967295 bytes)" : std::to_string(bytes) + " bytes";
+}
+std::string tooLargeMessage(const zipdll::ArchiveLimits& limits, const std::string& archive)
+{
+    return "Archive too large: a Zip archive without Zip64 holds at most " + sizeText(limits.maxSize) +
+           "; nothing was changed: " + archive;
+}
+std::string tooManyMessage(const zipdll::ArchiveLimits& limits, uint64_t entries, const std::string& archive)
+{
+    return "Too many files: a Zip archive without Zip64 holds at most " + std::to_string(limits.maxEntries) +
+           " entries, this one would hold " + std::to_string(entries) + "; nothing was changed: " + archive;
+}
+
+// The least the archive will take: the stub, every header and name (twice),
+// the kept entries' data and the new files that are stored; deflated data
+// counts nothing, as its size is not known before it is made.
+uint64_t leastArchiveSize(zip_t* za, int64_t prefix, const std::vector<Job>& jobs,
+                          const std::vector<std::pair<zip_uint64_t, size_t>>& order)
+{
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    std::vector<const Job*> added(size_t(std::max<zip_int64_t>(count, 0)), nullptr);
+    for (const auto& [index, job] : order)
+        if (index < added.size()) added[index] = &jobs[job];
+    uint64_t least = uint64_t(prefix) + 22;
+    for (zip_uint64_t i = 0; i < added.size(); ++i) {
+        uint64_t nameLength = 0, data = 0;
+        if (const Job* j = added[i]) {
+            nameLength = j->file.entryName.size();
+            if (j->store) data = j->file.size;
+        } else {
+            zip_stat_t st;
+            if (zip_stat_index(za, i, ZIP_FL_ENC_RAW, &st) == 0) {
+                if (st.valid & ZIP_STAT_NAME) nameLength = std::strlen(st.name);
+                if (st.valid & ZIP_STAT_COMP_SIZE) data = st.comp_size;
+            }
+        }
+        least += 30 + 46 + 2 * nameLength + data;
+    }
+    return least;
+}
+
 bool hasSuffix(const std::string& name, const std::vector<std::string>& suffixes)
 {
     for (const std::string& suffix : suffixes)
@@ -398,6 +443,8 @@ int32_t execute(ZipParams* p)
         return 0;
     }
     const std::string archive = p->ArchiveName;
+    // What an earlier run that was killed while writing this archive left.
+    platform::removeStaleTempsBeside(archive);
     // A self-extractor's stub in front of the archive is kept.
     const int64_t prefix = zipdll::archivePrefixSize(archive);
     if (prefix < 0) {
@@ -447,15 +494,15 @@ int32_t execute(ZipParams* p)
         }
     }
 
+    // Every archive is written through a source of our own: it keeps a stub,
+    // names its temporary file, and stops before the Zip64 form.
+    const zipdll::ArchiveLimits limits = zipdll::archiveLimits();
+    bool sizeExceeded = false;
     zip_t* za = nullptr;
     zip_error_t ze;
     zip_error_init(&ze);
-    if (prefix == 0) {
-        int zerr = 0;
-        za = zip_open(archive.c_str(), ZIP_CREATE, &zerr);
-        zip_error_set(&ze, zerr, errno);
-    } else if (zip_source_t* src = zipdll::prefixKeepingSource(archive, prefix, &ze)) {
-        za = zip_open_from_source(src, 0, &ze);
+    if (zip_source_t* src = zipdll::archiveSource(archive, prefix, limits, &sizeExceeded, &ze)) {
+        za = zip_open_from_source(src, ZIP_CREATE, &ze);
         if (!za) zip_source_free(src);
     }
     if (!za) {
@@ -548,6 +595,15 @@ int32_t execute(ZipParams* p)
             zip_file_set_encryption(za, zip_uint64_t(idx), ZIP_EM_AES_256, jobs[i].file.password.c_str());
         order.emplace_back(zip_uint64_t(idx), i);
     }
+    // An archive that cannot stay within the limits is refused before
+    // anything is read or written.
+    const uint64_t entries = uint64_t(std::max<zip_int64_t>(zip_get_num_entries(za, 0), 0));
+    if (entries > limits.maxEntries || leastArchiveSize(za, prefix, jobs, order) > limits.maxSize) {
+        reporter.message(ErrTooLarge, entries > limits.maxEntries ? tooManyMessage(limits, entries, archive)
+                                                                   : tooLargeMessage(limits, archive));
+        zip_discard(za);
+        return 0;
+    }
     // libzip writes the entries in index order (a replaced entry keeps its
     // place); the workers must work in that order.
     std::sort(order.begin(), order.end());
@@ -563,7 +619,9 @@ int32_t execute(ZipParams* p)
     int closed = zip_close(za);
     pipeline.stop();
     if (closed != 0) {
-        if (!reporter.cancelled())
+        if (sizeExceeded)
+            reporter.message(ErrTooLarge, tooLargeMessage(limits, archive));
+        else if (!reporter.cancelled())
             reporter.message(ErrArchive, std::string("Could not write the archive: ") + zip_strerror(za));
         zip_discard(za);
         return 0;

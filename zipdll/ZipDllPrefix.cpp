@@ -1,10 +1,13 @@
 #include "ZipDllPrefix.h"
 
+#include "platform/TempFiles.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +21,8 @@ uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 struct PrefixFile {
     std::string path;
     int64_t prefix;
+    ArchiveLimits limits;
+    bool* sizeExceeded = nullptr;
     FILE* in = nullptr;
     FILE* out = nullptr;
     std::string tempName;
@@ -40,9 +45,14 @@ zip_int64_t callback(void* userdata, void* data, zip_uint64_t len, zip_source_cm
             ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
             ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
             ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
-            ZIP_SOURCE_REMOVE, -1);
+            ZIP_SOURCE_REMOVE, ZIP_SOURCE_ACCEPT_EMPTY, -1);
+    case ZIP_SOURCE_ACCEPT_EMPTY:
+        // An empty file is no archive, as for libzip's own file sources: it
+        // is refused, not overwritten.
+        return 0;
     case ZIP_SOURCE_STAT: {
         struct stat st {};
+        // A missing archive is made new (zip_open's ZIP_CREATE).
         if (::stat(f->path.c_str(), &st) != 0) return fail(f, ZIP_ER_READ, errno);
         auto* zs = static_cast<zip_stat_t*>(data);
         zip_stat_init(zs);
@@ -76,12 +86,8 @@ zip_int64_t callback(void* userdata, void* data, zip_uint64_t len, zip_source_cm
     case ZIP_SOURCE_BEGIN_WRITE: {
         // The new archive is written beside the old one, so that the rename
         // stays on one file system.
-        std::vector<char> name(f->path.begin(), f->path.end());
-        const char suffix[] = ".XXXXXX";
-        name.insert(name.end(), suffix, suffix + sizeof suffix);
-        const int fd = ::mkstemp(name.data());
+        const int fd = platform::createTempBeside(f->path, f->tempName);
         if (fd < 0) return fail(f, ZIP_ER_TMPOPEN, errno);
-        f->tempName = name.data();
         f->out = ::fdopen(fd, "w+b");
         if (!f->out) {
             ::close(fd);
@@ -91,9 +97,15 @@ zip_int64_t callback(void* userdata, void* data, zip_uint64_t len, zip_source_cm
         FILE* old = std::fopen(f->path.c_str(), "rb");
         std::vector<char> buf(1 << 16);
         int64_t left = f->prefix;
+        int e = old ? EIO : errno; // a stub that ends early is an I/O error
         while (old && left > 0) {
             const size_t n = std::fread(buf.data(), 1, size_t(std::min<int64_t>(left, int64_t(buf.size()))), old);
-            if (n == 0 || std::fwrite(buf.data(), 1, n, f->out) != n) break;
+            if (n == 0 && std::ferror(old)) e = errno;
+            if (n == 0) break;
+            if (std::fwrite(buf.data(), 1, n, f->out) != n) {
+                e = errno;
+                break;
+            }
             left -= int64_t(n);
         }
         if (old) std::fclose(old);
@@ -101,11 +113,16 @@ zip_int64_t callback(void* userdata, void* data, zip_uint64_t len, zip_source_cm
             std::fclose(f->out);
             f->out = nullptr;
             ::unlink(f->tempName.c_str());
-            return fail(f, ZIP_ER_WRITE, EIO);
+            return fail(f, ZIP_ER_WRITE, e);
         }
         return 0;
     }
     case ZIP_SOURCE_WRITE: {
+        const int64_t at = ::ftello(f->out);
+        if (at < 0 || uint64_t(at) + len > f->limits.maxSize) {
+            *f->sizeExceeded = at >= 0;
+            return fail(f, ZIP_ER_WRITE, at < 0 ? errno : EFBIG);
+        }
         const size_t n = std::fwrite(data, 1, len, f->out);
         return n == len ? zip_int64_t(n) : fail(f, ZIP_ER_WRITE, errno);
     }
@@ -119,14 +136,21 @@ zip_int64_t callback(void* userdata, void* data, zip_uint64_t len, zip_source_cm
     case ZIP_SOURCE_COMMIT_WRITE: {
         struct stat st {};
         const bool hadOld = ::stat(f->path.c_str(), &st) == 0;
+        // The last buffered bytes may be the ones the disk has no room for:
+        // that is a write error, not a failed rename.
         bool ok = std::fflush(f->out) == 0 && ::fsync(fileno(f->out)) == 0;
+        int e = errno;
         if (ok && hadOld) ::fchmod(fileno(f->out), st.st_mode & 07777);
-        ok = std::fclose(f->out) == 0 && ok;
+        if (std::fclose(f->out) != 0 && ok) {
+            ok = false;
+            e = errno;
+        }
         f->out = nullptr;
-        if (!ok || ::rename(f->tempName.c_str(), f->path.c_str()) != 0) {
-            const int e = errno;
+        const bool renamed = ok && ::rename(f->tempName.c_str(), f->path.c_str()) == 0;
+        if (!renamed) {
+            if (ok) e = errno;
             ::unlink(f->tempName.c_str());
-            return fail(f, ZIP_ER_RENAME, e);
+            return fail(f, ok ? ZIP_ER_RENAME : ZIP_ER_WRITE, e);
         }
         return 0;
     }
@@ -137,7 +161,8 @@ zip_int64_t callback(void* userdata, void* data, zip_uint64_t len, zip_source_cm
         return 0;
     case ZIP_SOURCE_REMOVE:
         // An archive left without entries keeps its stub: a self-extractor
-        // with nothing in it is still what was asked for.
+        // with nothing in it is still what was asked for. (The library only
+        // ever adds, so a plain archive never ends up empty.)
         return 0;
     case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&f->error, data, len);
@@ -197,11 +222,27 @@ int64_t archivePrefixSize(const std::string& path)
     return prefix;
 }
 
-zip_source_t* prefixKeepingSource(const std::string& path, int64_t prefix, zip_error_t* error)
+ArchiveLimits archiveLimits()
+{
+    ArchiveLimits limits;
+#ifdef ZIPDLL_TEST_LIMITS
+    // Only the tests' build of the library reads these: the program reads no
+    // environment of its own.
+    if (const char* size = std::getenv("ZIPDLL_TEST_MAX_SIZE")) limits.maxSize = std::strtoull(size, nullptr, 10);
+    if (const char* entries = std::getenv("ZIPDLL_TEST_MAX_ENTRIES"))
+        limits.maxEntries = std::strtoull(entries, nullptr, 10);
+#endif
+    return limits;
+}
+
+zip_source_t* archiveSource(const std::string& path, int64_t prefix, const ArchiveLimits& limits,
+                            bool* sizeExceeded, zip_error_t* error)
 {
     auto* f = new PrefixFile;
     f->path = path;
     f->prefix = prefix;
+    f->limits = limits;
+    f->sizeExceeded = sizeExceeded;
     zip_error_init(&f->error);
     zip_source_t* src = zip_source_function_create(callback, f, error);
     if (!src) {

@@ -350,6 +350,10 @@ public:
     // failure. AutoSfxCreate is set by Add around its call for a new ".exe".
     int BuildSFX();
     void SetAutoSfxCreate(bool v) { FAutoSfxCreate = v; }
+    // The system's reason for the last BuildSFX failure ("No space left on
+    // device"); empty after a success and after a failure the system did not
+    // cause (a precondition, a stub without an icon to replace).
+    const std::string& SFXFailureReason() const { return FSFXFailureReason; }
     int CopyBytes(TSfxFile& source, TSfxFile& destination, int64_t count);
     int RewriteCentralDir(TSfxFile& source, TSfxFile& destination, const uint8_t (&endRecord)[22], uint32_t shift);
     int ReplaceStubIcon(TSfxFile& destination, int64_t stubSize);
@@ -441,6 +445,7 @@ private:
     int32_t FExecResult = 0;
     int32_t FReportedTotalSize = 0;
     bool FAutoSfxCreate = false;
+    std::string FSFXFailureReason;
     int32_t FPasswordDialogResult = 0;
     std::unique_ptr<TZipStream> FStreamBuffer;
     int FWaitCursorDepth = 0;

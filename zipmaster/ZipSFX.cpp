@@ -16,6 +16,7 @@
 #include "ZipOem.h"
 #include "platform/Hooks.h"
 #include "platform/Paths.h"
+#include "platform/TempFiles.h"
 #include "platform/Trash.h"
 
 #include <cerrno>
@@ -157,31 +158,38 @@ private:
 
 // ---------------------------------------------------------------- TSfxFile
 
+bool TSfxFile::Failed(int error)
+{
+    if (FError == 0) FError = error != 0 ? error : EIO;
+    return false;
+}
+
 bool TSfxFile::OpenRead(const std::string& path)
 {
     Close();
+    FError = 0;
     FFd = platform::openRegularFile(path);
-    return FFd >= 0;
+    return FFd >= 0 || Failed(errno);
 }
 
 bool TSfxFile::CreateNew(const std::string& path)
 {
     Close();
+    FError = 0;
     FFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    return FFd >= 0;
+    return FFd >= 0 || Failed(errno);
 }
 
 std::string TSfxFile::CreateBeside(const std::string& path)
 {
     Close();
-    std::string name = path + ".XXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return {};
-    // mkostemp makes the file private; give it the mode a new file gets.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    FFd = fd;
+    FError = 0;
+    std::string name;
+    FFd = platform::createTempBeside(path, name);
+    if (FFd < 0) {
+        Failed(errno);
+        return {};
+    }
     return name;
 }
 
@@ -209,6 +217,7 @@ bool writeAll(int fd, const char* buffer, size_t n)
     while (n > 0) {
         const ssize_t r = ::write(fd, buffer, n);
         if (r < 0 && errno == EINTR) continue;
+        if (r == 0) errno = EIO; // nothing taken, and no reason given
         if (r <= 0) return false;
         buffer += r;
         n -= size_t(r);
@@ -222,13 +231,16 @@ bool TSfxFile::DropReadAhead()
 {
     const size_t unread = FReadLength - FReadPos;
     FReadPos = FReadLength = 0;
-    return unread == 0 || ::lseek(FFd, -off_t(unread), SEEK_CUR) >= 0;
+    return unread == 0 || ::lseek(FFd, -off_t(unread), SEEK_CUR) >= 0 || Failed(errno);
 }
 
 bool TSfxFile::Flush()
 {
     if (FFd < 0 || FWriteLength == 0) return !FWriteFailed;
-    if (!writeAll(FFd, FWriteBuffer.data(), FWriteLength)) FWriteFailed = true;
+    if (!writeAll(FFd, FWriteBuffer.data(), FWriteLength)) {
+        Failed(errno);
+        FWriteFailed = true;
+    }
     FWriteLength = 0;
     return !FWriteFailed;
 }
@@ -243,12 +255,14 @@ size_t TSfxFile::Read(void* buffer, size_t n)
             // Large reads go straight to the caller; small ones fill the buffer.
             if (n - got >= BufferSize) {
                 const ssize_t r = readSome(FFd, out + got, n - got);
+                if (r < 0) Failed(errno);
                 if (r <= 0) break;
                 got += size_t(r);
                 continue;
             }
             FReadBuffer.resize(BufferSize);
             const ssize_t r = readSome(FFd, FReadBuffer.data(), BufferSize);
+            if (r < 0) Failed(errno);
             if (r <= 0) break;
             FReadPos = 0;
             FReadLength = size_t(r);
@@ -281,14 +295,18 @@ int64_t TSfxFile::Seek(int64_t position)
 {
     if (FFd < 0 || position < 0 || !Flush()) return -1;
     FReadPos = FReadLength = 0;
-    return int64_t(::lseek(FFd, off_t(position), SEEK_SET));
+    const off_t at = ::lseek(FFd, off_t(position), SEEK_SET);
+    if (at < 0) Failed(errno);
+    return int64_t(at);
 }
 
 int64_t TSfxFile::SeekEnd()
 {
     if (FFd < 0 || !Flush()) return -1;
     FReadPos = FReadLength = 0;
-    return int64_t(::lseek(FFd, 0, SEEK_END));
+    const off_t at = ::lseek(FFd, 0, SEEK_END);
+    if (at < 0) Failed(errno);
+    return int64_t(at);
 }
 
 int64_t TSfxFile::CopyInKernel(TSfxFile& source, size_t n)
@@ -305,9 +323,11 @@ int64_t TSfxFile::CopyInKernel(TSfxFile& source, size_t n)
         case EXDEV: case ENOSYS: case EOPNOTSUPP: case EINVAL: case EBADF: case EPERM:
             return -1; // not between these two files: nothing was copied
         case ENOSPC: case EFBIG: case EDQUOT:
+            Failed(errno);
             FWriteFailed = true;
             return -2;
         default:
+            Failed(errno);
             return -3;
         }
     }
@@ -428,6 +448,7 @@ int TZipMaster::ShellDeleteFile(const std::string& name, DeleteOpts how)
 
 int TZipMaster::BuildSFX()
 {
+    FSFXFailureReason.clear();
     if (!IsExistingFile(FZipFileName) && !FAutoSfxCreate) {
         ReportMessage(ZipMsg::GE_NoZipSpecified);
         return -9;
@@ -524,7 +545,14 @@ int TZipMaster::BuildSFX()
 
     int result = 0;
     int64_t S = -1, Z = -1, outputSize = -1;
+    // The first error the system gave, the reason a failure is reported with.
+    int systemError = 0;
+    const auto noteError = [&systemError](int error) {
+        if (systemError == 0) systemError = error;
+    };
     TSfxFile out;
+    // What a conversion killed while writing this program left beside it.
+    platform::removeStaleTempsBeside(output);
     const std::string temporary = out.CreateBeside(output);
     if (temporary.empty()) {
         result = -1;
@@ -537,6 +565,7 @@ int TZipMaster::BuildSFX()
             S = stub.SeekEnd();
             stub.Close();
         }
+        noteError(stub.Error());
         if (result == 0 && !FSFXIcon.Empty()) result = ReplaceStubIcon(out, S);
         if (result == 0 && out.Write(header.data(), H) != H) result = -2;
 
@@ -546,11 +575,11 @@ int TZipMaster::BuildSFX()
             putLe32(record + 16, uint32_t(S + int64_t(H)));
             if (out.Write(record, sizeof record) != sizeof record) result = -2;
         } else if (result == 0) {
+            TSfxFile zip;
             try {
                 uint8_t record[22];
                 LocateEndRecord(record, true);
                 CloseArchiveFile();
-                TSfxFile zip;
                 if (!zip.OpenRead(FInFileName) || zip.Seek(0) != 0) throw std::runtime_error("zip not readable");
                 if (FOffsetMismatch) {
                     result = CopyBytes(zip, out, -1);
@@ -563,12 +592,14 @@ int TZipMaster::BuildSFX()
             } catch (...) {
                 result = -3;
             }
+            noteError(zip.Error());
             CloseArchiveFile();
         }
         if (result == 0 && !out.Flush()) result = -2;
         outputSize = out.SeekEnd();
         out.Close();
     }
+    noteError(out.Error());
 
     if (result == 0 && !FAutoSfxCreate &&
         (S == -1 || Z == -1 || outputSize == -1 || outputSize != S + Z + int64_t(H)))
@@ -577,11 +608,18 @@ int TZipMaster::BuildSFX()
     if (result == 0) {
         // Only now does a program of the output's name give way.
         // A folder of that name is not replaced: the rename below fails on it.
-        if (IsExistingFile(output) && ShellDeleteFile(output, FHowToDelete) != 0 && exists(output)) result = -1;
-        else if (::rename(temporary.c_str(), output.c_str()) != 0) result = -1;
+        int deleted = 0;
+        if (IsExistingFile(output) && (deleted = ShellDeleteFile(output, FHowToDelete)) != 0 && exists(output)) {
+            noteError(deleted > 0 ? deleted : 0);
+            result = -1;
+        } else if (::rename(temporary.c_str(), output.c_str()) != 0) {
+            noteError(errno);
+            result = -1;
+        }
     }
     if (result != 0) {
         if (!temporary.empty()) ::unlink(temporary.c_str());
+        if (systemError != 0) FSFXFailureReason = std::strerror(systemError);
     } else if (!FAutoSfxCreate) {
         ShellDeleteFile(FZipFileName, FHowToDelete);
         SetZipFileName(output);

@@ -23,11 +23,15 @@ public:
     bool OpenRead(const std::string& path);
     // Creates the file exclusively (it must not exist yet).
     bool CreateNew(const std::string& path);
-    // A fresh file beside path (path + ".XXXXXX"), for writing a file that
-    // replaces path only once it is complete. Gives its name, empty on failure.
+    // A fresh file beside path (".NAME.trovelin-PID-XXXXXX", see
+    // platform/TempFiles.h), for writing a file that replaces path only once
+    // it is complete. Gives its name, empty on failure.
     std::string CreateBeside(const std::string& path);
     bool IsOpen() const { return FFd >= 0; }
     void Close();
+    // The system's error number of the first call on this file that failed
+    // since it was opened (0: none), kept after Close for the report.
+    int Error() const { return FError; }
 
     // Reads up to n bytes; fewer only at the end or on an error.
     size_t Read(void* buffer, size_t n);
@@ -57,6 +61,8 @@ private:
     size_t FReadPos = 0, FReadLength = 0; // unread bytes: FReadPos to FReadLength
     size_t FWriteLength = 0;
     bool FWriteFailed = false;
+    int FError = 0;
+    bool Failed(int error); // records error when it is the first; gives false
 };
 
 } // namespace zipmaster

@@ -185,6 +185,12 @@ TEST(StockListWriter, ReplacesAllThreeAndLeavesNothingBeside)
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
     EXPECT_EQ(files, 3u);
 
+    // What a run killed while writing the lists left goes with the next one.
+    const std::string leftover = testkit::leftoverOfGoneProcess(dir.file("sounds.txt"));
+    testkit::writeFile(leftover, "half");
+    ASSERT_TRUE(maps::writeStockNames(dir.path(), names, error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+
     EXPECT_FALSE(maps::writeStockNames(dir.file("nowhere"), names, error));
     EXPECT_NE(error.find("no such folder"), std::string::npos);
 }

@@ -388,6 +388,24 @@ TEST_F(Extract, AConversionThatFailsLateNamesItsResultAndLeavesTheZip)
     EXPECT_EQ(form->ZipMaster->ZipFileName(), out.file("late.zip"));
 }
 
+TEST_F(Extract, AConversionTheSystemStoppedGivesTheSystemsReason)
+{
+    // Any file serves as stub without an icon; this one passes the write
+    // limit set below, which the small archive stays under.
+    app.write("ZipSFX.bin", "MZ" + std::string(400000, 'S'));
+    app.write("trovelin.ini", "[Path]\nKingpinInstallPath=" + install.path() + "\n");
+    form->MMFileConvertSFX->trigger();
+    {
+        const testkit::WriteLimit limit(300000);
+        extract(out.file("limit.zip"));
+    }
+    ASSERT_EQ(prompts.shown.size(), 2u) << testing::PrintToString(prompts.texts());
+    EXPECT_EQ(prompts.shown[0].text, "The self-extracting program could not be made (result code -2: File too "
+                                     "large). The ZIP archive is left in place: " + out.file("limit.zip"));
+    EXPECT_EQ(zipEntries(out.file("limit.zip")), base1Entries());
+    EXPECT_FALSE(exists(out.file("limit.exe")));
+}
+
 TEST_F(Extract, APreconditionFailureSpeaksForItself)
 {
     // An archive name the conversion refuses: it gives its own message, and

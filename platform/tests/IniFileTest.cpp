@@ -103,4 +103,13 @@ TEST(IniFile, ARefusedWriteSaysSoAndLeavesTheOldFile)
     size_t files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 2u);
+
+    // What a process killed while writing it left goes with the next write;
+    // a file of another name stays.
+    const std::string leftover = testkit::leftoverOfGoneProcess(good);
+    testkit::writeFile(leftover, "[Path]\nA=");
+    testkit::writeFile(good + ".a1B2c3", "somebody's");
+    IniFile(good).writeString("Path", "C", "3");
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(std::filesystem::exists(good + ".a1B2c3"));
 }

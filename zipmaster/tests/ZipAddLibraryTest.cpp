@@ -1,7 +1,10 @@
 // The whole add path with the real compression library on real files in a
 // temporary tree, every archive checked by independent readers.
 #include "TestSupport.h"
+#include "ZipBuilder.h"
+#include "platform/TempFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,7 +13,9 @@
 #include <array>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <random>
 
@@ -414,6 +419,160 @@ TEST_F(LibraryTest, AKilledProcessLeavesTheOldArchiveAsItWas)
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(testkit::readFile(archive), before);
     EXPECT_EQ(checkArchive(archive).size(), 1u);
+    // Its unfinished file is beside the archive, named for what it is and
+    // for the process; the next run removes it, and keeps what is not such.
+    const std::string folder = dir.path() + "/out";
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path() != archive) left.push_back(entry.path().filename());
+    ASSERT_EQ(left.size(), 1u);
+    long maker = 0;
+    EXPECT_TRUE(platform::isTempNameFor(left[0], "pack.zip", maker)) << left[0];
+    EXPECT_EQ(maker, long(pid));
+    testkit::writeFile(folder + "/pack.zip.a1B2c3", "not ours to remove");
+    add({"/main/sound/x.wav"});
+    EXPECT_EQ(zm.ExecResult(), 1);
+    int runStatus;
+    EXPECT_EQ(run("ls -A '" + folder + "'", runStatus), "pack.zip\npack.zip.a1B2c3\n");
+}
+
+// ---------------------------------------------------------------- the limits without Zip64
+
+// What stays of an archive that a run must leave as it was, without reading
+// gigabytes: its size, its blocks on disk and its bytes, holes left out.
+struct Untouched {
+    explicit Untouched(const std::string& path) : path(path)
+    {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        size = st.st_size;
+        blocks = st.st_blocks;
+        mtime = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    }
+    bool operator==(const Untouched&) const = default;
+    std::string path;
+    int64_t size, blocks, mtime;
+};
+
+TEST_F(LibraryTest, TheEntryCountStopsAt65535)
+{
+    // 65,534 entries already: one more is the most libzip writes without the
+    // Zip64 records, and the component's reader reads them all.
+    ziptest::ZipSpec many;
+    for (int i = 0; i < 65534; ++i) many.entries.push_back({.name = "e/" + std::to_string(i)});
+    testkit::writeFile(archive, ziptest::makeZip(many).bytes);
+    add({"/main/maps/a.bsp"});
+    ASSERT_EQ(zm.ExecResult(), 1);
+    EXPECT_TRUE(libraryMessages.empty());
+    EXPECT_EQ(zm.DirEntries().size(), 65535u);
+    EXPECT_EQ(checkArchive(archive).size(), 65535u);
+
+    const std::string before = testkit::readFile(archive);
+    add({"/main/sound/x.wav"});
+    EXPECT_EQ(zm.ExecResult(), 0);
+    ASSERT_EQ(libraryMessages.size(), 1u);
+    EXPECT_EQ(libraryMessages[0].first, 27);
+    EXPECT_EQ(libraryMessages[0].second, "Too many files: a Zip archive without Zip64 holds at most 65535 entries, "
+                                          "this one would hold 65536; nothing was changed: " + archive);
+    EXPECT_TRUE(testkit::readFile(archive) == before);
+    int status;
+    EXPECT_EQ(run("ls -A '" + dir.path() + "/out'", status), "pack.zip\n");
+}
+
+TEST_F(LibraryTest, AnArchiveNearFourGigabytesIsRefusedBeforeAnythingIsWritten)
+{
+    // A stored entry of zeros that leaves 50 bytes below 4 GB, as a sparse
+    // file: a new entry's headers alone do not fit.
+    const std::string name = "main/big.dat";
+    const uint32_t n = uint32_t(name.size());
+    const uint32_t data = 0xFFFFFFFFu - (30 + n + 46 + n + 22) - 50;
+    std::string local(30, '\0'), central(46, '\0'), end(22, '\0');
+    ziptest::putLe32(local, 0, 0x04034b50);
+    ziptest::putLe16(local, 4, 10);
+    ziptest::putLe32(local, 18, data);
+    ziptest::putLe32(local, 22, data);
+    ziptest::putLe16(local, 26, uint16_t(n));
+    ziptest::putLe32(central, 0, 0x02014b50);
+    ziptest::putLe16(central, 4, 20);
+    ziptest::putLe16(central, 6, 10);
+    ziptest::putLe32(central, 20, data);
+    ziptest::putLe32(central, 24, data);
+    ziptest::putLe16(central, 28, uint16_t(n));
+    ziptest::putLe32(end, 0, 0x06054b50);
+    ziptest::putLe16(end, 8, 1);
+    ziptest::putLe16(end, 10, 1);
+    ziptest::putLe32(end, 12, 46 + n);
+    ziptest::putLe32(end, 16, 30 + n + data);
+    const std::string head = local + name, tail = central + name + end;
+    std::filesystem::create_directories(dir.path() + "/out");
+    const int fd = ::open(archive.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), ssize_t(head.size()));
+    ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), off_t(head.size()) + data), ssize_t(tail.size()));
+    ::close(fd);
+    const Untouched before(archive);
+    ASSERT_EQ(before.size, int64_t(0xFFFFFFFFu) - 50);
+    if (before.blocks * 512 > (64 << 20)) GTEST_SKIP() << "this file system keeps no sparse files";
+
+    add({"/main/maps/a.bsp"});
+    EXPECT_EQ(zm.ExecResult(), 0);
+    ASSERT_EQ(libraryMessages.size(), 1u);
+    EXPECT_EQ(libraryMessages[0].first, 27);
+    EXPECT_EQ(libraryMessages[0].second, "Archive too large: a Zip archive without Zip64 holds at most 4 GB "
+                                          "(4294967295 bytes); nothing was changed: " + archive);
+    EXPECT_TRUE(Untouched(archive) == before);
+    std::string start(head.size(), '\0');
+    const int in = ::open(archive.c_str(), O_RDONLY);
+    ASSERT_EQ(::pread(in, start.data(), start.size(), 0), ssize_t(start.size()));
+    ::close(in);
+    EXPECT_EQ(start, head);
+    int status;
+    EXPECT_EQ(run("ls -A '" + dir.path() + "/out'", status), "pack.zip\n");
+}
+
+TEST_F(LibraryTest, TheWritingStopsAtTheSizeLimitToTheByte)
+{
+    // The library built for the tests, whose size limit the environment lowers.
+    zm.SetDLLDirectory(TESTLIMITS_ZIPDLL_DIR);
+    struct Limit {
+        ~Limit() { ::unsetenv("ZIPDLL_TEST_MAX_SIZE"); }
+        void set(int64_t bytes) { ::setenv("ZIPDLL_TEST_MAX_SIZE", std::to_string(bytes).c_str(), 1); }
+    } limit;
+    const std::vector<std::string> lines = {"/main/maps/a.bsp", "/main/textures/e1u1/Wall.tga", "/main/sound/x.wav"};
+    add(lines);
+    ASSERT_EQ(zm.ExecResult(), 3);
+    const int64_t size = fileSize(archive);
+    const std::string whole = testkit::readFile(archive);
+    int status;
+
+    // A new archive of exactly the limit is written; one byte less, nothing.
+    ::remove(archive.c_str());
+    limit.set(size);
+    add(lines);
+    EXPECT_EQ(zm.ExecResult(), 3);
+    EXPECT_TRUE(testkit::readFile(archive) == whole);
+    ::remove(archive.c_str());
+    limit.set(size - 1);
+    add(lines);
+    EXPECT_EQ(zm.ExecResult(), 0);
+    ASSERT_EQ(libraryMessages.size(), 1u);
+    EXPECT_EQ(libraryMessages[0].second, "Archive too large: a Zip archive without Zip64 holds at most " +
+                                             std::to_string(size - 1) + " bytes; nothing was changed: " + archive);
+    EXPECT_EQ(run("ls -A '" + dir.path() + "/out'", status), "");
+
+    // An update that passes the limit while it is written leaves the old
+    // archive byte for byte.
+    ::unsetenv("ZIPDLL_TEST_MAX_SIZE");
+    add({"/main/maps/a.bsp"});
+    ASSERT_EQ(zm.ExecResult(), 1);
+    const std::string before = testkit::readFile(archive);
+    limit.set(fileSize(archive) + 20000);
+    add({"/main/sound/x.wav", "/main/textures/e1u1/Wall.tga"});
+    EXPECT_EQ(zm.ExecResult(), 0);
+    ASSERT_EQ(libraryMessages.size(), 1u);
+    EXPECT_EQ(libraryMessages[0].first, 27);
+    EXPECT_TRUE(testkit::readFile(archive) == before);
+    EXPECT_EQ(run("ls -A '" + dir.path() + "/out'", status), "pack.zip\n");
 }
 
 TEST_F(LibraryTest, EncryptionWithoutAPasswordAsksForOne)

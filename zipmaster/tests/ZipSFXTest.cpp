@@ -545,9 +545,40 @@ TEST_F(BuildSfxTest, AFolderWhereTheProgramShouldGoFailsWithoutHarm)
     fs::create_directories(exePath());
     const std::string zip = sampleZip();
     EXPECT_EQ(convert(zip), -1);
+    EXPECT_EQ(zm.SFXFailureReason(), "Is a directory");
     EXPECT_TRUE(fs::is_directory(exePath()));
     EXPECT_EQ(testkit::readFile(zipPath), zip);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3); // stub, zip, folder: no temporary left
+}
+
+TEST_F(BuildSfxTest, AFailureTheSystemCausedKeepsItsReason)
+{
+    const std::string zip = sampleZip();
+    stub += std::string(200000, 'S');
+    testkit::writeFile(stubPath, stub);
+    {
+        // Writes past 100000 bytes fail (EFBIG) while the stub is copied.
+        const testkit::WriteLimit limit(100000);
+        EXPECT_EQ(convert(zip), -2);
+    }
+    EXPECT_EQ(zm.SFXFailureReason(), "File too large");
+    EXPECT_FALSE(fs::exists(exePath()));
+    EXPECT_EQ(testkit::readFile(zipPath), zip);
+
+    // A failure of the conversion's own has none.
+    zm.SFXIcon().SetBytes(std::vector<uint8_t>(100, 1));
+    EXPECT_EQ(convert(zip), -12);
+    EXPECT_EQ(zm.SFXFailureReason(), "");
+}
+
+TEST_F(BuildSfxTest, WhatAKilledConversionLeftGoesWithTheNext)
+{
+    const std::string leftover = testkit::leftoverOfGoneProcess(exePath());
+    testkit::writeFile(leftover, stub.substr(0, 100));
+    testkit::writeFile(exePath() + ".a1B2c3", "somebody's");
+    ASSERT_EQ(convert(sampleZip()), 0);
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(fs::exists(exePath() + ".a1B2c3"));
 }
 
 TEST_F(BuildSfxTest, CopyingLetsPendingEventsRun)

@@ -1,0 +1,33 @@
+#pragma once
+// Temporary files beside a user's file. A new version of FILE (an archive, a
+// self-extractor, the settings file, a stock list) is written to a fresh file
+// in the same folder and renamed over FILE only once it is complete, so that
+// the rename never crosses file systems and a failure leaves FILE as it was.
+//
+// The fresh file is called ".FILE.trovelin-PID-XXXXXX": hidden, named after
+// what it will become and after the process that writes it. A process that is
+// killed (or crashes) while writing leaves it behind; the next run that writes
+// FILE removes those of processes that no longer exist, and nothing else.
+//
+// Qt-free and free of the rest of platform/: the compression library, which
+// writes the archives, links it too.
+#include <string>
+
+namespace platform {
+
+// Creates the fresh file for target exclusively, open for reading and
+// writing, with the mode a new file gets (0666 less the umask) and an
+// advisory lock (flock) held for as long as the descriptor stays open.
+// Gives the descriptor and its name, or -1 with errno set.
+int createTempBeside(const std::string& target, std::string& name);
+
+// True when name (a file name without folder) is a temporary file of
+// createTempBeside for a target called base; pid is then its maker.
+bool isTempNameFor(const std::string& name, const std::string& base, long& pid);
+
+// Removes the temporary files of target (see above) whose process no longer
+// exists on this system and which no process holds locked: regular files
+// only, never a link, never a name of any other form. Gives how many went.
+int removeStaleTempsBeside(const std::string& target);
+
+} // namespace platform
