@@ -20,10 +20,13 @@ bool representable(std::string_view name, bool section)
     return section || name.empty() || name.front() != '[';
 }
 
-// A value that reads back as written: no line end and no enclosing quotes.
+// A value that reads back as written: no line end, no enclosing quotes and
+// no blanks around it (a read trims them, as the format always has; a quoted
+// value read from the file may have them inside its quotes).
 bool keepsItsText(std::string_view v)
 {
-    return v.find_first_of("\r\n") == std::string_view::npos &&
+    const bool blankAround = !v.empty() && (v.front() == ' ' || v.front() == '\t' || v.back() == ' ' || v.back() == '\t');
+    return v.find_first_of("\r\n") == std::string_view::npos && !blankAround &&
            !(v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front());
 }
 
