@@ -64,6 +64,13 @@ std::string installedDataDirectory()
 
 std::string systemDataDirectory() { return "/usr/share/trovelin"; }
 
+std::string installedLibraryDirectory()
+{
+    const std::string program = programDirectory();
+    if (program.empty()) return {};
+    return (std::filesystem::path(program) / TROVELIN_BIN_TO_LIB).lexically_normal().string();
+}
+
 namespace {
 
 bool exists(const std::string& path)

@@ -37,5 +37,8 @@ std::string programDirectory();
 std::string installedDataDirectory();
 // The same for a packaged install: /usr/share/trovelin.
 std::string systemDataDirectory();
+// The installed programs' private library folder (lib/trovelin under their
+// prefix), found the same way.
+std::string installedLibraryDirectory();
 
 } // namespace platform

@@ -56,14 +56,19 @@ const char* TZipMaster::ParamText(const std::string& text)
 void TZipMaster::LoadZipDll()
 {
     // The library named in DLLDirectory, else the one beside the program,
-    // else whatever the system's search order finds.
+    // else an installed program's own (its RUNPATH names that folder too,
+    // but a dlopen made through an interposed one, as under AddressSanitizer,
+    // is not searched with it), else whatever the system's search order finds.
     std::string path;
     const std::string inDirectory = FDLLDirectory + platform::NativeSeparator + ZipDllFileName;
     const std::string besideProgram = platform::joinPath(platform::programDirectory(), ZipDllFileName);
+    const std::string installed = platform::joinPath(platform::installedLibraryDirectory(), ZipDllFileName);
     if (!FDLLDirectory.empty() && IsExistingFile(inDirectory))
         path = inDirectory;
     else if (!platform::programDirectory().empty() && IsExistingFile(besideProgram))
         path = besideProgram;
+    else if (!platform::programDirectory().empty() && IsExistingFile(installed))
+        path = installed;
     else
         path = ZipDllFileName;
     try {
