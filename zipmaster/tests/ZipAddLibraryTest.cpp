@@ -486,7 +486,7 @@ TEST_F(LibraryTest, AnArchiveNearFourGigabytesIsRefusedBeforeAnythingIsWritten)
     const std::string name = "main/big.dat";
     const uint32_t n = uint32_t(name.size());
     const uint32_t data = 0xFFFFFFFFu - (30 + n + 46 + n + 22) - 50;
-    std::string local(30, '\0'), central(46, '\0'), end(22, '\0');
+    std::string local(30, '\0'), central(46, '\0');
     ziptest::putLe32(local, 0, 0x04034b50);
     ziptest::putLe16(local, 4, 10);
     ziptest::putLe32(local, 18, data);
@@ -498,11 +498,7 @@ TEST_F(LibraryTest, AnArchiveNearFourGigabytesIsRefusedBeforeAnythingIsWritten)
     ziptest::putLe32(central, 20, data);
     ziptest::putLe32(central, 24, data);
     ziptest::putLe16(central, 28, uint16_t(n));
-    ziptest::putLe32(end, 0, 0x06054b50);
-    ziptest::putLe16(end, 8, 1);
-    ziptest::putLe16(end, 10, 1);
-    ziptest::putLe32(end, 12, 46 + n);
-    ziptest::putLe32(end, 16, 30 + n + data);
+    const std::string end = ziptest::endRecord(0, 0, 1, 46 + n, 30 + n + data, "");
     const std::string head = local + name, tail = central + name + end;
     std::filesystem::create_directories(dir.path() + "/out");
     const int fd = ::open(archive.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
