@@ -32,6 +32,7 @@ namespace {
 
 struct Outcome {
     double seconds;
+    double cpuSeconds; // user and system time of every thread
     long peakKiB;
     int64_t bytes;
     bool ok;
@@ -225,7 +226,8 @@ Outcome inChild(F body)
     rusage ru{};
     ::wait4(pid, &status, 0, &ru);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {s, ru.ru_maxrss, 0, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+    const double cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    return {s, cpu, ru.ru_maxrss, 0, WIFEXITED(status) && WEXITSTATUS(status) == 0};
 }
 
 Outcome runCommand(const std::string& dir, const std::vector<std::string>& argv)
@@ -326,7 +328,7 @@ int main(int argc, char** argv)
              return runCommand(root, argv);
          }},
     };
-    std::printf("| packer | wall time | archive | peak memory |\n|---|---|---|---|\n");
+    std::printf("| packer | wall time | processor time | archive | peak memory |\n|---|---|---|---|---|\n");
     for (const Tool& t : tools) {
         if (oursOnly && &t != &tools.front()) continue;
         std::vector<Outcome> outcomes;
@@ -339,8 +341,8 @@ int main(int argc, char** argv)
         }
         std::sort(outcomes.begin(), outcomes.end(), [](auto& a, auto& b) { return a.seconds < b.seconds; });
         const Outcome& m = outcomes[outcomes.size() / 2];
-        std::printf("| %s | %.2f s | %.2f MB%s | %.1f MB |\n", t.name.c_str(), m.seconds, m.bytes / 1e6, m.ok ? "" : " (FAILED)",
-                    m.peakKiB / 1024.0);
+        std::printf("| %s | %.2f s | %.2f s | %.2f MB%s | %.1f MB |\n", t.name.c_str(), m.seconds, m.cpuSeconds, m.bytes / 1e6,
+                    m.ok ? "" : " (FAILED)", m.peakKiB / 1024.0);
     }
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <utime.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -49,17 +50,39 @@ constexpr uint64_t TooLargeSize = 0xFFFFFFFFu;
 // (one file may exceed it on its own).
 constexpr size_t WindowBytes = 64u << 20;
 
-// Level 9, the highest asked for, goes further where it pays: a file that
-// deflate shrinks well (photographs, speech, compiled maps) is packed with
-// libdeflate's near-optimal parser, 3 to 7 % smaller than level 9 for two
-// to four times its time; one that deflate hardly shrinks (noise, packed
-// data) gains nothing from it and keeps level 9. A fast level-1 pass over
-// the first ProbeBytes tells them apart. bench/README.md has the table the
-// choice was made from.
+// Level 9, the highest asked for, goes further where it pays: libdeflate's
+// near-optimal parser makes what deflate's matches shrink (photographs,
+// speech, compiled maps) 3 to 10 % smaller than level 9, for two to four
+// times its time. A fast level-1 pass over the first ProbeBytes decides:
+// - a probe that packs no better than the order-0 entropy of its bytes means
+//   the matches found nothing (noise, packed data): the parser cannot help;
+// - a probe below NearOptimalFrom is data that shrinks very well, where the
+//   parser's time per byte saved is three times that of the middle range;
+//   level 9 keeps that time for the files that gain most per second;
+// - a large file (a compiled map) pays for it whenever it shrinks well.
+// bench/README.md has the measurements the rule was chosen from.
 constexpr int HighestLevel = 9;
 constexpr int NearOptimalLevel = 10;
 constexpr size_t ProbeBytes = 64u << 10;
-constexpr double NearOptimalBelow = 0.8; // probe's packed size / its bytes
+// As the probe's packed size / its bytes.
+constexpr double NearOptimalFrom = 0.5;
+constexpr double NearOptimalBelow = 0.95;
+constexpr double MatchesGainAtLeast = 0.02; // below the bytes' order-0 entropy
+constexpr size_t LargeFileBytes = 1u << 20;
+constexpr double LargeFileBelow = 0.8;
+
+// The size the probe's bytes would take if each byte were coded alone by
+// its frequency, as a fraction of their size.
+double orderZeroEntropy(const uint8_t* data, size_t n)
+{
+    if (n == 0) return 1.0;
+    uint32_t counts[256] = {};
+    for (size_t i = 0; i < n; ++i) ++counts[data[i]];
+    double bits = 0;
+    for (const uint32_t c : counts)
+        if (c) bits -= double(c) * std::log2(double(c) / double(n));
+    return bits / (8.0 * double(n));
+}
 
 class Reporter {
 public:
@@ -145,7 +168,11 @@ public:
         if (!probe) return nullptr;
         m_probeOut.resize(libdeflate_deflate_compress_bound(probe, sample));
         const size_t n = libdeflate_deflate_compress(probe, raw.data(), sample, m_probeOut.data(), m_probeOut.size());
-        const bool pays = n > 0 && double(n) < NearOptimalBelow * double(sample);
+        const double ratio = n > 0 ? double(n) / double(sample) : 1.0;
+        const bool pays = raw.size() >= LargeFileBytes
+                              ? ratio < LargeFileBelow
+                              : ratio >= NearOptimalFrom && ratio < NearOptimalBelow &&
+                                    orderZeroEntropy(raw.data(), sample) - ratio >= MatchesGainAtLeast;
         return get(pays ? NearOptimalLevel : HighestLevel);
     }
 

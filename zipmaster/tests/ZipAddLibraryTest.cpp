@@ -4,6 +4,8 @@
 #include "ZipBuilder.h"
 #include "platform/TempFiles.h"
 
+#include <libdeflate.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 #include <utime.h>
 
 #include <array>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -178,6 +181,55 @@ TEST_F(LibraryTest, ANewArchiveWithFolderNamesTimesAndStoredSuffixes)
     // The component listed the new archive afterwards.
     EXPECT_EQ(zm.DirEntries().size(), 4u);
     EXPECT_LT(fileSize(archive), 200000 + 51000 + 30000 + 20000);
+}
+
+// Level 9 spends libdeflate's slow near-optimal parser (its level 10) only
+// where it buys the most per second; every entry must be exactly what that
+// level makes of the file.
+TEST_F(LibraryTest, LevelNineChoosesTheParserFileByFile)
+{
+    // Random four-byte words from a small vocabulary: deflate's matches do
+    // the shrinking, to about two thirds.
+    std::mt19937 rng(7);
+    std::vector<std::string> words(1500);
+    for (std::string& w : words) w = noise(4, unsigned(rng()));
+    std::string wordy;
+    while (wordy.size() < 120000) wordy += words[rng() % words.size()];
+    // A painted gradient with noise: its bytes' frequencies are all there is.
+    std::string grainy(120000, '\0');
+    for (size_t i = 0; i < grainy.size(); ++i) grainy[i] = char(100 + 60 * std::sin(double(i % 768) / 40) + rng() % 24);
+    struct Case {
+        const char* name;
+        std::string data;
+        int expectedLevel;
+    } cases[] = {
+        {"/main/maps/words.bsp", wordy, 10},
+        {"/main/textures/grain.tga", grainy, 9},                 // nothing to gain
+        {"/main/textures/flat.tga", texty(120000), 9},           // shrinks so well the parser is slow
+        {"/main/maps/large.bsp", texty(size_t(3) << 19), 10},   // a large file that shrinks well
+    };
+    std::vector<std::string> lines;
+    for (const Case& c : cases) {
+        testkit::writeFile(root + c.name, c.data);
+        lines.push_back(c.name);
+    }
+    add(lines);
+    ASSERT_EQ(zm.ExecResult(), int32_t(std::size(cases)));
+    std::map<std::string, uint32_t> packed;
+    for (const auto& e : zm.DirEntries()) packed[e->EntryName] = e->PackedSize;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> out(c.data.size() + 1024);
+        const auto packedAt = [&](int level) {
+            libdeflate_compressor* compressor = libdeflate_alloc_compressor(level);
+            const size_t n = libdeflate_deflate_compress(compressor, c.data.data(), c.data.size(), out.data(), out.size());
+            libdeflate_free_compressor(compressor);
+            return n;
+        };
+        const std::string entry = std::string(c.name).substr(1);
+        EXPECT_EQ(packed.at(entry), packedAt(c.expectedLevel)) << entry;
+        EXPECT_NE(packedAt(9), packedAt(10)) << entry << ": the levels must differ for the case to tell them apart";
+    }
+    checkArchive(archive);
 }
 
 TEST_F(LibraryTest, ProgressComesInItsOrderWithEveryByteCounted)
