@@ -43,20 +43,29 @@ public:
     int64_t Seek(int64_t position);
     int64_t SeekEnd();
     // Copies up to n bytes from source's position to this file's position in
-    // the kernel (copy_file_range), never through this process's memory.
-    // Gives the bytes copied (0 at the source's end), -1 when the kernel
-    // cannot copy between these two files (nothing was copied: read and
-    // write must do it), -2 when the file system refused the bytes (full,
-    // over a size limit), -3 on another failure.
+    // the kernel (copy_file_range where both positions lie at the same place
+    // within a page, else splice through a pipe of this file's), never
+    // through this process's memory. Gives the bytes copied (0 at the
+    // source's end), -1 when the kernel cannot copy between these two files
+    // (nothing was copied: read and write must do it), -2 when the file
+    // system refused the bytes (full, over a size limit), -3 on another
+    // failure.
     int64_t CopyInKernel(TSfxFile& source, size_t n);
 
     static constexpr size_t BufferSize = 64 * 1024;
+    static constexpr size_t SplicePipeSize = 1 << 20;
 
 private:
     // Drops the read-ahead, moving the descriptor back to the logical position.
     bool DropReadAhead();
+    int64_t SpliceFrom(TSfxFile& source, size_t n);
+    // Records a failed copy: -2 when the file system refused the bytes, -3 else.
+    int64_t Broke(int error);
 
     int FFd = -1;
+    int FPipe[2] = {-1, -1}; // read end, write end
+    size_t FPipeSize = 0;
+    bool FNoCopyRange = false, FNoSplice = false; // what the kernel refused
     std::vector<char> FReadBuffer, FWriteBuffer;
     size_t FReadPos = 0, FReadLength = 0; // unread bytes: FReadPos to FReadLength
     size_t FWriteLength = 0;

@@ -10,10 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <random>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace zipmaster;
@@ -593,13 +600,64 @@ TEST_F(BuildSfxTest, CopyingLetsPendingEventsRun)
 
 // ---------------------------------------------------------------- routines
 
+// What the kernel lets the copy use: everything; neither copy_file_range nor
+// splice (a system without them); splice into a pipe but not out of it into
+// the output (a file system that takes no spliced bytes).
+enum class Kernel { AsItIs, Refuses, OutputRefusesSplice };
+
+// The descriptor this process has open on path, -1 when none.
+int descriptorOf(const std::string& path)
+{
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(fd.path(), error) == fs::path(path)) return std::stoi(fd.path().filename().string());
+    }
+    return -1;
+}
+
+// Makes the calls the kernel refuses fail from now on, for this process
+// only (a seccomp filter, kept until it ends). outputFd is the descriptor of
+// the file written.
+bool refuse(Kernel kernel, int outputFd)
+{
+    if (kernel == Kernel::AsItIs) return true;
+    const uint32_t refusal = SECCOMP_RET_ERRNO | (kernel == Kernel::Refuses ? ENOSYS : EINVAL);
+    const uint32_t argument = offsetof(seccomp_data, args) + 2 * sizeof(uint64_t); // splice's fd_out, low half
+    std::vector<sock_filter> program = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_copy_file_range, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_splice, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, refusal),
+    };
+    if (kernel == Kernel::OutputRefusesSplice)
+        program = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_copy_file_range, 4, 0),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_splice, 0, 2),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, argument),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(outputFd), 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_RET | BPF_K, refusal),
+        };
+    const sock_fprog filter{uint16_t(program.size()), program.data()};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter) == 0;
+}
+
 TEST_F(BuildSfxTest, CopyBytesCounts)
 {
-    // Long runs are copied by the kernel, short ones through the buffers; a
-    // source on another file system (a tmpfs beside the test folder's) makes
-    // the kernel refuse, and read and write must take over. Bytes read or
-    // written through the buffers before the copy must stay in their place.
-    std::string data(200000, '\0');
+    // Long runs are copied by the kernel, short ones through the buffers.
+    // copy_file_range copies where source and output positions lie at the
+    // same place within a page, splice through a pipe elsewhere (more than
+    // one pipe's fill here); a source on another file system (a tmpfs
+    // beside the test folder's) makes copy_file_range refuse and splice take
+    // over. Where the kernel refuses both, or the output takes no spliced
+    // bytes, read and write take over. Bytes read or written through the
+    // buffers before the copy must stay in their place. The refusing kernels
+    // are played in a child process, which gives CopyBytes' result.
+    const size_t size = TSfxFile::SplicePipeSize + 4099;
+    std::string data(size, '\0');
     for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 7 + (i >> 9));
     std::vector<std::string> sources = {dir.file("src")};
     testkit::writeFile(sources[0], data);
@@ -613,23 +671,39 @@ TEST_F(BuildSfxTest, CopyBytesCounts)
         int64_t count;
         size_t copied;
     };
-    for (const std::string& source : sources)
-        for (const size_t before : {size_t(0), size_t(10)})
-            for (const Case c : {Case{-1, 200000}, Case{0, 0}, Case{5, 5}, Case{8192, 8192}, Case{8193, 8193},
-                                 Case{65536, 65536}, Case{199999, 199999}, Case{500000, 200000}}) {
-                const std::string what = source + " after " + std::to_string(before) + ", " + std::to_string(c.count);
-                TSfxFile in, out;
-                ASSERT_TRUE(in.OpenRead(source));
-                fs::remove(dir.file("dst"));
-                ASSERT_TRUE(out.CreateNew(dir.file("dst")));
-                char head[10];
-                ASSERT_EQ(in.Read(head, before), before);
-                ASSERT_EQ(out.Write(head, before), before);
-                EXPECT_EQ(zm.CopyBytes(in, out, c.count), 0) << what;
-                out.Close();
-                const size_t end = std::min(data.size(), before + c.copied);
-                EXPECT_EQ(testkit::readFile(dir.file("dst")), data.substr(0, end)) << what;
-            }
+    const int64_t n = int64_t(size);
+    const std::vector<Case> kernelRuns = {Case{-1, size}, Case{65536, 65536}, Case{n - 1, size - 1},
+                                          Case{n + 300000, size}};
+    std::vector<Case> all = {Case{0, 0}, Case{5, 5}, Case{8192, 8192}, Case{8193, 8193}};
+    all.insert(all.end(), kernelRuns.begin(), kernelRuns.end());
+    for (const Kernel kernel : {Kernel::AsItIs, Kernel::Refuses, Kernel::OutputRefusesSplice})
+        for (const std::string& source : sources)
+            for (const size_t before : {size_t(0), size_t(10), size_t(4096)})
+                for (const Case c : kernel == Kernel::AsItIs ? all : kernelRuns) {
+                    const std::string what = source + " after " + std::to_string(before) + ", " +
+                                             std::to_string(c.count) + ", kernel " + std::to_string(int(kernel));
+                    fs::remove(dir.file("dst"));
+                    const auto copy = [&] {
+                        TSfxFile in, out;
+                        if (!in.OpenRead(source) || !out.CreateNew(dir.file("dst"))) return 100;
+                        std::string head(before, '\0');
+                        if (in.Read(head.data(), before) != before || out.Write(head.data(), before) != before)
+                            return 101;
+                        if (!refuse(kernel, descriptorOf(dir.file("dst")))) return 102;
+                        return zm.CopyBytes(in, out, c.count);
+                    };
+                    if (kernel == Kernel::AsItIs) {
+                        EXPECT_EQ(copy(), 0) << what;
+                    } else {
+                        const pid_t pid = ::fork();
+                        if (pid == 0) ::_exit(copy());
+                        int status = -1;
+                        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+                        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
+                    }
+                    const size_t end = std::min(data.size(), before + c.copied);
+                    EXPECT_TRUE(testkit::readFile(dir.file("dst")) == data.substr(0, end)) << what;
+                }
     if (sources.size() > 1) ::unlink(shm.c_str());
 }
 
