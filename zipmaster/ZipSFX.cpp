@@ -284,6 +284,14 @@ size_t TSfxFile::Write(const void* buffer, size_t n)
 {
     if (FFd < 0 || FWriteFailed || !DropReadAhead()) return 0;
     const char* in = static_cast<const char*>(buffer);
+    // Large writes go straight to the file.
+    if (n >= BufferSize) {
+        if (!Flush()) return 0;
+        if (writeAll(FFd, in, n)) return n;
+        Failed(errno);
+        FWriteFailed = true;
+        return 0;
+    }
     FWriteBuffer.resize(BufferSize);
     size_t done = 0;
     while (done < n) {
@@ -470,27 +478,43 @@ int TZipMaster::RewriteCentralDir(TSfxFile& source, TSfxFile& destination, const
 {
     try {
         const unsigned total = le16(endRecord + 10);
-        // One header with its name, extra field and comment at a time, each
-        // moved as one piece through this buffer (the largest such header).
-        std::vector<uint8_t> header(46 + 3 * size_t(0xFFFF));
+        // The directory goes through in blocks, each header's offset moved
+        // where it lies in the block: a read and a write a block, instead of
+        // several calls and copies a header.
+        constexpr size_t Block = 256 * 1024; // holds the largest header, 46 + 3 × 65,535 bytes
+        std::unique_ptr<uint8_t[]> block(new uint8_t[Block]); // not zeroed: only bytes read are looked at
+        size_t start = 0, at = 0, end = 0; // [start, at) moved, not yet written; [at, end) not yet looked at
+        // Writes what is moved and makes n bytes from at available; false
+        // when the output refuses or the source ends first.
+        const auto have = [&](size_t n) {
+            if (end - at >= n) return true;
+            if (destination.Write(block.get() + start, at - start) != at - start) return false;
+            std::memmove(block.get(), block.get() + at, end - at);
+            end -= at;
+            start = at = 0;
+            const size_t got = source.Read(block.get() + end, Block - end);
+            end += got;
+            return end >= n;
+        };
         for (unsigned k = 0; k < total; ++k) {
-            if (source.Read(header.data(), 46) != 46) return -2;
-            if (le32(header.data()) != CentralSignature) return -2;
-            if (!shiftOffset(header.data() + 42, shift)) return -2;
-            const size_t length = 46 + size_t(le16(&header[28])) + le16(&header[30]) + le16(&header[32]);
-            if (source.Read(header.data() + 46, length - 46) != length - 46) return -2;
-            if (destination.Write(header.data(), length) != length) return -2;
+            if (!have(46) || le32(block.get() + at) != CentralSignature) return -2;
+            const uint8_t* h = block.get() + at;
+            const size_t length = 46 + size_t(le16(h + 28)) + le16(h + 30) + le16(h + 32);
+            if (!have(length) || !shiftOffset(block.get() + at + 42, shift)) return -2;
+            at += length;
             if (k % 1024 == 1023) platform::processEvents();
         }
         // The headers must end where the End record starts: a header whose
         // lengths run into the record would leave a directory no reader
         // finds its way through.
-        uint8_t record[22];
-        if (source.Read(record, sizeof record) != sizeof record) return -2;
-        if (std::memcmp(record, endRecord, sizeof record) != 0) return -2;
-        if (!shiftOffset(record + 16, shift)) return -2;
-        if (destination.Write(record, sizeof record) != sizeof record) return -2;
-        return CopyBytes(source, destination, le16(endRecord + 20)) == 0 ? 0 : -2;
+        if (!have(22) || std::memcmp(block.get() + at, endRecord, 22) != 0) return -2;
+        if (!shiftOffset(block.get() + at + 16, shift)) return -2;
+        at += 22;
+        // The comment: what the block holds of it, the rest from the file.
+        const size_t comment = le16(endRecord + 20), held = std::min(comment, end - at);
+        at += held;
+        if (destination.Write(block.get() + start, at - start) != at - start) return -2;
+        return CopyBytes(source, destination, int64_t(comment - held)) == 0 ? 0 : -2;
     } catch (...) {
         return -2;
     }

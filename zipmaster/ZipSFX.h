@@ -3,9 +3,9 @@
 // being written. The stub and the ZIP open read-only and only as regular
 // files, the output is created for reading and writing.
 //
-// Reads and writes go through buffers of their own: the conversion moves
-// 8192 bytes at a time and rewrites a central directory in 46-byte headers
-// and short names, and a system call for each would cost more than the data.
+// Small reads and writes go through buffers of their own (the conversion
+// moves short runs 8192 bytes at a time, and a system call for each would
+// cost more than the data); large ones go straight to the file.
 #include <cstddef>
 #include <cstdint>
 #include <string>

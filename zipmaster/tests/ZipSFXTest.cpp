@@ -328,29 +328,68 @@ TEST_F(BuildSfxTest, StubCandidatesInTurnAndSfxPathKeepsTheLastTried)
 
 TEST_F(BuildSfxTest, OffsetsMoveBySPlusHAndListSeesAPrefix)
 {
+    // The directory is rewritten in blocks of 256 KiB: the large archive's
+    // headers, one of them of the largest size, and its longest comment
+    // cross the edges of those blocks.
+    ZipSpec large;
+    const std::string longest(0xFFFF, 'x');
+    for (int i = 0; i < 3000; ++i)
+        large.entries.push_back({.name = "textures/set_" + std::to_string(i % 7) + "/a rather long name " +
+                                         std::to_string(i) + ".tga",
+                                 .data = std::string(size_t(i % 50), 'd'),
+                                 .extra = i % 3 ? std::string() : std::string(size_t(i % 40) + 4, 'e'),
+                                 .comment = i % 5 ? std::string() : "entry " + std::to_string(i)});
+    large.entries[1000].name = std::string(0xFFFF, 'n');
+    large.entries[1000].extra = longest;
+    large.entries[1000].comment = longest;
+    large.comment = longest;
+    struct Case {
+        const char* what;
+        ZipSpec spec;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {"two entries",
+         {.entries = {{.name = "maps/a.bsp", .data = std::string(30000, 'q')}, {.name = "maps/b.bsp", .data = "short"}},
+          .comment = "the comment"},
+         {"maps/a.bsp", "maps/b.bsp"}},
+        {"3000 entries", large, {}},
+    };
     zm.SetSFXCaption("0123456789"); // H = 24
-    const Zip zip = makeZip({.entries = {{.name = "maps/a.bsp", .data = std::string(30000, 'q')},
-                                         {.name = "maps/b.bsp", .data = "short"}},
-                             .comment = "the comment"});
-    ASSERT_EQ(convert(zip.bytes), 0);
-    const uint32_t shift = uint32_t(stub.size() + 24);
-    const std::string out = testkit::readFile(exePath());
-    for (size_t i = 0; i < zip.centralHeaders.size(); ++i)
-        EXPECT_EQ(le32at(out, shift + zip.centralHeaders[i] + 42), le32at(zip.bytes, zip.centralHeaders[i] + 42) + shift);
-    EXPECT_EQ(le32at(out, shift + zip.endRecordStart + 16), le32at(zip.bytes, zip.endRecordStart + 16) + shift);
-    // Everything else of the archive is unchanged.
-    std::string back = out.substr(shift);
-    for (size_t at : zip.centralHeaders) putLe32(back, at + 42, le32at(zip.bytes, at + 42));
-    putLe32(back, zip.endRecordStart + 16, le32at(zip.bytes, zip.endRecordStart + 16));
-    EXPECT_EQ(back, zip.bytes);
+    for (const Case& c : cases) {
+        const Zip zip = makeZip(c.spec);
+        ASSERT_EQ(convert(zip.bytes), 0) << c.what;
+        const uint32_t shift = uint32_t(stub.size() + 24);
+        const std::string out = testkit::readFile(exePath());
+        for (size_t i = 0; i < zip.centralHeaders.size(); ++i)
+            EXPECT_EQ(le32at(out, shift + zip.centralHeaders[i] + 42), le32at(zip.bytes, zip.centralHeaders[i] + 42) + shift);
+        EXPECT_EQ(le32at(out, shift + zip.endRecordStart + 16), le32at(zip.bytes, zip.endRecordStart + 16) + shift);
+        // Everything else of the archive is unchanged.
+        std::string back = out.substr(shift);
+        for (size_t at : zip.centralHeaders) putLe32(back, at + 42, le32at(zip.bytes, at + 42));
+        putLe32(back, zip.endRecordStart + 16, le32at(zip.bytes, zip.endRecordStart + 16));
+        EXPECT_TRUE(back == zip.bytes) << c.what;
 
-    // The component now names the program and has listed it.
-    EXPECT_EQ(zm.ZipFileName(), exePath());
-    EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(zm.PrefixSize(), shift);
-    EXPECT_FALSE(zm.OffsetMismatch());
-    EXPECT_EQ(entryNames(), (std::vector<std::string>{"maps/a.bsp", "maps/b.bsp"}));
-    EXPECT_EQ(zm.ArchiveComment(), "the comment");
+        // The component now names the program and has listed it.
+        EXPECT_EQ(zm.ZipFileName(), exePath());
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(zm.PrefixSize(), shift);
+        EXPECT_FALSE(zm.OffsetMismatch());
+        EXPECT_EQ(zm.DirEntries().size(), c.spec.entries.size());
+        if (!c.names.empty()) {
+            EXPECT_EQ(entryNames(), c.names);
+        }
+        EXPECT_EQ(zm.ArchiveComment(), c.spec.comment);
+        fs::remove(exePath());
+    }
+
+    // A header past the first block whose offset cannot move ends the
+    // conversion as one at the start does, and leaves the archive.
+    Zip broken = makeZip(large);
+    putLe32(broken.bytes, broken.centralHeaders[2500] + 42, 0xFFFFFFF0u);
+    EXPECT_EQ(convert(broken.bytes), -2);
+    EXPECT_FALSE(fs::exists(exePath()));
+    EXPECT_TRUE(testkit::readFile(zipPath) == broken.bytes);
 }
 
 TEST_F(BuildSfxTest, IndependentReadersAcceptTheProgram)
