@@ -694,7 +694,7 @@ TEST_F(BuildSfxTest, CopyBytesCounts)
     // over. Where the kernel refuses both, or the output takes no spliced
     // bytes, read and write take over. Bytes read or written through the
     // buffers before the copy must stay in their place. The refusing kernels
-    // are played in a child process, which gives CopyBytes' result.
+    // are played in a child process, one for each.
     const size_t size = TSfxFile::SplicePipeSize + 4099;
     std::string data(size, '\0');
     for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 7 + (i >> 9));
@@ -707,42 +707,57 @@ TEST_F(BuildSfxTest, CopyBytesCounts)
         sources.push_back(shm);
     }
     struct Case {
+        std::string source;
+        size_t before;
         int64_t count;
         size_t copied;
     };
     const int64_t n = int64_t(size);
-    const std::vector<Case> kernelRuns = {Case{-1, size}, Case{65536, 65536}, Case{n - 1, size - 1},
-                                          Case{n + 300000, size}};
-    std::vector<Case> all = {Case{0, 0}, Case{5, 5}, Case{8192, 8192}, Case{8193, 8193}};
-    all.insert(all.end(), kernelRuns.begin(), kernelRuns.end());
-    for (const Kernel kernel : {Kernel::AsItIs, Kernel::Refuses, Kernel::OutputRefusesSplice})
+    for (const Kernel kernel : {Kernel::AsItIs, Kernel::Refuses, Kernel::OutputRefusesSplice}) {
+        std::vector<Case> cases;
         for (const std::string& source : sources)
-            for (const size_t before : {size_t(0), size_t(10), size_t(4096)})
-                for (const Case c : kernel == Kernel::AsItIs ? all : kernelRuns) {
-                    const std::string what = source + " after " + std::to_string(before) + ", " +
-                                             std::to_string(c.count) + ", kernel " + std::to_string(int(kernel));
-                    fs::remove(dir.file("dst"));
-                    const auto copy = [&] {
-                        TSfxFile in, out;
-                        if (!in.OpenRead(source) || !out.CreateNew(dir.file("dst"))) return 100;
-                        std::string head(before, '\0');
-                        if (in.Read(head.data(), before) != before || out.Write(head.data(), before) != before)
-                            return 101;
-                        if (!refuse(kernel, descriptorOf(dir.file("dst")))) return 102;
-                        return zm.CopyBytes(in, out, c.count);
-                    };
-                    if (kernel == Kernel::AsItIs) {
-                        EXPECT_EQ(copy(), 0) << what;
-                    } else {
-                        const pid_t pid = ::fork();
-                        if (pid == 0) ::_exit(copy());
-                        int status = -1;
-                        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-                        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
-                    }
-                    const size_t end = std::min(data.size(), before + c.copied);
-                    EXPECT_TRUE(testkit::readFile(dir.file("dst")) == data.substr(0, end)) << what;
-                }
+            for (const size_t before : {size_t(0), size_t(10), size_t(4096)}) {
+                if (kernel == Kernel::AsItIs)
+                    for (const int64_t count : {0, 5, 8192, 8193}) cases.push_back({source, before, count, size_t(count)});
+                cases.push_back({source, before, -1, size});
+                cases.push_back({source, before, 65536, 65536});
+                cases.push_back({source, before, n - 1, size - 1});
+                cases.push_back({source, before, n + 300000, size});
+            }
+        const auto target = [&](size_t i) { return dir.file("dst-" + std::to_string(int(kernel)) + "-" + std::to_string(i)); };
+        // Gives the number of the first case whose copy failed, 0 when none did.
+        const auto copyAll = [&] {
+            bool refusing = false;
+            for (size_t i = 0; i < cases.size(); ++i) {
+                const Case& c = cases[i];
+                // Each case's files take the same descriptors, so the filter
+                // that names the first output names them all.
+                TSfxFile in, out;
+                std::string head(c.before, '\0');
+                if (!in.OpenRead(c.source) || !out.CreateNew(target(i)) || in.Read(head.data(), c.before) != c.before ||
+                    out.Write(head.data(), c.before) != c.before)
+                    return int(i) + 1;
+                if (!refusing && !(refusing = refuse(kernel, descriptorOf(target(i))))) return int(i) + 1;
+                if (zm.CopyBytes(in, out, c.count) != 0) return int(i) + 1;
+            }
+            return 0;
+        };
+        if (kernel == Kernel::AsItIs) {
+            EXPECT_EQ(copyAll(), 0);
+        } else {
+            const pid_t pid = ::fork();
+            if (pid == 0) ::_exit(copyAll());
+            int status = -1;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "kernel " << int(kernel) << ": " << status;
+        }
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            const size_t end = std::min(data.size(), c.before + c.copied);
+            EXPECT_TRUE(testkit::readFile(target(i)) == data.substr(0, end))
+                << c.source << " after " << c.before << ", " << c.count << ", kernel " << int(kernel);
+        }
+    }
     if (sources.size() > 1) ::unlink(shm.c_str());
 }
 
