@@ -44,8 +44,9 @@ public:
     int64_t SeekEnd();
     // Copies up to n bytes from source's position to this file's position in
     // the kernel (copy_file_range where both positions lie at the same place
-    // within a page, else splice through a pipe of this file's), never
-    // through this process's memory. Gives the bytes copied (0 at the
+    // within a page, else splice through a pipe of this file's), not through
+    // this process's memory (but for what the pipe holds when the output
+    // turns out to take no spliced bytes). Gives the bytes copied (0 at the
     // source's end), -1 when the kernel cannot copy between these two files
     // (nothing was copied: read and write must do it), -2 when the file
     // system refused the bytes (full, over a size limit), -3 on another
