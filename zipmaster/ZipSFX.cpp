@@ -416,9 +416,9 @@ int64_t TSfxFile::SpliceFrom(TSfxFile& source, size_t n)
             FNoSplice = true;
             std::vector<char> held(left);
             for (size_t at = 0; at < left;) {
-                const ssize_t r = readSome(FPipe[0], held.data() + at, left - at);
-                if (r <= 0) return Broke(EIO);
-                at += size_t(r);
+                const ssize_t back = readSome(FPipe[0], held.data() + at, left - at);
+                if (back <= 0) return Broke(EIO);
+                at += size_t(back);
             }
             if (!writeAll(FFd, held.data(), left)) return Broke(errno);
             return int64_t(copied + size_t(got));
