@@ -61,6 +61,14 @@ int backupNumber(const std::string& label)
     return negative ? -value : value;
 }
 
+// OemToAnsiName leaves such a text as it is.
+bool isAscii(const std::string& text)
+{
+    unsigned char any = 0;
+    for (const char c : text) any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
 std::string threeDigits(int n)
 {
     std::string digits = std::to_string(n);
@@ -164,7 +172,11 @@ void TZipMaster::List()
 {
     if (FDesigning) return;
 
-    ClearDirEntries();
+    // The previous listing's entries are reused for this one's: freeing a
+    // directory of 65,535 names and allocating it again costs more than
+    // reading it. Those not needed go at the end.
+    std::vector<std::unique_ptr<ZipDirEntry>> spare;
+    spare.swap(FDirEntries);
     FFileLength = 0;
     FCentralDirPos = 0;
     FPrefixSize = 0;
@@ -202,7 +214,7 @@ void TZipMaster::List()
             uint8_t eoc[22];
             LocateEndRecord(eoc, true);
             storedOffset = le32(eoc + 16);
-            ReadCentralDirectory(eoc);
+            ReadCentralDirectory(eoc, spare);
             failed = false;
         } catch (const EZipMaster& e) {
             ReportException(e);
@@ -224,7 +236,7 @@ void TZipMaster::List()
     if (OnDirUpdate) OnDirUpdate(this);
 }
 
-void TZipMaster::ReadCentralDirectory(const uint8_t (&eoc)[22])
+void TZipMaster::ReadCentralDirectory(const uint8_t (&eoc)[22], std::vector<std::unique_ptr<ZipDirEntry>>& spare)
 {
     const int thisDisk = le16(eoc + 4);
     const int centralDisk = le16(eoc + 6);
@@ -273,7 +285,16 @@ void TZipMaster::ReadCentralDirectory(const uint8_t (&eoc)[22])
         }
         if (le32(h) != CentralSignature) throw EZipMaster::CreateFromId(ZipMsg::DS_CEHWrongSig, true);
 
-        auto entry = std::make_unique<ZipDirEntry>();
+        std::unique_ptr<ZipDirEntry> entry;
+        if (spare.empty()) {
+            entry = std::make_unique<ZipDirEntry>();
+        } else {
+            entry = std::move(spare.back());
+            spare.pop_back();
+            // Every other field is set below; the name keeps its memory.
+            entry->EntryComment.clear();
+            entry->ExtraBytes.clear();
+        }
         ZipDirEntry& e = *entry;
         e.VersionMadeBy = h[4];
         e.HostSystem = h[5];
@@ -297,7 +318,10 @@ void TZipMaster::ReadCentralDirectory(const uint8_t (&eoc)[22])
         if (!ReadFully(e.EntryName.data(), e.NameLength)) throw EZipMaster::CreateFromId(ZipMsg::DS_CENameLen, true);
         FCurrentVersionMadeBy = e.VersionMadeBy;
         FCurrentHostSystem = e.HostSystem;
-        e.EntryName = SlashToBackslash(OemToAnsiName(e.EntryName));
+        // Converted in place where nothing changes (a name in ASCII, "/" as
+        // the separator): two fresh strings a name cost more than reading it.
+        if (!isAscii(e.EntryName)) e.EntryName = OemToAnsiName(e.EntryName);
+        if (platform::NativeSeparator != '/') e.EntryName = SlashToBackslash(e.EntryName);
         e.IsEncrypted = (e.BitFlags & 1) != 0;
 
         if (e.ExtraLength > 0) {
@@ -311,7 +335,7 @@ void TZipMaster::ReadCentralDirectory(const uint8_t (&eoc)[22])
             e.EntryComment.resize(e.CommentLength);
             if (!ReadFully(e.EntryComment.data(), e.CommentLength))
                 throw EZipMaster::CreateFromId(ZipMsg::DS_CECommentLen, true);
-            e.EntryComment = OemToAnsiName(e.EntryComment);
+            if (!isAscii(e.EntryComment)) e.EntryComment = OemToAnsiName(e.EntryComment);
         }
 
         const uint32_t localOffset = e.LocalHeaderOffset;
@@ -322,6 +346,7 @@ void TZipMaster::ReadCentralDirectory(const uint8_t (&eoc)[22])
             if (OnNewName) OnNewName(this, k, *FDirEntries.back());
         } else {
             ++FDirOnlyCount;
+            spare.push_back(std::move(entry));
         }
         if (localOffset < FPrefixSize) FPrefixSize = localOffset;
         ++k;

@@ -396,7 +396,8 @@ private:
     void FreeParamBlock();
     int32_t HandleCallback(ZipCallbackRec& record);
 
-    void ReadCentralDirectory(const uint8_t (&eoc)[22]);
+    // spare: entries whose memory the new ones may take.
+    void ReadCentralDirectory(const uint8_t (&eoc)[22], std::vector<std::unique_ptr<ZipDirEntry>>& spare);
     bool ReadFully(void* buffer, size_t n);
 
     // published

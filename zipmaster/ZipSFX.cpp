@@ -198,6 +198,11 @@ void TSfxFile::Close()
     Flush();
     if (FFd >= 0) ::close(FFd);
     FFd = -1;
+    for (int& end : FPipe) {
+        if (end >= 0) ::close(end);
+        end = -1;
+    }
+    FNoCopyRange = FNoSplice = false;
     FReadPos = FReadLength = FWriteLength = 0;
     FWriteFailed = false;
 }
@@ -279,6 +284,14 @@ size_t TSfxFile::Write(const void* buffer, size_t n)
 {
     if (FFd < 0 || FWriteFailed || !DropReadAhead()) return 0;
     const char* in = static_cast<const char*>(buffer);
+    // Large writes go straight to the file.
+    if (n >= BufferSize) {
+        if (!Flush()) return 0;
+        if (writeAll(FFd, in, n)) return n;
+        Failed(errno);
+        FWriteFailed = true;
+        return 0;
+    }
     FWriteBuffer.resize(BufferSize);
     size_t done = 0;
     while (done < n) {
@@ -309,28 +322,110 @@ int64_t TSfxFile::SeekEnd()
     return int64_t(at);
 }
 
+namespace {
+
+// How the kernel answers a copy it cannot make between these two files.
+bool kernelRefused(int error)
+{
+    switch (error) {
+    case EXDEV: case ENOSYS: case EOPNOTSUPP: case EINVAL: case EBADF: case EPERM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const size_t PageSize = size_t(::sysconf(_SC_PAGESIZE));
+
+} // namespace
+
 int64_t TSfxFile::CopyInKernel(TSfxFile& source, size_t n)
 {
     if (FFd < 0 || source.FFd < 0 || FWriteFailed) return -3;
     // Both descriptors must stand at their logical positions.
     if (!Flush() || !source.Flush() || !DropReadAhead() || !source.DropReadAhead()) return -3;
-    for (;;) {
-        const ssize_t r = ::copy_file_range(source.FFd, nullptr, FFd, nullptr, n, 0);
-        if (r >= 0) return r;
-        switch (errno) {
-        case EINTR:
-            continue;
-        case EXDEV: case ENOSYS: case EOPNOTSUPP: case EINVAL: case EBADF: case EPERM:
-            return -1; // not between these two files: nothing was copied
-        case ENOSPC: case EFBIG: case EDQUOT:
-            Failed(errno);
-            FWriteFailed = true;
-            return -2;
-        default:
-            Failed(errno);
-            return -3;
+    const off_t from = ::lseek(source.FFd, 0, SEEK_CUR), to = ::lseek(FFd, 0, SEEK_CUR);
+    if (from < 0 || to < 0) return Broke(errno);
+    // Where the bytes keep their place within a page, copy_file_range may
+    // share the blocks or let a file server copy. Where they do not (the
+    // entries behind a stub and a header of any length), its copy moves
+    // 64 KiB at a time through a pipe inside the kernel, and each step ends
+    // in an output page that the next step completes: measured on ext4, a
+    // quarter slower than where the pages line up. Spliced through a pipe
+    // of our own, 1 MiB long, the steps are 16 times fewer and the copy is
+    // as fast as a lined-up one.
+    if ((from - to) % off_t(PageSize) == 0 && !FNoCopyRange) {
+        for (;;) {
+            const ssize_t r = ::copy_file_range(source.FFd, nullptr, FFd, nullptr, n, 0);
+            if (r >= 0) return r;
+            if (errno == EINTR) continue;
+            if (!kernelRefused(errno)) return Broke(errno);
+            FNoCopyRange = true; // nothing was copied: splice may still do it
+            break;
         }
     }
+    return FNoSplice ? -1 : SpliceFrom(source, n);
+}
+
+int64_t TSfxFile::Broke(int error)
+{
+    Failed(error);
+    if (error != ENOSPC && error != EFBIG && error != EDQUOT) return -3;
+    FWriteFailed = true;
+    return -2;
+}
+
+int64_t TSfxFile::SpliceFrom(TSfxFile& source, size_t n)
+{
+    if (FPipe[0] < 0) {
+        if (::pipe2(FPipe, O_CLOEXEC) != 0) {
+            FPipe[0] = FPipe[1] = -1;
+            FNoSplice = true; // out of descriptors: read and write still work
+            return -1;
+        }
+        // Where the system allows a user less, the pipe keeps its size.
+        ::fcntl(FPipe[1], F_SETPIPE_SZ, int(SplicePipeSize));
+        const int size = ::fcntl(FPipe[1], F_GETPIPE_SZ);
+        FPipeSize = size > 0 ? size_t(size) : PageSize;
+    }
+    size_t copied = 0;
+    while (copied < n) {
+        const ssize_t got = ::splice(source.FFd, nullptr, FPipe[1], nullptr, std::min(n - copied, FPipeSize), 0);
+        if (got == 0) break; // the source's end
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            if (!kernelRefused(errno)) {
+                source.Failed(errno); // a read that failed
+                return -3;
+            }
+            // The source gives nothing to a pipe: nothing of this run was
+            // copied, read and write take over from here.
+            FNoSplice = true;
+            return copied > 0 ? int64_t(copied) : -1;
+        }
+        for (size_t left = size_t(got); left > 0;) {
+            const ssize_t r = ::splice(FPipe[0], nullptr, FFd, nullptr, left, 0);
+            if (r > 0) {
+                left -= size_t(r);
+                continue;
+            }
+            if (r < 0 && errno == EINTR) continue;
+            if (r == 0 || !kernelRefused(errno)) return Broke(r == 0 ? EIO : errno);
+            // The output takes no spliced bytes: what the pipe holds goes out
+            // the ordinary way, and read and write take over from here.
+            FNoSplice = true;
+            std::vector<char> held(left);
+            for (size_t at = 0; at < left;) {
+                const ssize_t back = readSome(FPipe[0], held.data() + at, left - at);
+                if (back <= 0) return Broke(EIO);
+                at += size_t(back);
+            }
+            if (!writeAll(FFd, held.data(), left)) return Broke(errno);
+            return int64_t(copied + size_t(got));
+        }
+        copied += size_t(got);
+    }
+    return int64_t(copied);
 }
 
 // ---------------------------------------------------------------- routines
@@ -383,27 +478,43 @@ int TZipMaster::RewriteCentralDir(TSfxFile& source, TSfxFile& destination, const
 {
     try {
         const unsigned total = le16(endRecord + 10);
-        // One header with its name, extra field and comment at a time, each
-        // moved as one piece through this buffer (the largest such header).
-        std::vector<uint8_t> header(46 + 3 * size_t(0xFFFF));
+        // The directory goes through in blocks, each header's offset moved
+        // where it lies in the block: a read and a write a block, instead of
+        // several calls and copies a header.
+        constexpr size_t Block = 256 * 1024; // holds the largest header, 46 + 3 × 65,535 bytes
+        std::unique_ptr<uint8_t[]> block(new uint8_t[Block]); // not zeroed: only bytes read are looked at
+        size_t start = 0, at = 0, end = 0; // [start, at) moved, not yet written; [at, end) not yet looked at
+        // Writes what is moved and makes n bytes from at available; false
+        // when the output refuses or the source ends first.
+        const auto have = [&](size_t n) {
+            if (end - at >= n) return true;
+            if (destination.Write(block.get() + start, at - start) != at - start) return false;
+            std::memmove(block.get(), block.get() + at, end - at);
+            end -= at;
+            start = at = 0;
+            const size_t got = source.Read(block.get() + end, Block - end);
+            end += got;
+            return end >= n;
+        };
         for (unsigned k = 0; k < total; ++k) {
-            if (source.Read(header.data(), 46) != 46) return -2;
-            if (le32(header.data()) != CentralSignature) return -2;
-            if (!shiftOffset(header.data() + 42, shift)) return -2;
-            const size_t length = 46 + size_t(le16(&header[28])) + le16(&header[30]) + le16(&header[32]);
-            if (source.Read(header.data() + 46, length - 46) != length - 46) return -2;
-            if (destination.Write(header.data(), length) != length) return -2;
+            if (!have(46) || le32(block.get() + at) != CentralSignature) return -2;
+            const uint8_t* h = block.get() + at;
+            const size_t length = 46 + size_t(le16(h + 28)) + le16(h + 30) + le16(h + 32);
+            if (!have(length) || !shiftOffset(block.get() + at + 42, shift)) return -2;
+            at += length;
             if (k % 1024 == 1023) platform::processEvents();
         }
         // The headers must end where the End record starts: a header whose
         // lengths run into the record would leave a directory no reader
         // finds its way through.
-        uint8_t record[22];
-        if (source.Read(record, sizeof record) != sizeof record) return -2;
-        if (std::memcmp(record, endRecord, sizeof record) != 0) return -2;
-        if (!shiftOffset(record + 16, shift)) return -2;
-        if (destination.Write(record, sizeof record) != sizeof record) return -2;
-        return CopyBytes(source, destination, le16(endRecord + 20)) == 0 ? 0 : -2;
+        if (!have(22) || std::memcmp(block.get() + at, endRecord, 22) != 0) return -2;
+        if (!shiftOffset(block.get() + at + 16, shift)) return -2;
+        at += 22;
+        // The comment: what the block holds of it, the rest from the file.
+        const size_t comment = le16(endRecord + 20), held = std::min(comment, end - at);
+        at += held;
+        if (destination.Write(block.get() + start, at - start) != at - start) return -2;
+        return CopyBytes(source, destination, int64_t(comment - held)) == 0 ? 0 : -2;
     } catch (...) {
         return -2;
     }

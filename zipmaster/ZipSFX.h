@@ -3,9 +3,9 @@
 // being written. The stub and the ZIP open read-only and only as regular
 // files, the output is created for reading and writing.
 //
-// Reads and writes go through buffers of their own: the conversion moves
-// 8192 bytes at a time and rewrites a central directory in 46-byte headers
-// and short names, and a system call for each would cost more than the data.
+// Small reads and writes go through buffers of their own (the conversion
+// moves short runs 8192 bytes at a time, and a system call for each would
+// cost more than the data); large ones go straight to the file.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -43,20 +43,30 @@ public:
     int64_t Seek(int64_t position);
     int64_t SeekEnd();
     // Copies up to n bytes from source's position to this file's position in
-    // the kernel (copy_file_range), never through this process's memory.
-    // Gives the bytes copied (0 at the source's end), -1 when the kernel
-    // cannot copy between these two files (nothing was copied: read and
-    // write must do it), -2 when the file system refused the bytes (full,
-    // over a size limit), -3 on another failure.
+    // the kernel (copy_file_range where both positions lie at the same place
+    // within a page, else splice through a pipe of this file's), not through
+    // this process's memory (but for what the pipe holds when the output
+    // turns out to take no spliced bytes). Gives the bytes copied (0 at the
+    // source's end), -1 when the kernel cannot copy between these two files
+    // (nothing was copied: read and write must do it), -2 when the file
+    // system refused the bytes (full, over a size limit), -3 on another
+    // failure.
     int64_t CopyInKernel(TSfxFile& source, size_t n);
 
     static constexpr size_t BufferSize = 64 * 1024;
+    static constexpr size_t SplicePipeSize = 1 << 20;
 
 private:
     // Drops the read-ahead, moving the descriptor back to the logical position.
     bool DropReadAhead();
+    int64_t SpliceFrom(TSfxFile& source, size_t n);
+    // Records a failed copy: -2 when the file system refused the bytes, -3 else.
+    int64_t Broke(int error);
 
     int FFd = -1;
+    int FPipe[2] = {-1, -1}; // read end, write end
+    size_t FPipeSize = 0;
+    bool FNoCopyRange = false, FNoSplice = false; // what the kernel refused
     std::vector<char> FReadBuffer, FWriteBuffer;
     size_t FReadPos = 0, FReadLength = 0; // unread bytes: FReadPos to FReadLength
     size_t FWriteLength = 0;

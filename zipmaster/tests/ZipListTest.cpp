@@ -332,6 +332,52 @@ TEST_F(ZipListing, EntriesCarryEveryHeaderFieldAndTheirSeqNo)
     EXPECT_EQ(seen[1], std::make_pair(2, static_cast<const ZipDirEntry*>(zm.DirEntries()[1].get())));
 }
 
+TEST_F(ZipListing, AListingKeepsNothingOfThePreviousOne)
+{
+    // A listing reuses the memory of the previous one's entries: whatever the
+    // order, each entry must read as a fresh component reads it.
+    ZipSpec rich;
+    rich.entries = {{.name = "maps/", .comment = "folder"},
+                    {.name = "maps/a long name of the first entry.bsp", .data = "12345", .host = 3, .flags = 0x0009,
+                     .method = 8, .extra = std::string("UT\x05\0\x01\x02\x03\x04\x05", 9), .comment = "first",
+                     .externalAttr = 0x81A40000u},
+                    {.name = "M\x81ller/\x9A" "ber.txt", .data = "x", .extra = "ab\x02\0xy", .comment = "\x84hm"},
+                    {.name = "sound/c.wav", .data = "RIFF", .comment = "third"}};
+    ZipSpec plain;
+    for (int i = 0; i < 6; ++i)
+        plain.entries.push_back({.name = i == 2 ? "sub/" : "p" + std::to_string(i), .data = std::string(size_t(i), 'p')});
+    const auto fields = [](const TZipMaster& component) {
+        std::vector<std::string> all;
+        for (const auto& p : component.DirEntries()) {
+            const ZipDirEntry& e = *p;
+            all.push_back(std::to_string(e.VersionMadeBy) + " " + std::to_string(e.HostSystem) + " " +
+                          std::to_string(e.VersionNeeded) + " " + std::to_string(e.BitFlags) + " " +
+                          std::to_string(e.Method) + " " + std::to_string(e.ModDateTime) + " " +
+                          std::to_string(e.Crc32) + " " + std::to_string(e.PackedSize) + " " +
+                          std::to_string(e.UnpackedSize) + " " + std::to_string(e.NameLength) + " " +
+                          std::to_string(e.ExtraLength) + " " + std::to_string(e.CommentLength) + " " +
+                          std::to_string(e.DiskStart) + " " + std::to_string(e.InternalAttr) + " " +
+                          std::to_string(e.ExternalAttr) + " " + std::to_string(e.LocalHeaderOffset) + " [" +
+                          e.EntryName + "] [" + e.EntryComment + "] " + std::to_string(e.IsEncrypted) + " [" +
+                          std::string(e.ExtraBytes.begin(), e.ExtraBytes.end()) + "]");
+        }
+        return all;
+    };
+    for (const bool dirOnly : {false, true})
+        for (const auto& order : {std::vector<const ZipSpec*>{&rich, &plain, &rich}, {&plain, &rich, &plain}}) {
+            zm.SetUseDirOnlyEntries(dirOnly);
+            for (const ZipSpec* spec : order) {
+                const std::string path = listBytes(makeZip(*spec).bytes);
+                TZipMaster fresh;
+                fresh.SetDriveSystem(&drives);
+                fresh.SetUseDirOnlyEntries(dirOnly);
+                fresh.SetZipFileName(path);
+                EXPECT_EQ(fields(zm), fields(fresh)) << dirOnly << " " << (spec == &rich ? "rich" : "plain");
+                EXPECT_EQ(zm.DirOnlyCount(), fresh.DirOnlyCount());
+            }
+        }
+}
+
 TEST_F(ZipListing, DirectoryOnlyEntriesAreSkippedButCounted)
 {
     ZipSpec s;

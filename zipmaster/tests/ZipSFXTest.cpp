@@ -10,10 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <random>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace zipmaster;
@@ -321,29 +328,68 @@ TEST_F(BuildSfxTest, StubCandidatesInTurnAndSfxPathKeepsTheLastTried)
 
 TEST_F(BuildSfxTest, OffsetsMoveBySPlusHAndListSeesAPrefix)
 {
+    // The directory is rewritten in blocks of 256 KiB: the large archive's
+    // headers, one of them of the largest size, and its longest comment
+    // cross the edges of those blocks.
+    ZipSpec large;
+    const std::string longest(0xFFFF, 'x');
+    for (int i = 0; i < 3000; ++i)
+        large.entries.push_back({.name = "textures/set_" + std::to_string(i % 7) + "/a rather long name " +
+                                         std::to_string(i) + ".tga",
+                                 .data = std::string(size_t(i % 50), 'd'),
+                                 .extra = i % 3 ? std::string() : std::string(size_t(i % 40) + 4, 'e'),
+                                 .comment = i % 5 ? std::string() : "entry " + std::to_string(i)});
+    large.entries[1000].name = std::string(0xFFFF, 'n');
+    large.entries[1000].extra = longest;
+    large.entries[1000].comment = longest;
+    large.comment = longest;
+    struct Case {
+        const char* what;
+        ZipSpec spec;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {"two entries",
+         {.entries = {{.name = "maps/a.bsp", .data = std::string(30000, 'q')}, {.name = "maps/b.bsp", .data = "short"}},
+          .comment = "the comment"},
+         {"maps/a.bsp", "maps/b.bsp"}},
+        {"3000 entries", large, {}},
+    };
     zm.SetSFXCaption("0123456789"); // H = 24
-    const Zip zip = makeZip({.entries = {{.name = "maps/a.bsp", .data = std::string(30000, 'q')},
-                                         {.name = "maps/b.bsp", .data = "short"}},
-                             .comment = "the comment"});
-    ASSERT_EQ(convert(zip.bytes), 0);
-    const uint32_t shift = uint32_t(stub.size() + 24);
-    const std::string out = testkit::readFile(exePath());
-    for (size_t i = 0; i < zip.centralHeaders.size(); ++i)
-        EXPECT_EQ(le32at(out, shift + zip.centralHeaders[i] + 42), le32at(zip.bytes, zip.centralHeaders[i] + 42) + shift);
-    EXPECT_EQ(le32at(out, shift + zip.endRecordStart + 16), le32at(zip.bytes, zip.endRecordStart + 16) + shift);
-    // Everything else of the archive is unchanged.
-    std::string back = out.substr(shift);
-    for (size_t at : zip.centralHeaders) putLe32(back, at + 42, le32at(zip.bytes, at + 42));
-    putLe32(back, zip.endRecordStart + 16, le32at(zip.bytes, zip.endRecordStart + 16));
-    EXPECT_EQ(back, zip.bytes);
+    for (const Case& c : cases) {
+        const Zip zip = makeZip(c.spec);
+        ASSERT_EQ(convert(zip.bytes), 0) << c.what;
+        const uint32_t shift = uint32_t(stub.size() + 24);
+        const std::string out = testkit::readFile(exePath());
+        for (size_t i = 0; i < zip.centralHeaders.size(); ++i)
+            EXPECT_EQ(le32at(out, shift + zip.centralHeaders[i] + 42), le32at(zip.bytes, zip.centralHeaders[i] + 42) + shift);
+        EXPECT_EQ(le32at(out, shift + zip.endRecordStart + 16), le32at(zip.bytes, zip.endRecordStart + 16) + shift);
+        // Everything else of the archive is unchanged.
+        std::string back = out.substr(shift);
+        for (size_t at : zip.centralHeaders) putLe32(back, at + 42, le32at(zip.bytes, at + 42));
+        putLe32(back, zip.endRecordStart + 16, le32at(zip.bytes, zip.endRecordStart + 16));
+        EXPECT_TRUE(back == zip.bytes) << c.what;
 
-    // The component now names the program and has listed it.
-    EXPECT_EQ(zm.ZipFileName(), exePath());
-    EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(zm.PrefixSize(), shift);
-    EXPECT_FALSE(zm.OffsetMismatch());
-    EXPECT_EQ(entryNames(), (std::vector<std::string>{"maps/a.bsp", "maps/b.bsp"}));
-    EXPECT_EQ(zm.ArchiveComment(), "the comment");
+        // The component now names the program and has listed it.
+        EXPECT_EQ(zm.ZipFileName(), exePath());
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(zm.PrefixSize(), shift);
+        EXPECT_FALSE(zm.OffsetMismatch());
+        EXPECT_EQ(zm.DirEntries().size(), c.spec.entries.size());
+        if (!c.names.empty()) {
+            EXPECT_EQ(entryNames(), c.names);
+        }
+        EXPECT_EQ(zm.ArchiveComment(), c.spec.comment);
+        fs::remove(exePath());
+    }
+
+    // A header past the first block whose offset cannot move ends the
+    // conversion as one at the start does, and leaves the archive.
+    Zip broken = makeZip(large);
+    putLe32(broken.bytes, broken.centralHeaders[2500] + 42, 0xFFFFFFF0u);
+    EXPECT_EQ(convert(broken.bytes), -2);
+    EXPECT_FALSE(fs::exists(exePath()));
+    EXPECT_TRUE(testkit::readFile(zipPath) == broken.bytes);
 }
 
 TEST_F(BuildSfxTest, IndependentReadersAcceptTheProgram)
@@ -593,13 +639,64 @@ TEST_F(BuildSfxTest, CopyingLetsPendingEventsRun)
 
 // ---------------------------------------------------------------- routines
 
+// What the kernel lets the copy use: everything; neither copy_file_range nor
+// splice (a system without them); splice into a pipe but not out of it into
+// the output (a file system that takes no spliced bytes).
+enum class Kernel { AsItIs, Refuses, OutputRefusesSplice };
+
+// The descriptor this process has open on path, -1 when none.
+int descriptorOf(const std::string& path)
+{
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(fd.path(), error) == fs::path(path)) return std::stoi(fd.path().filename().string());
+    }
+    return -1;
+}
+
+// Makes the calls the kernel refuses fail from now on, for this process
+// only (a seccomp filter, kept until it ends). outputFd is the descriptor of
+// the file written.
+bool refuse(Kernel kernel, int outputFd)
+{
+    if (kernel == Kernel::AsItIs) return true;
+    const uint32_t refusal = SECCOMP_RET_ERRNO | (kernel == Kernel::Refuses ? ENOSYS : EINVAL);
+    const uint32_t argument = offsetof(seccomp_data, args) + 2 * sizeof(uint64_t); // splice's fd_out, low half
+    std::vector<sock_filter> program = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_copy_file_range, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_splice, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, refusal),
+    };
+    if (kernel == Kernel::OutputRefusesSplice)
+        program = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_copy_file_range, 4, 0),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_splice, 0, 2),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, argument),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(outputFd), 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_RET | BPF_K, refusal),
+        };
+    const sock_fprog filter{uint16_t(program.size()), program.data()};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter) == 0;
+}
+
 TEST_F(BuildSfxTest, CopyBytesCounts)
 {
-    // Long runs are copied by the kernel, short ones through the buffers; a
-    // source on another file system (a tmpfs beside the test folder's) makes
-    // the kernel refuse, and read and write must take over. Bytes read or
-    // written through the buffers before the copy must stay in their place.
-    std::string data(200000, '\0');
+    // Long runs are copied by the kernel, short ones through the buffers.
+    // copy_file_range copies where source and output positions lie at the
+    // same place within a page, splice through a pipe elsewhere (more than
+    // one pipe's fill here); a source on another file system (a tmpfs
+    // beside the test folder's) makes copy_file_range refuse and splice take
+    // over. Where the kernel refuses both, or the output takes no spliced
+    // bytes, read and write take over. Bytes read or written through the
+    // buffers before the copy must stay in their place. The refusing kernels
+    // are played in a child process, one for each.
+    const size_t size = TSfxFile::SplicePipeSize + 4099;
+    std::string data(size, '\0');
     for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 7 + (i >> 9));
     std::vector<std::string> sources = {dir.file("src")};
     testkit::writeFile(sources[0], data);
@@ -610,26 +707,57 @@ TEST_F(BuildSfxTest, CopyBytesCounts)
         sources.push_back(shm);
     }
     struct Case {
+        std::string source;
+        size_t before;
         int64_t count;
         size_t copied;
     };
-    for (const std::string& source : sources)
-        for (const size_t before : {size_t(0), size_t(10)})
-            for (const Case c : {Case{-1, 200000}, Case{0, 0}, Case{5, 5}, Case{8192, 8192}, Case{8193, 8193},
-                                 Case{65536, 65536}, Case{199999, 199999}, Case{500000, 200000}}) {
-                const std::string what = source + " after " + std::to_string(before) + ", " + std::to_string(c.count);
-                TSfxFile in, out;
-                ASSERT_TRUE(in.OpenRead(source));
-                fs::remove(dir.file("dst"));
-                ASSERT_TRUE(out.CreateNew(dir.file("dst")));
-                char head[10];
-                ASSERT_EQ(in.Read(head, before), before);
-                ASSERT_EQ(out.Write(head, before), before);
-                EXPECT_EQ(zm.CopyBytes(in, out, c.count), 0) << what;
-                out.Close();
-                const size_t end = std::min(data.size(), before + c.copied);
-                EXPECT_EQ(testkit::readFile(dir.file("dst")), data.substr(0, end)) << what;
+    const int64_t n = int64_t(size);
+    for (const Kernel kernel : {Kernel::AsItIs, Kernel::Refuses, Kernel::OutputRefusesSplice}) {
+        std::vector<Case> cases;
+        for (const std::string& source : sources)
+            for (const size_t before : {size_t(0), size_t(10), size_t(4096)}) {
+                if (kernel == Kernel::AsItIs)
+                    for (const int64_t count : {0, 5, 8192, 8193}) cases.push_back({source, before, count, size_t(count)});
+                cases.push_back({source, before, -1, size});
+                cases.push_back({source, before, 65536, 65536});
+                cases.push_back({source, before, n - 1, size - 1});
+                cases.push_back({source, before, n + 300000, size});
             }
+        const auto target = [&](size_t i) { return dir.file("dst-" + std::to_string(int(kernel)) + "-" + std::to_string(i)); };
+        // Gives the number of the first case whose copy failed, 0 when none did.
+        const auto copyAll = [&] {
+            bool refusing = false;
+            for (size_t i = 0; i < cases.size(); ++i) {
+                const Case& c = cases[i];
+                // Each case's files take the same descriptors, so the filter
+                // that names the first output names them all.
+                TSfxFile in, out;
+                std::string head(c.before, '\0');
+                if (!in.OpenRead(c.source) || !out.CreateNew(target(i)) || in.Read(head.data(), c.before) != c.before ||
+                    out.Write(head.data(), c.before) != c.before)
+                    return int(i) + 1;
+                if (!refusing && !(refusing = refuse(kernel, descriptorOf(target(i))))) return int(i) + 1;
+                if (zm.CopyBytes(in, out, c.count) != 0) return int(i) + 1;
+            }
+            return 0;
+        };
+        if (kernel == Kernel::AsItIs) {
+            EXPECT_EQ(copyAll(), 0);
+        } else {
+            const pid_t pid = ::fork();
+            if (pid == 0) ::_exit(copyAll());
+            int status = -1;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "kernel " << int(kernel) << ": " << status;
+        }
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            const size_t end = std::min(data.size(), c.before + c.copied);
+            EXPECT_TRUE(testkit::readFile(target(i)) == data.substr(0, end))
+                << c.source << " after " << c.before << ", " << c.count << ", kernel " << int(kernel);
+        }
+    }
     if (sources.size() > 1) ::unlink(shm.c_str());
 }
 
