@@ -1,17 +1,15 @@
 #include "MapReader.h"
 
-#include "platform/InputFile.h"
+#include "platform/MappedFile.h"
 #include "platform/Prompts.h"
 
 #include <cstring>
-#include <vector>
 
 namespace maps {
 
 namespace {
 
 constexpr char CtrlZ = 0x1A;
-constexpr size_t ChunkSize = 1 << 20;
 
 // "test/num_0" on a face stands for the whole set of number textures.
 constexpr const char* NumberTextures[] = {
@@ -53,17 +51,16 @@ private:
 };
 
 // Splits the text into CR-ended lines, streaming: only the current line is
-// kept beyond the read buffer. Returns false on a read failure.
-bool forEachLine(platform::InputFile& file, LineExaminer& examine)
+// kept beyond the stretch of the file at hand. Returns false on a read failure.
+bool forEachLine(platform::FileBytes& file, LineExaminer& examine)
 {
-    std::vector<char> chunk(ChunkSize);
-    std::string pending;      // a line begun in an earlier chunk
-    bool skipLf = false;      // the previous chunk ended in CR
+    std::string pending;      // a line begun in an earlier stretch
+    bool skipLf = false;      // the previous stretch ended in CR
     bool sawText = false;     // bytes since the last line end
     for (;;) {
+        const char* p = nullptr;
         size_t got = 0;
-        if (!file.read(chunk.data(), chunk.size(), got)) return false;
-        const char* p = chunk.data();
+        if (!file.next(p, got)) return false;
         const char* end = p + got;
         bool stop = got == 0;
         if (const void* z = std::memchr(p, CtrlZ, got)) {
@@ -72,7 +69,7 @@ bool forEachLine(platform::InputFile& file, LineExaminer& examine)
         }
         if (skipLf && p < end && *p == '\n') ++p;
         skipLf = false;
-        // The next double quote of the chunk, found once for all the lines
+        // The next double quote of the stretch, found once for all the lines
         // before it: brush faces, most of a map, have none.
         const char* quote = static_cast<const char*>(std::memchr(p, '"', size_t(end - p)));
         while (p < end) {
@@ -84,6 +81,8 @@ bool forEachLine(platform::InputFile& file, LineExaminer& examine)
                 break;
             }
             const char* lineEnd = static_cast<const char*>(cr);
+            // A file that shrank while mapped reads as zeros past its end.
+            if (file.faulted()) return false;
             if (pending.empty()) {
                 examine(std::string_view(p, size_t(lineEnd - p)), quote && quote < lineEnd);
             } else {
@@ -98,6 +97,7 @@ bool forEachLine(platform::InputFile& file, LineExaminer& examine)
         }
         if (stop) break;
     }
+    if (file.faulted()) return false;
     if (sawText) examine(pending, pending.find('"') != std::string::npos);
     return true;
 }
@@ -106,11 +106,16 @@ bool forEachLine(platform::InputFile& file, LineExaminer& examine)
 
 void readMapFile(const std::string& path, FoundAssets& found)
 {
-    platform::InputFile file;
+    platform::FileBytes file;
     if (!file.open(path)) {
         platform::showError("File I/O error.");
         return;
     }
+    readMapFile(file, found);
+}
+
+void readMapFile(platform::FileBytes& file, FoundAssets& found)
+{
     found.clear();
     LineExaminer examine(found);
     const bool read = forEachLine(file, examine);
