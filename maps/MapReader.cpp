@@ -4,6 +4,9 @@
 #include "platform/Prompts.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace maps {
 
@@ -17,6 +20,39 @@ constexpr const char* NumberTextures[] = {
     "test/num_5.tga", "test/num_6.tga", "test/num_7.tga", "test/num_8.tga", "test/num_9.tga",
     "test/num_colon.tga", "test/num_minus.tga", "test/num_space.tga"};
 
+// The first c in [p, end), or end. Written out here rather than called:
+// lines are short and many, and a library call per line cost more than the
+// search itself.
+inline const char* findByte(const char* p, const char* end, char c)
+{
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(c);
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))))
+            return p + __builtin_ctz(hits);
+    }
+#endif
+    while (p < end && *p != c) ++p;
+    return p;
+}
+
+// The last c in [begin, end), or null.
+inline const char* findLastByte(const char* begin, const char* end, char c)
+{
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(c);
+    for (; end - begin >= 16; end -= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+        if (const unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))))
+            return end - 16 + (31 - __builtin_clz(hits));
+    }
+#endif
+    while (end > begin)
+        if (*--end == c) return end;
+    return nullptr;
+}
+
 class LineExaminer {
 public:
     explicit LineExaminer(FoundAssets& found) : m_found(found) {}
@@ -28,8 +64,8 @@ public:
         if (hasQuote) examineKeyLine(line, m_found);
         if (line.empty() || line.front() != '(') return;
         // The name starts one character after the last closing parenthesis.
-        const void* last = ::memrchr(line.data(), ')', line.size());
-        const size_t close = last ? size_t(static_cast<const char*>(last) - line.data()) : std::string_view::npos;
+        const char* last = findLastByte(line.data(), line.data() + line.size(), ')');
+        const size_t close = last ? size_t(last - line.data()) : std::string_view::npos;
         const size_t start = close == std::string_view::npos ? 1 : close + 2;
         std::string_view name = start <= line.size() ? line.substr(start) : std::string_view{};
         name = name.substr(0, name.find(' '));
@@ -74,13 +110,12 @@ bool forEachLine(platform::FileBytes& file, LineExaminer& examine)
         const char* quote = static_cast<const char*>(std::memchr(p, '"', size_t(end - p)));
         while (p < end) {
             if (quote && quote < p) quote = static_cast<const char*>(std::memchr(p, '"', size_t(end - p)));
-            const void* cr = std::memchr(p, '\r', size_t(end - p));
-            if (!cr) {
+            const char* lineEnd = findByte(p, end, '\r');
+            if (lineEnd == end) {
                 pending.append(p, size_t(end - p));
                 sawText = true;
                 break;
             }
-            const char* lineEnd = static_cast<const char*>(cr);
             // A file that shrank while mapped reads as zeros past its end.
             if (file.faulted()) return false;
             if (pending.empty()) {

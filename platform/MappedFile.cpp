@@ -155,8 +155,11 @@ void MappedFile::unmap()
 
 void MappedFile::release(uint64_t offset)
 {
+    // In steps of 32 MB: each step changes the page tables, which cost more
+    // than the memory was worth in steps of 4 MB.
+    constexpr uint64_t Step = 32 << 20;
     const uint64_t end = std::min(offset, m_size) & ~uint64_t(pageSize - 1);
-    if (end <= m_released) return;
+    if (end < m_released + Step) return;
     ::madvise(m_data + m_released, size_t(end - m_released), MADV_DONTNEED);
     m_released = end;
 }
@@ -171,8 +174,8 @@ bool MappedFile::intact() const
 }
 
 namespace {
-// How much of a mapping next() hands out at once: small enough that the
-// pages behind the reader leave memory as it goes.
+// How much of a mapping next() hands out at once: the pages behind it may
+// leave memory as the reader goes on.
 constexpr size_t MappedStretch = 4 << 20;
 // The buffer of an unmapped file.
 constexpr size_t ReadStretch = 1 << 20;
