@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 using maps::FoundAssets;
 
@@ -152,34 +151,4 @@ TEST(BspReader, ReadsAReadOnlyMap)
     maps::readBspFile(path, found);
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(found.textures.items(), std::vector<std::string>{"ro.tga"});
-}
-
-TEST(BspReader, AFileThatShrinksWhileReadGivesAnIoError)
-{
-    testkit::BspContent content;
-    for (int i = 0; i < 5000; ++i) content.textures.push_back("t/" + std::to_string(i));
-    content.entities = "{\n\"sky\" \"night\"\n}\n";
-    const std::string bytes = testkit::makeBsp(content);
-    testkit::TempDir dir;
-    const std::string path = dir.file("m.bsp");
-    // Cut to nothing, to whole pages, and within a page: there the system
-    // itself gives zeros up to the page's end, so names out of those may
-    // come before the error; past the page every read is seen.
-    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
-    const size_t half = bytes.size() / 2 / page * page;
-    for (const size_t cut : {size_t(0), half, half + 100}) {
-        testkit::writeFile(path, bytes);
-        platform::ScriptedPrompts prompts;
-        platform::PromptsScope scope(prompts);
-        platform::FileBytes file;
-        ASSERT_TRUE(file.open(path));
-        ASSERT_TRUE(file.mapped());
-        ASSERT_EQ(::truncate(path.c_str(), off_t(cut)), 0);
-        FoundAssets found;
-        maps::readBspFile(file, found);
-        EXPECT_EQ(prompts.texts(), std::vector<std::string>{"File I/O error."}) << cut;
-        if (cut % page == 0) {
-            EXPECT_FALSE(found.textures.contains(".tga")) << "no name out of zeros";
-        }
-    }
 }

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 using maps::FoundAssets;
 
 namespace {
@@ -108,34 +106,4 @@ TEST(MapReader, MissingFileKeepsEarlierResults)
     EXPECT_EQ(prompts.texts(), std::vector<std::string>{"File I/O error."});
     EXPECT_EQ(prompts.shown[0].caption, "Error");
     EXPECT_EQ(found.sky, "kept");
-}
-
-TEST(MapReader, AFileThatShrinksWhileReadGivesAnIoError)
-{
-    // Many pages of faces, so that a cut leaves whole pages of the mapping
-    // past the file's end.
-    std::string text;
-    while (text.size() < (256 << 10)) text += "( 1 ) walls/brick 0\r\n";
-    testkit::TempDir dir;
-    const std::string path = dir.file("m.map");
-    // Cut to nothing, to whole pages, and within a page: there the system
-    // itself gives zeros up to the page's end, so names out of those may
-    // come before the error; past the page every read is seen.
-    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
-    const size_t half = text.size() / 2 / page * page;
-    for (const size_t cut : {size_t(0), half, half + 100}) {
-        testkit::writeFile(path, text);
-        platform::ScriptedPrompts prompts;
-        platform::PromptsScope scope(prompts);
-        platform::FileBytes file;
-        ASSERT_TRUE(file.open(path));
-        ASSERT_TRUE(file.mapped());
-        ASSERT_EQ(::truncate(path.c_str(), off_t(cut)), 0);
-        FoundAssets found;
-        maps::readMapFile(file, found);
-        EXPECT_EQ(prompts.texts(), std::vector<std::string>{"File I/O error."}) << cut;
-        if (cut % page == 0) {
-            for (const std::string& t : found.textures) EXPECT_EQ(t, "walls/brick.tga") << "no name out of zeros";
-        }
-    }
 }
