@@ -3,7 +3,6 @@
 #include "platform/MappedFile.h"
 #include "platform/Prompts.h"
 
-#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -20,20 +19,22 @@ constexpr const char* NumberTextures[] = {
     "test/num_5.tga", "test/num_6.tga", "test/num_7.tga", "test/num_8.tga", "test/num_9.tga",
     "test/num_colon.tga", "test/num_minus.tga", "test/num_space.tga"};
 
-// The first c in [p, end), or end. Written out here rather than called:
-// lines are short and many, and a library call per line cost more than the
-// search itself.
-inline const char* findByte(const char* p, const char* end, char c)
+// The first line end (CR), end of text (Ctrl+Z) or double quote in
+// [p, end), or end: the one pass over the bytes that finds all three.
+// Written out here rather than calling the library once per line and byte:
+// lines are short and many, and a call per line cost more than the search.
+inline const char* findLineStop(const char* p, const char* end)
 {
 #if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi8(c);
+    const __m128i cr = _mm_set1_epi8('\r'), ctrlZ = _mm_set1_epi8(CtrlZ), quote = _mm_set1_epi8('"');
     for (; end - p >= 16; p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        if (const unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))))
-            return p + __builtin_ctz(hits);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, ctrlZ)),
+                                         _mm_cmpeq_epi8(bytes, quote));
+        if (const unsigned hits = unsigned(_mm_movemask_epi8(any))) return p + __builtin_ctz(hits);
     }
 #endif
-    while (p < end && *p != c) ++p;
+    while (p < end && *p != '\r' && *p != CtrlZ && *p != '"') ++p;
     return p;
 }
 
@@ -90,50 +91,49 @@ private:
 // kept beyond the stretch of the file at hand. Returns false on a read failure.
 bool forEachLine(platform::FileBytes& file, LineExaminer& examine)
 {
-    std::string pending;      // a line begun in an earlier stretch
-    bool skipLf = false;      // the previous stretch ended in CR
-    bool sawText = false;     // bytes since the last line end
-    for (;;) {
+    std::string pending; // a line begun in an earlier stretch
+    bool skipLf = false; // the previous stretch ended in CR
+    for (bool stop = false; !stop;) {
         const char* p = nullptr;
         size_t got = 0;
         if (!file.next(p, got)) return false;
-        const char* end = p + got;
-        bool stop = got == 0;
-        if (const void* z = std::memchr(p, CtrlZ, got)) {
-            end = static_cast<const char*>(z);
-            stop = true;
-        }
+        const char* const end = p + got;
+        stop = got == 0;
         if (skipLf && p < end && *p == '\n') ++p;
         skipLf = false;
-        // The next double quote of the stretch, found once for all the lines
-        // before it: brush faces, most of a map, have none.
-        const char* quote = static_cast<const char*>(std::memchr(p, '"', size_t(end - p)));
-        while (p < end) {
-            if (quote && quote < p) quote = static_cast<const char*>(std::memchr(p, '"', size_t(end - p)));
-            const char* lineEnd = findByte(p, end, '\r');
-            if (lineEnd == end) {
-                pending.append(p, size_t(end - p));
-                sawText = true;
+        const char* line = p; // the current line's bytes in this stretch
+        bool quote = false;   // whether they hold a double quote, which key lines need
+        for (;;) {
+            const char* hit = findLineStop(p, end);
+            if (hit < end && *hit == '"') {
+                quote = true;
+                p = hit + 1;
+                continue;
+            }
+            if (hit == end || *hit == CtrlZ) {
+                // The line goes on in the next stretch, or the text ends here.
+                pending.append(line, size_t(hit - line));
+                if (hit < end) stop = true;
                 break;
             }
             // A file that shrank while mapped reads as zeros past its end.
             if (file.faulted()) return false;
             if (pending.empty()) {
-                examine(std::string_view(p, size_t(lineEnd - p)), quote && quote < lineEnd);
+                examine(std::string_view(line, size_t(hit - line)), quote);
             } else {
-                pending.append(p, size_t(lineEnd - p));
+                pending.append(line, size_t(hit - line));
                 examine(pending, pending.find('"') != std::string::npos);
                 pending.clear();
             }
-            sawText = false;
-            p = lineEnd + 1;
-            if (p == end && !stop) skipLf = true;
-            else if (p < end && *p == '\n') ++p;
+            p = hit + 1;
+            if (p == end) skipLf = true;
+            else if (*p == '\n') ++p;
+            line = p;
+            quote = false;
         }
-        if (stop) break;
     }
     if (file.faulted()) return false;
-    if (sawText) examine(pending, pending.find('"') != std::string::npos);
+    if (!pending.empty()) examine(pending, pending.find('"') != std::string::npos);
     return true;
 }
 
