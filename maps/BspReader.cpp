@@ -1,7 +1,7 @@
 #include "BspReader.h"
 #include "platform/Bytes.h"
 
-#include "platform/MappedFile.h"
+#include "platform/FileBytes.h"
 #include "platform/Prompts.h"
 
 #include <algorithm>
@@ -49,8 +49,6 @@ Outcome readTextures(platform::FileBytes& file, Lump lump, FoundAssets& found)
             // Neighbouring faces mostly share a texture: skip the repeat early.
             if (havePrevious && previous.size() == length + 4 && std::memcmp(previous.data(), field, length) == 0)
                 continue;
-            // A file that shrank while mapped reads as zeros past its end.
-            if (file.faulted()) return Outcome::IoError;
             name.assign(field, length);
             name += ".tga";
             found.textures.add(name);
@@ -85,7 +83,6 @@ Outcome readEntities(platform::FileBytes& file, Lump lump, FoundAssets& found)
         const char* lineStart = hit;
         while (lineStart > cursor && lineStart[-1] != '\n') --lineStart;
         const char* lineEnd = static_cast<const char*>(lf);
-        if (file.faulted()) return Outcome::IoError;
         examineKeyLine(std::string_view(lineStart, size_t(lineEnd - lineStart)), found);
         cursor = lineEnd + 1;
         if (sky < cursor) sky = next(cursor, "\"sky\"");
@@ -104,11 +101,9 @@ Outcome read(platform::FileBytes& file, FoundAssets& found)
     const char* bytes = nullptr;
     if (!file.at(0, HeaderSize, bytes)) return Outcome::IoError;
     const auto* header = reinterpret_cast<const unsigned char*>(bytes);
-    const bool magic = std::memcmp(header, "IBSP", 4) == 0;
+    if (std::memcmp(header, "IBSP", 4) != 0) return Outcome::Invalid;
     const Lump texinfo = lumpAt(header, TexInfoEntry);
     const Lump entities = lumpAt(header, EntitiesEntry);
-    if (file.faulted()) return Outcome::IoError; // the file shrank while mapped
-    if (!magic) return Outcome::Invalid;
     if (texinfo.offset + texinfo.length / RecordSize * RecordSize > size) return Outcome::Invalid;
     if (entities.offset + entities.length > size) return Outcome::Invalid;
 
@@ -133,8 +128,8 @@ void readBspFile(platform::FileBytes& file, FoundAssets& found)
 {
     found.clear();
     Outcome outcome = read(file, found);
-    // Not closed cleanly, or not read whole: a file that shrank while mapped
-    // gave zeros, not its bytes, so no verdict on them stands.
+    // Not closed cleanly, or shorter now than when opened: what was read of
+    // it may not be the file, so no verdict on it stands.
     if (!file.close()) outcome = Outcome::IoError;
     if (outcome == Outcome::Invalid) {
         found.clear();

@@ -1,7 +1,7 @@
 #pragma once
 #include "FoundAssets.h"
 
-#include "platform/MappedFile.h"
+#include "platform/FileBytes.h"
 
 #include <string>
 

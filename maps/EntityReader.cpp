@@ -1,7 +1,7 @@
 #include "EntityReader.h"
 
 #include "platform/Bytes.h"
-#include "platform/MappedFile.h"
+#include "platform/FileBytes.h"
 #include "platform/Text.h"
 
 #include <cstring>
@@ -29,16 +29,11 @@ bool readBspEntities(platform::FileBytes& file, std::string_view& text, std::str
         return false;
     }
     const auto* header = reinterpret_cast<const unsigned char*>(bytes);
-    const bool magic = std::memcmp(header, "IBSP", 4) == 0;
-    const uint64_t offset = platform::le32(header + 8), length = platform::le32(header + 12);
-    if (file.faulted()) {
-        error = "its entities cannot be read";
-        return false;
-    }
-    if (!magic) {
+    if (std::memcmp(header, "IBSP", 4) != 0) {
         error = "not a compiled map (it does not begin with IBSP)";
         return false;
     }
+    const uint64_t offset = platform::le32(header + 8), length = platform::le32(header + 12);
     if (offset + length > size) {
         error = "its entities run past the end of the file";
         return false;
@@ -131,8 +126,6 @@ bool readEntities(const std::string& path, std::vector<Entity>& entities, std::s
         error = "it cannot be opened";
         return false;
     }
-    // The text stays in the file's mapping where it can: parsing copies what
-    // it keeps.
     std::string_view text;
     const size_t dot = path.rfind('.');
     const std::string extension = dot == std::string::npos ? std::string() : platform::asciiLower(path.substr(dot));
@@ -151,7 +144,7 @@ bool readEntities(const std::string& path, std::vector<Entity>& entities, std::s
     }
     entities = parseEntities(text);
     if (!file.close()) {
-        // It shrank while read: what the zeros past its end gave is no entity.
+        // It shrank while read: what was read may not be its text.
         entities.clear();
         error = bsp ? "its entities cannot be read" : "it cannot be read";
         return false;

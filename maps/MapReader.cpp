@@ -1,6 +1,6 @@
 #include "MapReader.h"
 
-#include "platform/MappedFile.h"
+#include "platform/FileBytes.h"
 #include "platform/Prompts.h"
 
 #if defined(__SSE2__)
@@ -116,8 +116,6 @@ bool forEachLine(platform::FileBytes& file, LineExaminer& examine)
                 if (hit < end) stop = true;
                 break;
             }
-            // A file that shrank while mapped reads as zeros past its end.
-            if (file.faulted()) return false;
             if (pending.empty()) {
                 examine(std::string_view(line, size_t(hit - line)), quote);
             } else {
@@ -132,7 +130,6 @@ bool forEachLine(platform::FileBytes& file, LineExaminer& examine)
             quote = false;
         }
     }
-    if (file.faulted()) return false;
     if (!pending.empty()) examine(pending, pending.find('"') != std::string::npos);
     return true;
 }

@@ -20,7 +20,6 @@ public:
 
     bool open(const std::string& path);
     bool isOpen() const { return m_fd >= 0; }
-    int descriptor() const { return m_fd; }
     // Size in bytes, or false when the system cannot say (or it is no file).
     bool size(uint64_t& bytes) const;
     // Reads up to n bytes at the current position; got is 0 at the end.
