@@ -1,12 +1,11 @@
 #include "BspReader.h"
 #include "platform/Bytes.h"
 
-#include "platform/InputFile.h"
+#include "platform/FileBytes.h"
 #include "platform/Prompts.h"
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace maps {
 
@@ -34,17 +33,17 @@ Lump lumpAt(const unsigned char* header, size_t entry)
 
 enum class Outcome { Read, IoError, Invalid };
 
-Outcome readTextures(platform::InputFile& file, Lump lump, FoundAssets& found)
+Outcome readTextures(platform::FileBytes& file, Lump lump, FoundAssets& found)
 {
     const uint64_t count = lump.length / RecordSize;
-    std::vector<unsigned char> block(RecordsPerRead * RecordSize);
     std::string name, previous;
     bool havePrevious = false;
     for (uint64_t done = 0; done < count;) {
         const size_t n = size_t(std::min<uint64_t>(RecordsPerRead, count - done));
-        if (!file.readAt(lump.offset + done * RecordSize, block.data(), n * RecordSize)) return Outcome::IoError;
+        const char* block = nullptr;
+        if (!file.at(lump.offset + done * RecordSize, n * RecordSize, block)) return Outcome::IoError;
         for (size_t i = 0; i < n; ++i) {
-            const char* field = reinterpret_cast<const char*>(block.data() + i * RecordSize + NameOffset);
+            const char* field = block + i * RecordSize + NameOffset;
             const void* nul = std::memchr(field, '\0', NameSize);
             const size_t length = nul ? size_t(static_cast<const char*>(nul) - field) : NameSize;
             // Neighbouring faces mostly share a texture: skip the repeat early.
@@ -61,16 +60,15 @@ Outcome readTextures(platform::InputFile& file, Lump lump, FoundAssets& found)
     return Outcome::Read;
 }
 
-Outcome readEntities(platform::InputFile& file, Lump lump, FoundAssets& found)
+Outcome readEntities(platform::FileBytes& file, Lump lump, FoundAssets& found)
 {
-    std::vector<char> text(size_t(lump.length));
-    if (!text.empty() && !file.readAt(lump.offset, text.data(), text.size())) return Outcome::IoError;
+    const char* begin = nullptr;
+    if (!file.at(lump.offset, size_t(lump.length), begin)) return Outcome::IoError;
     // Lines end at LF; CR stays part of the line. What follows the last LF
     // (in a sound lump, only the closing NUL) is never looked at. Only lines
     // holding one of the two keys matter, so jump from key to key instead of
     // walking every line.
-    const char* begin = text.data();
-    const char* end = begin + text.size();
+    const char* end = begin + lump.length;
     const auto next = [end](const char* from, std::string_view key) {
         const void* at = ::memmem(from, size_t(end - from), key.data(), key.size());
         return at ? static_cast<const char*>(at) : end;
@@ -93,15 +91,16 @@ Outcome readEntities(platform::InputFile& file, Lump lump, FoundAssets& found)
     return Outcome::Read;
 }
 
-Outcome read(platform::InputFile& file, FoundAssets& found)
+Outcome read(platform::FileBytes& file, FoundAssets& found)
 {
     uint64_t size = 0;
     if (!file.size(size)) return Outcome::IoError;
-    unsigned char header[HeaderSize];
     // A file shorter than its header, or whose lumps reach past its end, is
     // not a map we can read: nothing of it is used.
     if (size < HeaderSize) return Outcome::Invalid;
-    if (!file.readAt(0, header, HeaderSize)) return Outcome::IoError;
+    const char* bytes = nullptr;
+    if (!file.at(0, HeaderSize, bytes)) return Outcome::IoError;
+    const auto* header = reinterpret_cast<const unsigned char*>(bytes);
     if (std::memcmp(header, "IBSP", 4) != 0) return Outcome::Invalid;
     const Lump texinfo = lumpAt(header, TexInfoEntry);
     const Lump entities = lumpAt(header, EntitiesEntry);
@@ -117,14 +116,21 @@ Outcome read(platform::InputFile& file, FoundAssets& found)
 
 void readBspFile(const std::string& path, FoundAssets& found)
 {
-    platform::InputFile file;
+    platform::FileBytes file;
     if (!file.open(path)) {
         platform::showError("File I/O error.");
         return;
     }
+    readBspFile(file, found);
+}
+
+void readBspFile(platform::FileBytes& file, FoundAssets& found)
+{
     found.clear();
     Outcome outcome = read(file, found);
-    if (!file.close() && outcome == Outcome::Read) outcome = Outcome::IoError;
+    // Not closed cleanly, or shorter now than when opened: what was read of
+    // it may not be the file, so no verdict on it stands.
+    if (!file.close()) outcome = Outcome::IoError;
     if (outcome == Outcome::Invalid) {
         found.clear();
         platform::showError("Invalid BSP file.");

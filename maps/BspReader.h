@@ -1,6 +1,8 @@
 #pragma once
 #include "FoundAssets.h"
 
+#include "platform/FileBytes.h"
+
 #include <string>
 
 namespace maps {
@@ -10,5 +12,7 @@ namespace maps {
 // holds once the file is open. Reports its own failures ("File I/O error.",
 // "Invalid BSP file.") through the prompts and never throws them.
 void readBspFile(const std::string& path, FoundAssets& found);
+// The same on a file already open, which it closes.
+void readBspFile(platform::FileBytes& file, FoundAssets& found);
 
 } // namespace maps

@@ -1,7 +1,7 @@
 #include "EntityReader.h"
 
 #include "platform/Bytes.h"
-#include "platform/InputFile.h"
+#include "platform/FileBytes.h"
 #include "platform/Text.h"
 
 #include <cstring>
@@ -20,22 +20,15 @@ bool equalIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
-bool readAll(platform::InputFile& file, std::string& bytes)
+bool readBspEntities(platform::FileBytes& file, std::string_view& text, std::string& error)
 {
     uint64_t size = 0;
-    if (!file.size(size)) return false;
-    bytes.resize(size_t(size));
-    return bytes.empty() || file.readAt(0, bytes.data(), bytes.size());
-}
-
-bool readBspEntities(platform::InputFile& file, std::string& text, std::string& error)
-{
-    uint64_t size = 0;
-    unsigned char header[BspHeaderSize];
-    if (!file.size(size) || size < BspHeaderSize || !file.readAt(0, header, BspHeaderSize)) {
+    const char* bytes = nullptr;
+    if (!file.size(size) || size < BspHeaderSize || !file.at(0, BspHeaderSize, bytes)) {
         error = "too short for a compiled map's header, or unreadable";
         return false;
     }
+    const auto* header = reinterpret_cast<const unsigned char*>(bytes);
     if (std::memcmp(header, "IBSP", 4) != 0) {
         error = "not a compiled map (it does not begin with IBSP)";
         return false;
@@ -45,11 +38,11 @@ bool readBspEntities(platform::InputFile& file, std::string& text, std::string& 
         error = "its entities run past the end of the file";
         return false;
     }
-    text.resize(size_t(length));
-    if (!text.empty() && !file.readAt(offset, text.data(), text.size())) {
+    if (!file.at(offset, size_t(length), bytes)) {
         error = "its entities cannot be read";
         return false;
     }
+    text = std::string_view(bytes, size_t(length));
     return true;
 }
 
@@ -128,24 +121,34 @@ std::vector<Entity> parseEntities(std::string_view text)
 bool readEntities(const std::string& path, std::vector<Entity>& entities, std::string& error)
 {
     entities.clear();
-    platform::InputFile file;
+    platform::FileBytes file;
     if (!file.open(path)) {
         error = "it cannot be opened";
         return false;
     }
-    std::string text;
+    std::string_view text;
     const size_t dot = path.rfind('.');
     const std::string extension = dot == std::string::npos ? std::string() : platform::asciiLower(path.substr(dot));
-    if (extension == ".bsp") {
+    const bool bsp = extension == ".bsp";
+    if (bsp) {
         if (!readBspEntities(file, text, error)) return false;
     } else {
-        if (!readAll(file, text)) {
+        uint64_t size = 0;
+        const char* bytes = nullptr;
+        if (!file.size(size) || !file.at(0, size_t(size), bytes)) {
             error = "it cannot be read";
             return false;
         }
-        if (const size_t z = text.find('\x1A'); z != std::string::npos) text.resize(z);
+        text = std::string_view(bytes, size_t(size));
+        if (const size_t z = text.find('\x1A'); z != std::string_view::npos) text = text.substr(0, z);
     }
     entities = parseEntities(text);
+    if (!file.close()) {
+        // It shrank while read: what was read may not be its text.
+        entities.clear();
+        error = bsp ? "its entities cannot be read" : "it cannot be read";
+        return false;
+    }
     return true;
 }
 

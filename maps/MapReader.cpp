@@ -1,23 +1,58 @@
 #include "MapReader.h"
 
-#include "platform/InputFile.h"
+#include "platform/FileBytes.h"
 #include "platform/Prompts.h"
 
-#include <cstring>
-#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace maps {
 
 namespace {
 
 constexpr char CtrlZ = 0x1A;
-constexpr size_t ChunkSize = 1 << 20;
 
 // "test/num_0" on a face stands for the whole set of number textures.
 constexpr const char* NumberTextures[] = {
     "test/num_0.tga", "test/num_1.tga", "test/num_2.tga", "test/num_3.tga", "test/num_4.tga",
     "test/num_5.tga", "test/num_6.tga", "test/num_7.tga", "test/num_8.tga", "test/num_9.tga",
     "test/num_colon.tga", "test/num_minus.tga", "test/num_space.tga"};
+
+// The first line end (CR), end of text (Ctrl+Z) or double quote in
+// [p, end), or end: the one pass over the bytes that finds all three.
+// Written out here rather than calling the library once per line and byte:
+// lines are short and many, and a call per line cost more than the search.
+inline const char* findLineStop(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), ctrlZ = _mm_set1_epi8(CtrlZ), quote = _mm_set1_epi8('"');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, ctrlZ)),
+                                         _mm_cmpeq_epi8(bytes, quote));
+        if (const unsigned hits = unsigned(_mm_movemask_epi8(any))) return p + __builtin_ctz(hits);
+    }
+#endif
+    while (p < end && *p != '\r' && *p != CtrlZ && *p != '"') ++p;
+    return p;
+}
+
+// The last c in [begin, end), or null.
+inline const char* findLastByte(const char* begin, const char* end, char c)
+{
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(c);
+    for (; end - begin >= 16; end -= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+        if (const unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))))
+            return end - 16 + (31 - __builtin_clz(hits));
+    }
+#endif
+    while (end > begin)
+        if (*--end == c) return end;
+    return nullptr;
+}
 
 class LineExaminer {
 public:
@@ -30,8 +65,8 @@ public:
         if (hasQuote) examineKeyLine(line, m_found);
         if (line.empty() || line.front() != '(') return;
         // The name starts one character after the last closing parenthesis.
-        const void* last = ::memrchr(line.data(), ')', line.size());
-        const size_t close = last ? size_t(static_cast<const char*>(last) - line.data()) : std::string_view::npos;
+        const char* last = findLastByte(line.data(), line.data() + line.size(), ')');
+        const size_t close = last ? size_t(last - line.data()) : std::string_view::npos;
         const size_t start = close == std::string_view::npos ? 1 : close + 2;
         std::string_view name = start <= line.size() ? line.substr(start) : std::string_view{};
         name = name.substr(0, name.find(' '));
@@ -53,52 +88,49 @@ private:
 };
 
 // Splits the text into CR-ended lines, streaming: only the current line is
-// kept beyond the read buffer. Returns false on a read failure.
-bool forEachLine(platform::InputFile& file, LineExaminer& examine)
+// kept beyond the stretch of the file at hand. Returns false on a read failure.
+bool forEachLine(platform::FileBytes& file, LineExaminer& examine)
 {
-    std::vector<char> chunk(ChunkSize);
-    std::string pending;      // a line begun in an earlier chunk
-    bool skipLf = false;      // the previous chunk ended in CR
-    bool sawText = false;     // bytes since the last line end
-    for (;;) {
+    std::string pending; // a line begun in an earlier stretch
+    bool skipLf = false; // the previous stretch ended in CR
+    for (bool stop = false; !stop;) {
+        const char* p = nullptr;
         size_t got = 0;
-        if (!file.read(chunk.data(), chunk.size(), got)) return false;
-        const char* p = chunk.data();
-        const char* end = p + got;
-        bool stop = got == 0;
-        if (const void* z = std::memchr(p, CtrlZ, got)) {
-            end = static_cast<const char*>(z);
-            stop = true;
-        }
+        if (!file.next(p, got)) return false;
+        const char* const end = p + got;
+        stop = got == 0;
         if (skipLf && p < end && *p == '\n') ++p;
         skipLf = false;
-        // The next double quote of the chunk, found once for all the lines
-        // before it: brush faces, most of a map, have none.
-        const char* quote = static_cast<const char*>(std::memchr(p, '"', size_t(end - p)));
-        while (p < end) {
-            if (quote && quote < p) quote = static_cast<const char*>(std::memchr(p, '"', size_t(end - p)));
-            const void* cr = std::memchr(p, '\r', size_t(end - p));
-            if (!cr) {
-                pending.append(p, size_t(end - p));
-                sawText = true;
+        const char* line = p; // the current line's bytes in this stretch
+        bool quote = false;   // whether they hold a double quote, which key lines need
+        for (;;) {
+            const char* hit = findLineStop(p, end);
+            if (hit < end && *hit == '"') {
+                quote = true;
+                p = hit + 1;
+                continue;
+            }
+            if (hit == end || *hit == CtrlZ) {
+                // The line goes on in the next stretch, or the text ends here.
+                pending.append(line, size_t(hit - line));
+                if (hit < end) stop = true;
                 break;
             }
-            const char* lineEnd = static_cast<const char*>(cr);
             if (pending.empty()) {
-                examine(std::string_view(p, size_t(lineEnd - p)), quote && quote < lineEnd);
+                examine(std::string_view(line, size_t(hit - line)), quote);
             } else {
-                pending.append(p, size_t(lineEnd - p));
+                pending.append(line, size_t(hit - line));
                 examine(pending, pending.find('"') != std::string::npos);
                 pending.clear();
             }
-            sawText = false;
-            p = lineEnd + 1;
-            if (p == end && !stop) skipLf = true;
-            else if (p < end && *p == '\n') ++p;
+            p = hit + 1;
+            if (p == end) skipLf = true;
+            else if (*p == '\n') ++p;
+            line = p;
+            quote = false;
         }
-        if (stop) break;
     }
-    if (sawText) examine(pending, pending.find('"') != std::string::npos);
+    if (!pending.empty()) examine(pending, pending.find('"') != std::string::npos);
     return true;
 }
 
@@ -106,11 +138,16 @@ bool forEachLine(platform::InputFile& file, LineExaminer& examine)
 
 void readMapFile(const std::string& path, FoundAssets& found)
 {
-    platform::InputFile file;
+    platform::FileBytes file;
     if (!file.open(path)) {
         platform::showError("File I/O error.");
         return;
     }
+    readMapFile(file, found);
+}
+
+void readMapFile(platform::FileBytes& file, FoundAssets& found)
+{
     found.clear();
     LineExaminer examine(found);
     const bool read = forEachLine(file, examine);

@@ -1,6 +1,8 @@
 #pragma once
 #include "FoundAssets.h"
 
+#include "platform/FileBytes.h"
+
 #include <string>
 
 namespace maps {
@@ -10,5 +12,7 @@ namespace maps {
 // character); Ctrl+Z ends the text. Replaces what found holds once the file
 // is open; reports "File I/O error." itself and never throws it.
 void readMapFile(const std::string& path, FoundAssets& found);
+// The same on a file already open, which it closes.
+void readMapFile(platform::FileBytes& file, FoundAssets& found);
 
 } // namespace maps

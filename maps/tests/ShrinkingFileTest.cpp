@@ -1,0 +1,48 @@
+// Both readers on a file cut short between its opening and its reading, as
+// by another program writing it: the documented error, not the names of a
+// part of it taken for the whole list.
+#include "maps/BspReader.h"
+#include "maps/MapReader.h"
+
+#include "platform/ScriptedPrompts.h"
+#include "testkit/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+TEST(ShrinkingFile, BothReadersEndInAnIoError)
+{
+    // More than one stretch of the reader's buffer.
+    std::string source;
+    while (source.size() < (3 << 20)) source += "( 1 ) walls/brick 0\r\n";
+    testkit::BspContent compiled;
+    for (int i = 0; i < 5000; ++i) compiled.textures.push_back("t/" + std::to_string(i));
+    compiled.entities = "{\n\"sky\" \"night\"\n}\n";
+    struct Reader {
+        const char* file;
+        std::string bytes;
+        void (*read)(platform::FileBytes&, maps::FoundAssets&);
+    };
+    const Reader readers[] = {{"m.map", source, maps::readMapFile},
+                              {"m.bsp", testkit::makeBsp(compiled), maps::readBspFile}};
+
+    testkit::TempDir dir;
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    for (const Reader& r : readers) {
+        const std::string path = dir.file(r.file);
+        // Cut to nothing, to whole pages, and within a page.
+        const size_t half = r.bytes.size() / 2 / page * page;
+        for (const size_t cut : {size_t(0), half, half + 100}) {
+            testkit::writeFile(path, r.bytes);
+            platform::ScriptedPrompts prompts;
+            platform::PromptsScope scope(prompts);
+            platform::FileBytes file;
+            ASSERT_TRUE(file.open(path));
+            ASSERT_EQ(::truncate(path.c_str(), off_t(cut)), 0);
+            maps::FoundAssets found;
+            r.read(file, found);
+            EXPECT_EQ(prompts.texts(), std::vector<std::string>{"File I/O error."}) << r.file << " cut at " << cut;
+        }
+    }
+}

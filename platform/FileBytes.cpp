@@ -1,0 +1,52 @@
+#include "FileBytes.h"
+
+namespace platform {
+
+namespace {
+// How much next() reads at once.
+constexpr size_t Stretch = 1 << 20;
+} // namespace
+
+bool FileBytes::open(const std::string& path)
+{
+    m_position = 0;
+    m_endedEarly = false;
+    if (!m_file.open(path)) return false;
+    if (!m_file.size(m_openedSize)) m_openedSize = 0;
+    return true;
+}
+
+bool FileBytes::at(uint64_t offset, size_t n, const char*& bytes)
+{
+    if (n == 0) {
+        bytes = ""; // never null: the readers hand it to memchr and the like
+        return true;
+    }
+    m_buffer.resize(n);
+    if (!m_file.readAt(offset, m_buffer.data(), n)) return false;
+    bytes = m_buffer.data();
+    return true;
+}
+
+bool FileBytes::next(const char*& bytes, size_t& n)
+{
+    m_buffer.resize(Stretch);
+    bytes = m_buffer.data();
+    if (!m_file.read(m_buffer.data(), m_buffer.size(), n)) return false;
+    m_position += n;
+    // Some files the system sizes as empty have bytes all the same (those of
+    // /proc): only a file that had a size counts as ended early.
+    if (n == 0 && m_position < m_openedSize) m_endedEarly = true;
+    return true;
+}
+
+bool FileBytes::close()
+{
+    uint64_t now = 0;
+    const bool shrank = m_endedEarly || (m_file.size(now) && now < m_openedSize);
+    const bool closed = m_file.close();
+    m_buffer = {};
+    return !shrank && closed;
+}
+
+} // namespace platform
