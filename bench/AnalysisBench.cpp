@@ -96,6 +96,10 @@ int main()
 
     const std::string bsp = dir.file("big.bsp");
     testkit::writeFile(bsp, makeBigBsp());
+    // Each file is read once before anything is timed: the first read of a
+    // file just written is the slow one (a third slower here), and it would
+    // count against whichever reader came first.
+    wcLines(bsp);
     {
         maps::FoundAssets found;
         const double ours = bestOf(5, [&] { maps::readBspFile(bsp, found); });
@@ -105,6 +109,7 @@ int main()
 
     const std::string source = dir.file("big.map");
     testkit::writeFile(source, makeMapSource(200u << 20, 2000));
+    wcLines(source);
     {
         maps::FoundAssets found;
         const double ours = bestOf(3, [&] { maps::readMapFile(source, found); });
