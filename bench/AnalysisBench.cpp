@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <sched.h>
 #include <functional>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,7 +26,7 @@ extern char** environ;
 
 namespace {
 
-using bench::bestOf;
+using bench::bestOfEach;
 
 void wcLines(const std::string& path)
 {
@@ -89,6 +90,14 @@ struct Verdict {
 
 int main()
 {
+    // Ours and `wc -l` on the same processor (the children inherit it): on a
+    // virtual machine one processor runs slow for seconds at a time, and a
+    // reader timed on it against one started on the other compares the
+    // processors, not the readers.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(std::max(0, sched_getcpu()), &one);
+    sched_setaffinity(0, sizeof one, &one);
     platform::ScriptedPrompts prompts;
     platform::PromptsScope scope(prompts);
     testkit::TempDir dir;
@@ -102,8 +111,8 @@ int main()
     wcLines(bsp);
     {
         maps::FoundAssets found;
-        const double ours = bestOf(5, [&] { maps::readBspFile(bsp, found); });
-        const double wc = bestOf(5, [&] { wcLines(bsp); });
+        const auto best = bestOfEach(5, {[&] { maps::readBspFile(bsp, found); }, [&] { wcLines(bsp); }});
+        const double ours = best[0], wc = best[1];
         verdict.line("(a) .bsp 100k records + 4 MB", ours, wc, "wc -l", ours <= 2 * wc);
     }
 
@@ -112,8 +121,8 @@ int main()
     wcLines(source);
     {
         maps::FoundAssets found;
-        const double ours = bestOf(3, [&] { maps::readMapFile(source, found); });
-        const double wc = bestOf(3, [&] { wcLines(source); });
+        const auto best = bestOfEach(3, {[&] { maps::readMapFile(source, found); }, [&] { wcLines(source); }});
+        const double ours = best[0], wc = best[1];
         verdict.line("(b) .map 200 MB", ours, wc, "wc -l", ours <= 2 * wc);
     }
     std::remove(source.c_str());
@@ -129,12 +138,13 @@ int main()
         testkit::writeFile(map, makeMapSource(4u << 20, 2000));
 
         maps::FoundAssets found;
-        const double reading = bestOf(5, [&] { maps::readMapFile(map, found); });
-        const double withLookups = bestOf(5, [&] {
-            maps::MapIntake intake;
-            maps::loadStockLists(appDir, intake.stock);
-            intake.addMap(map, {});
-        });
+        const auto best = bestOfEach(5, {[&] { maps::readMapFile(map, found); },
+                                          [&] {
+                                              maps::MapIntake intake;
+                                              maps::loadStockLists(appDir, intake.stock);
+                                              intake.addMap(map, {});
+                                          }});
+        const double reading = best[0], withLookups = best[1];
         const double lookups = std::max(0.0, withLookups - reading);
         verdict.line("(c) 2,000 textures vs 10,000 stock", lookups, reading, "reading", lookups <= reading);
     }
