@@ -713,7 +713,10 @@ TEST_F(BuildSfxTest, CopyBytesCounts)
         size_t copied;
     };
     const int64_t n = int64_t(size);
+    // The refusals are played with a seccomp filter, which a kernel may lack.
+    const bool canRefuse = ::prctl(PR_GET_SECCOMP, 0, 0, 0, 0) >= 0;
     for (const Kernel kernel : {Kernel::AsItIs, Kernel::Refuses, Kernel::OutputRefusesSplice}) {
+        if (kernel != Kernel::AsItIs && !canRefuse) continue;
         std::vector<Case> cases;
         for (const std::string& source : sources)
             for (const size_t before : {size_t(0), size_t(10), size_t(4096)}) {
@@ -759,6 +762,7 @@ TEST_F(BuildSfxTest, CopyBytesCounts)
         }
     }
     if (sources.size() > 1) ::unlink(shm.c_str());
+    if (!canRefuse) GTEST_SKIP() << "no seccomp in this kernel: the copies were tried only where the kernel makes them";
 }
 
 TEST_F(BuildSfxTest, ShellDeleteFileOfAMissingFileGivesMinusOne)
