@@ -64,7 +64,7 @@ struct Figure {
 
 std::vector<Figure> measure(int entries, int runs, const std::string& path)
 {
-    ziptest::ZipSpec layout;
+    ziptest::ZipLayout layout;
     const std::string extra =
         std::string("UT\x05\x00\x03\x41\x42\x43\x44ux\x0b\x00\x01\x04\xe8\x03\x00\x00\x04\xe8\x03\x00\x00", 24);
     for (int i = 0; i < entries; ++i) {

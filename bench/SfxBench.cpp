@@ -57,7 +57,7 @@ int main(int argc, char** argv)
         size_t size;
     };
     for (const Case c : {Case{"256 entries of 1 MiB", 256, 1 << 20}, Case{"65,535 entries of 100 bytes", 65535, 100}}) {
-        ziptest::ZipSpec layout;
+        ziptest::ZipLayout layout;
         std::string data(c.size, '\0');
         for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 131 + (i >> 7));
         for (int i = 0; i < c.entries; ++i)

@@ -39,9 +39,9 @@ protected:
     platform::PromptsScope scope;
 };
 
-ziptest::ZipSpec sample()
+ziptest::ZipLayout sample()
 {
-    ziptest::ZipSpec s;
+    ziptest::ZipLayout s;
     s.entries = {{.name = "maps/a.bsp", .data = "IBSP", .method = 0, .dosDateTime = 0x5A8C6B3Du},
                  {.name = "maps/", .data = ""},
                  {.name = "bad\xFF\x01name", .data = "xy", .versionMadeBy = 30, .host = 3, .method = 8,
@@ -53,7 +53,7 @@ ziptest::ZipSpec sample()
 
 TEST_F(LsCommandTest, PrintsEntriesPrefixSizeAndMessages)
 {
-    ziptest::ZipSpec s = sample();
+    ziptest::ZipLayout s = sample();
     s.prefix = std::string(64, 'M');
     s.shiftOffsets = false; // a stub copied in front: warning 10203
     const std::string path = write(ziptest::makeZip(s).bytes);
@@ -72,7 +72,7 @@ TEST_F(LsCommandTest, PrintsEntriesPrefixSizeAndMessages)
 
 TEST_F(LsCommandTest, JsonHoldsTheSameAndParses)
 {
-    ziptest::ZipSpec s = sample();
+    ziptest::ZipLayout s = sample();
     s.comment = "say \"hi\"\\";
     const std::string path = write(ziptest::makeZip(s).bytes);
     const LsRun r = ls({"--json", path});
@@ -102,7 +102,7 @@ TEST_F(LsCommandTest, JsonHoldsTheSameAndParses)
 // must not look alike; the bytes of the second are there to be had.
 TEST_F(LsCommandTest, JsonNamesThatAreNoUtf8CarryTheirBytes)
 {
-    ziptest::ZipSpec s;
+    ziptest::ZipLayout s;
     for (const char* name : {"lit\\x81.tga", "raw\x81.tga", "caf\xC3\xA9.tga", "ab\x81\x82", "\xC3"})
         s.entries.push_back({.name = name, .data = "x", .versionMadeBy = 30, .host = 3});
     const LsRun r = ls({"--json", write(ziptest::makeZip(s).bytes)});

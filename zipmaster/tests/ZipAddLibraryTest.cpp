@@ -510,7 +510,7 @@ TEST_F(LibraryTest, TheEntryCountStopsAt65535)
 {
     // 65,534 entries already: one more is the most libzip writes without the
     // Zip64 records, and the component's reader reads them all.
-    ziptest::ZipSpec many;
+    ziptest::ZipLayout many;
     for (int i = 0; i < 65534; ++i) many.entries.push_back({.name = "e/" + std::to_string(i)});
     testkit::writeFile(archive, ziptest::makeZip(many).bytes);
     add({"/main/maps/a.bsp"});

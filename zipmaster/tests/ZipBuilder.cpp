@@ -46,7 +46,7 @@ void append32(std::string& b, uint32_t v)
 
 // The fields the local and the central header share, from the version
 // needed to extract to the name's length.
-void appendCommonFields(std::string& b, const EntrySpec& e)
+void appendCommonFields(std::string& b, const EntryLayout& e)
 {
     append16(b, 20);
     append16(b, e.flags);
@@ -74,14 +74,14 @@ std::string endRecord(uint16_t thisDisk, uint16_t centralDisk, uint16_t entries,
     return b + comment;
 }
 
-Zip makeZip(const ZipSpec& layout)
+Zip makeZip(const ZipLayout& layout)
 {
     Zip zip;
     std::string& b = zip.bytes;
     b = layout.prefix;
     const uint32_t base = layout.shiftOffsets ? uint32_t(layout.prefix.size()) : 0;
     std::vector<uint32_t> offsets;
-    for (const EntrySpec& e : layout.entries) {
+    for (const EntryLayout& e : layout.entries) {
         zip.localHeaders.push_back(b.size());
         offsets.push_back(uint32_t(b.size() - layout.prefix.size()) + base);
         b += "PK\x03\x04";
@@ -92,7 +92,7 @@ Zip makeZip(const ZipSpec& layout)
     }
     zip.centralStart = b.size();
     for (size_t i = 0; i < layout.entries.size(); ++i) {
-        const EntrySpec& e = layout.entries[i];
+        const EntryLayout& e = layout.entries[i];
         zip.centralHeaders.push_back(b.size());
         b += "PK\x01\x02";
         b += char(e.versionMadeBy);

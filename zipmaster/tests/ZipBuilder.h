@@ -10,7 +10,7 @@
 
 namespace ziptest {
 
-struct EntrySpec {
+struct EntryLayout {
     std::string name;
     std::string data;
     uint8_t versionMadeBy = 20;
@@ -23,8 +23,8 @@ struct EntrySpec {
     uint32_t externalAttr = 0;
 };
 
-struct ZipSpec {
-    std::vector<EntrySpec> entries;
+struct ZipLayout {
+    std::vector<EntryLayout> entries;
     std::string comment;
     std::string prefix;      // bytes in front of the archive
     bool shiftOffsets = true; // offsets count the prefix, as in a self-extractor
@@ -43,7 +43,7 @@ struct Zip {
 };
 
 uint32_t crc32(const std::string& data);
-Zip makeZip(const ZipSpec& layout);
+Zip makeZip(const ZipLayout& layout);
 
 void putLe16(std::string& bytes, size_t at, uint16_t v);
 void putLe32(std::string& bytes, size_t at, uint32_t v);

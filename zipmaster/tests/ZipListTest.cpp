@@ -14,15 +14,15 @@
 
 using namespace zipmaster;
 using ziptest::ComponentTest;
-using ziptest::EntrySpec;
+using ziptest::EntryLayout;
 using ziptest::makeZip;
-using ziptest::ZipSpec;
+using ziptest::ZipLayout;
 
 namespace {
 
-ZipSpec threeFiles()
+ZipLayout threeFiles()
 {
-    ZipSpec s;
+    ZipLayout s;
     s.entries = {{.name = "maps/a.bsp", .data = "IBSP-data"},
                  {.name = "textures/b.wal", .data = "wal"},
                  {.name = "sound/c.wav", .data = "RIFF"}};
@@ -65,7 +65,7 @@ TEST_F(ZipListing, EveryAssignmentOfTheNameReadsTheDirectoryAgain)
 {
     const std::string path = listBytes(makeZip(threeFiles()).bytes);
     EXPECT_EQ(zm.DirEntries().size(), 3u);
-    ZipSpec one;
+    ZipLayout one;
     one.entries = {{.name = "only.txt", .data = "x"}};
     testkit::writeFile(path, makeZip(one).bytes);
     zm.SetZipFileName(path); // the same name
@@ -91,14 +91,14 @@ TEST_F(ZipListing, EndRecordIsFoundWithOrWithoutBytesAroundIt)
 {
     struct Case {
         const char* what;
-        ZipSpec layout;
+        ZipLayout layout;
         std::string trailer; // appended after the archive
         std::string comment; // ArchiveComment expected
         std::vector<int> warnings;
         size_t entries;
     };
     const auto withComment = [](std::string comment) {
-        ZipSpec s = threeFiles();
+        ZipLayout s = threeFiles();
         s.comment = std::move(comment);
         return s;
     };
@@ -153,7 +153,7 @@ TEST_F(ZipListing, TheRecordNearestTheEndIsTaken)
 {
     // The archive comment holds a second "PK\5\6" with 24 bytes after it.
     std::string fake = ziptest::endRecord(0, 0, 0, 0, 0, "");
-    ZipSpec s = threeFiles();
+    ZipLayout s = threeFiles();
     s.comment = "see " + fake + "zz";
     const ziptest::Zip zip = makeZip(s);
     listBytes(zip.bytes);
@@ -180,7 +180,7 @@ TEST_F(ZipListing, ACommentRunningPastTheEndWarnsAndTheEntriesAreRead)
     };
     for (const Case& c : cases) {
         messages.clear();
-        ZipSpec s = threeFiles();
+        ZipLayout s = threeFiles();
         s.comment = c.comment;
         s.commentLength = c.statedLength;
         const ziptest::Zip zip = makeZip(s);
@@ -253,7 +253,7 @@ TEST_F(ZipListing, BytesInFrontGivePrefixSizeWithOrWithoutMovedOffsets)
     };
     for (const Case& c : cases) {
         messages.clear();
-        ZipSpec s = threeFiles();
+        ZipLayout s = threeFiles();
         s.prefix = std::string(c.prefix, 'M');
         s.shiftOffsets = c.shifted;
         listBytes(makeZip(s).bytes);
@@ -268,7 +268,7 @@ TEST_F(ZipListing, BytesInFrontGivePrefixSizeWithOrWithoutMovedOffsets)
 TEST_F(ZipListing, PrefixSizeFollowsTheSmallestLocalHeaderOffset)
 {
     // Entries whose central headers come in another order than their data.
-    ZipSpec s = threeFiles();
+    ZipLayout s = threeFiles();
     s.prefix = std::string(100, 'M');
     ziptest::Zip zip = makeZip(s);
     // swap the first two central headers' offsets: order must not matter
@@ -286,7 +286,7 @@ TEST_F(ZipListing, PrefixSizeFollowsTheSmallestLocalHeaderOffset)
 
 TEST_F(ZipListing, EntriesCarryEveryHeaderFieldAndTheirSeqNo)
 {
-    ZipSpec s;
+    ZipLayout s;
     s.entries = {{.name = "maps/a.bsp", .data = "12345", .versionMadeBy = 23, .host = 3, .flags = 0x0009,
                   .method = 8, .dosDateTime = 0x4E2A5C41u, .extra = std::string("UT\x05\0\x01\x02\x03\x04\x05", 9),
                   .comment = "first", .externalAttr = 0x81A40000u},
@@ -336,14 +336,14 @@ TEST_F(ZipListing, AListingKeepsNothingOfThePreviousOne)
 {
     // A listing reuses the memory of the previous one's entries: whatever the
     // order, each entry must read as a fresh component reads it.
-    ZipSpec rich;
+    ZipLayout rich;
     rich.entries = {{.name = "maps/", .comment = "folder"},
                     {.name = "maps/a long name of the first entry.bsp", .data = "12345", .host = 3, .flags = 0x0009,
                      .method = 8, .extra = std::string("UT\x05\0\x01\x02\x03\x04\x05", 9), .comment = "first",
                      .externalAttr = 0x81A40000u},
                     {.name = "M\x81ller/\x9A" "ber.txt", .data = "x", .extra = "ab\x02\0xy", .comment = "\x84hm"},
                     {.name = "sound/c.wav", .data = "RIFF", .comment = "third"}};
-    ZipSpec plain;
+    ZipLayout plain;
     for (int i = 0; i < 6; ++i)
         plain.entries.push_back({.name = i == 2 ? "sub/" : "p" + std::to_string(i), .data = std::string(size_t(i), 'p')});
     const auto fields = [](const TZipMaster& component) {
@@ -364,15 +364,15 @@ TEST_F(ZipListing, AListingKeepsNothingOfThePreviousOne)
         return all;
     };
     for (const bool dirOnly : {false, true})
-        for (const auto& order : {std::vector<const ZipSpec*>{&rich, &plain, &rich}, {&plain, &rich, &plain}}) {
+        for (const auto& order : {std::vector<const ZipLayout*>{&rich, &plain, &rich}, {&plain, &rich, &plain}}) {
             zm.SetUseDirOnlyEntries(dirOnly);
-            for (const ZipSpec* spec : order) {
-                const std::string path = listBytes(makeZip(*spec).bytes);
+            for (const ZipLayout* layout : order) {
+                const std::string path = listBytes(makeZip(*layout).bytes);
                 TZipMaster fresh;
                 fresh.SetDriveSystem(&drives);
                 fresh.SetUseDirOnlyEntries(dirOnly);
                 fresh.SetZipFileName(path);
-                EXPECT_EQ(fields(zm), fields(fresh)) << dirOnly << " " << (spec == &rich ? "rich" : "plain");
+                EXPECT_EQ(fields(zm), fields(fresh)) << dirOnly << " " << (layout == &rich ? "rich" : "plain");
                 EXPECT_EQ(zm.DirOnlyCount(), fresh.DirOnlyCount());
             }
         }
@@ -380,7 +380,7 @@ TEST_F(ZipListing, AListingKeepsNothingOfThePreviousOne)
 
 TEST_F(ZipListing, DirectoryOnlyEntriesAreSkippedButCounted)
 {
-    ZipSpec s;
+    ZipLayout s;
     s.entries = {{.name = "maps/"}, {.name = "maps/a.bsp", .data = "b"}, {.name = "C:"}, {.name = ""},
                  {.name = "sound/b.wav", .data = "w"}};
     const std::string bytes = makeZip(s).bytes;
@@ -424,7 +424,7 @@ TEST_F(ZipListing, OemNamesAreConvertedByHostVersionAndCodePage)
         {11, 20, cpOEM, true},   {10, 50, cpNone, false},
     };
     for (const Case& c : cases) {
-        ZipSpec s;
+        ZipLayout s;
         s.entries = {{.name = stored, .data = "x", .versionMadeBy = c.version, .host = c.host,
                       .comment = "\x84" "ber"}};
         zm.SetCodePage(c.codePage);
@@ -492,7 +492,7 @@ TEST_F(ZipListing, ShortOrBrokenCentralDirectoryEndsInItsMessage)
         {"comment longer than the file", patched(0, 32, 0xFFFF), {11022}, 0},
         {"more entries than headers",
          [] {
-             ZipSpec s = threeFiles();
+             ZipLayout s = threeFiles();
              s.totalEntries = 5;
              return makeZip(s).bytes;
          },
@@ -501,7 +501,7 @@ TEST_F(ZipListing, ShortOrBrokenCentralDirectoryEndsInItsMessage)
          [] { return ziptest::endRecord(0, 0, 1, 0, 0, ""); }, {11013}, 0},
         {"directory said to start before the file",
          [] {
-             ZipSpec s = threeFiles();
+             ZipLayout s = threeFiles();
              s.centralSize = 100000;
              return makeZip(s).bytes;
          },
@@ -692,7 +692,7 @@ struct DiskSet {
 // on disk 2. Disk 0 would hold the data; the reader never needs it.
 DiskSet diskSet()
 {
-    ZipSpec s;
+    ZipLayout s;
     s.entries = {{.name = "one.txt", .data = "1"}, {.name = "two.txt", .data = "2"}, {.name = "three.txt", .data = "3"}};
     const ziptest::Zip zip = makeZip(s);
     const std::string& b = zip.bytes;

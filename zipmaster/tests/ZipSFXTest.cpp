@@ -331,7 +331,7 @@ TEST_F(BuildSfxTest, OffsetsMoveBySPlusHAndListSeesAPrefix)
     // The directory is rewritten in blocks of 256 KiB: the large archive's
     // headers, one of them of the largest size, and its longest comment
     // cross the edges of those blocks.
-    ZipSpec large;
+    ZipLayout large;
     const std::string longest(0xFFFF, 'x');
     for (int i = 0; i < 3000; ++i)
         large.entries.push_back({.name = "textures/set_" + std::to_string(i % 7) + "/a rather long name " +
@@ -345,7 +345,7 @@ TEST_F(BuildSfxTest, OffsetsMoveBySPlusHAndListSeesAPrefix)
     large.comment = longest;
     struct Case {
         const char* what;
-        ZipSpec spec;
+        ZipLayout layout;
         std::vector<std::string> names;
     };
     const std::vector<Case> cases = {
@@ -357,7 +357,7 @@ TEST_F(BuildSfxTest, OffsetsMoveBySPlusHAndListSeesAPrefix)
     };
     zm.SetSFXCaption("0123456789"); // H = 24
     for (const Case& c : cases) {
-        const Zip zip = makeZip(c.spec);
+        const Zip zip = makeZip(c.layout);
         ASSERT_EQ(convert(zip.bytes), 0) << c.what;
         const uint32_t shift = uint32_t(stub.size() + 24);
         const std::string out = testkit::readFile(exePath());
@@ -375,11 +375,11 @@ TEST_F(BuildSfxTest, OffsetsMoveBySPlusHAndListSeesAPrefix)
         EXPECT_TRUE(messages.empty());
         EXPECT_EQ(zm.PrefixSize(), shift);
         EXPECT_FALSE(zm.OffsetMismatch());
-        EXPECT_EQ(zm.DirEntries().size(), c.spec.entries.size());
+        EXPECT_EQ(zm.DirEntries().size(), c.layout.entries.size());
         if (!c.names.empty()) {
             EXPECT_EQ(entryNames(), c.names);
         }
-        EXPECT_EQ(zm.ArchiveComment(), c.spec.comment);
+        EXPECT_EQ(zm.ArchiveComment(), c.layout.comment);
         fs::remove(exePath());
     }
 
