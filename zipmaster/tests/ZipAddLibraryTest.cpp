@@ -162,7 +162,8 @@ protected:
         int32_t size;
     };
     std::string root, archive;
-    std::vector<std::pair<int32_t, std::string>> libraryMessages;
+    using Messages = std::vector<std::pair<int32_t, std::string>>;
+    Messages libraryMessages;
     std::vector<P> progress;
 };
 
@@ -522,10 +523,8 @@ TEST_F(LibraryTest, TheEntryCountStopsAt65535)
     const std::string before = testkit::readFile(archive);
     add({"/main/sound/x.wav"});
     EXPECT_EQ(zm.ExecResult(), 0);
-    ASSERT_EQ(libraryMessages.size(), 1u);
-    EXPECT_EQ(libraryMessages[0].first, 27);
-    EXPECT_EQ(libraryMessages[0].second, "Too many files: a Zip archive without Zip64 holds at most 65535 entries, "
-                                          "this one would hold 65536; nothing was changed: " + archive);
+    EXPECT_EQ(libraryMessages, Messages({{27, "Too many files: a Zip archive without Zip64 holds at most 65535 entries, "
+                                              "this one would hold 65536; nothing was changed: " + archive}}));
     EXPECT_TRUE(testkit::readFile(archive) == before);
     int status;
     EXPECT_EQ(run("ls -A '" + dir.path() + "/out'", status), "pack.zip\n");
@@ -564,10 +563,8 @@ TEST_F(LibraryTest, AnArchiveNearFourGigabytesIsRefusedBeforeAnythingIsWritten)
 
     add({"/main/maps/a.bsp"});
     EXPECT_EQ(zm.ExecResult(), 0);
-    ASSERT_EQ(libraryMessages.size(), 1u);
-    EXPECT_EQ(libraryMessages[0].first, 27);
-    EXPECT_EQ(libraryMessages[0].second, "Archive too large: a Zip archive without Zip64 holds at most 4 GB "
-                                          "(4294967295 bytes); nothing was changed: " + archive);
+    EXPECT_EQ(libraryMessages, Messages({{27, "Archive too large: a Zip archive without Zip64 holds at most 4 GB "
+                                              "(4294967295 bytes); nothing was changed: " + archive}}));
     EXPECT_TRUE(Untouched(archive) == before);
     std::string start(head.size(), '\0');
     const int in = ::open(archive.c_str(), O_RDONLY);
