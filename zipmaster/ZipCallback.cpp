@@ -128,7 +128,7 @@ int32_t TZipMaster::HandleCallback(ZipCallbackRec& r)
     while (len < size_t(ZipCallbackTextSize) && r.Text[len] != '\0') ++len;
     std::string item(r.Text, len);
     while (!item.empty() && static_cast<unsigned char>(item.back()) <= ' ') item.pop_back();
-    item = SlashToBackslash(item);
+    item = SlashToBackslash(std::move(item));
 
     switch (r.ActionCode) {
     case zacItem:

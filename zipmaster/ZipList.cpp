@@ -61,7 +61,7 @@ int backupNumber(const std::string& label)
     return negative ? -value : value;
 }
 
-// OemToAnsiName leaves such a text as it is.
+// Such a text is the same in every code page.
 bool isAscii(const std::string& text)
 {
     unsigned char any = 0;
@@ -318,10 +318,9 @@ void TZipMaster::ReadCentralDirectory(const uint8_t (&eoc)[22], std::vector<std:
         if (!ReadFully(e.EntryName.data(), e.NameLength)) throw EZipMaster::CreateFromId(ZipMsg::DS_CENameLen, true);
         FCurrentVersionMadeBy = e.VersionMadeBy;
         FCurrentHostSystem = e.HostSystem;
-        // Converted in place where nothing changes (a name in ASCII, "/" as
-        // the separator): two fresh strings a name cost more than reading it.
-        if (!isAscii(e.EntryName)) e.EntryName = OemToAnsiName(e.EntryName);
-        if (platform::NativeSeparator != '/') e.EntryName = SlashToBackslash(e.EntryName);
+        // Moved through both: a fresh string a name would cost more than
+        // reading it, where (as mostly) nothing changes.
+        e.EntryName = SlashToBackslash(OemToAnsiName(std::move(e.EntryName)));
         e.IsEncrypted = (e.BitFlags & 1) != 0;
 
         if (e.ExtraLength > 0) {
@@ -335,7 +334,7 @@ void TZipMaster::ReadCentralDirectory(const uint8_t (&eoc)[22], std::vector<std:
             e.EntryComment.resize(e.CommentLength);
             if (!ReadFully(e.EntryComment.data(), e.CommentLength))
                 throw EZipMaster::CreateFromId(ZipMsg::DS_CECommentLen, true);
-            if (!isAscii(e.EntryComment)) e.EntryComment = OemToAnsiName(e.EntryComment);
+            e.EntryComment = OemToAnsiName(std::move(e.EntryComment));
         }
 
         const uint32_t localOffset = e.LocalHeaderOffset;
@@ -537,11 +536,12 @@ bool TZipMaster::CheckDiskName(TDriveType driveType)
 
 // ---------------------------------------------------------------- names
 
-std::string TZipMaster::OemToAnsiName(const std::string& text) const
+std::string TZipMaster::OemToAnsiName(std::string text) const
 {
     const bool convert = FCodePage == cpOEM || (FCodePage == cpAuto && FCurrentHostSystem == 0) ||
                          FCurrentHostSystem == 6 || (FCurrentHostSystem == 11 && FCurrentVersionMadeBy == 50);
-    if (!convert) return text;
+    // Handed back as it came, without a copy, where nothing changes.
+    if (!convert || isAscii(text)) return text;
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {

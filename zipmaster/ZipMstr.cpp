@@ -178,12 +178,12 @@ std::string TZipMaster::AppendSlash(const std::string& path, char separator)
     return path + separator;
 }
 
-std::string TZipMaster::SlashToBackslash(const std::string& text, char separator)
+std::string TZipMaster::SlashToBackslash(std::string text, char separator)
 {
-    std::string out = text;
-    for (char& c : out)
-        if (c == '/') c = separator;
-    return out;
+    if (separator != '/')
+        for (char& c : text)
+            if (c == '/') c = separator;
+    return text;
 }
 
 } // namespace zipmaster

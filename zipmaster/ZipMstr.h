@@ -332,7 +332,7 @@ public:
     // ---- Path helpers; the separator is the system's own.
     static bool IsExistingFile(const std::string& name);
     static std::string AppendSlash(const std::string& path, char separator = platform::NativeSeparator);
-    static std::string SlashToBackslash(const std::string& text, char separator = platform::NativeSeparator);
+    static std::string SlashToBackslash(std::string text, char separator = platform::NativeSeparator);
 
     // ---- The directory reader.
     void List();
@@ -343,7 +343,7 @@ public:
     void OpenDisk(int n);
     TDriveType RequestDisk();
     bool CheckDiskName(TDriveType driveType);
-    std::string OemToAnsiName(const std::string& text) const;
+    std::string OemToAnsiName(std::string text) const;
     void CloseArchiveFile();
 
     // ---- The SFX conversion (ZipSFX.cpp): 0 on success, a negative code on
