@@ -1,7 +1,7 @@
 // An installed Trovelin, as a user gets it: `cmake --install` into a
 // temporary prefix, and the Debian package made by CPack and unpacked. The
 // installed programs run from a folder of their own with a HOME of their own,
-// on real maps, with the installed library and stub; the window started as
+// on a map of their own, with the installed library and stub; the window started as
 // the menu entry starts it makes and seeds the per-user folder; the
 // validators accept the menu entry, the metainfo, the manual pages and the
 // package.
@@ -86,20 +86,23 @@ void expectInstalledFiles(const std::string& prefix)
               testkit::readFile(TROVELIN_BINARY_DIR "/data/trovelin.ico"));
 }
 
-// trovelin-cli list, pack and sfx on a real map, from a fresh folder with a
-// fresh HOME: the pack must load the installed library (the dynamic linker
-// says which file it opened) and sfx must find the installed stub.
-void packRealMap(const std::string& prefix)
+// trovelin-cli list, pack and sfx on a map, from a fresh folder with a fresh
+// HOME: the pack must load the installed library (the dynamic linker says
+// which file it opened) and sfx must find the installed stub.
+void packMap(const std::string& prefix)
 {
-    const std::string corpus = testkit::corpusDir();
-    if (corpus.empty()) GTEST_SKIP() << "the shared corpus is absent";
     testkit::TempDir work, home;
     const std::string env = "cd " + shellQuoted(work.path()) + " && " + userEnv(prefix, home.path());
-    // The game: a real map, and a file for each custom name it uses.
-    fs::copy_file(corpus + "/bsp/2box4.bsp", work.file("kingpin/main/maps/2box4.bsp"));
+    // The game: a map with custom textures, a sky and a sound, and a file
+    // for each custom name it uses.
+    testkit::BspContent map;
+    map.textures = {"office/wall_a", "office/desk", "office/window"};
+    map.entities = "{\n\"classname\" \"worldspawn\"\n\"sky\" \"officesky\"\n}\n"
+                   "{\n\"classname\" \"target_speaker\"\n\"noise\" \"office/fan.wav\"\n}\n";
+    testkit::writeFile(work.file("kingpin/main/maps/office.bsp"), testkit::makeBsp(map));
     std::string out;
     for (const char* list : {"skys.txt", "sounds.txt", "textures.txt"}) testkit::writeFile(work.file(list), "");
-    ASSERT_EQ(run(env + "trovelin-cli list kingpin/main/maps/2box4.bsp", out), 0) << out;
+    ASSERT_EQ(run(env + "trovelin-cli list kingpin/main/maps/office.bsp", out), 0) << out;
     std::istringstream lines(out);
     int files = 0;
     for (std::string line; std::getline(lines, line); ++files) {
@@ -109,7 +112,7 @@ void packRealMap(const std::string& prefix)
     ASSERT_GT(files, 2) << out;
 
     fs::create_directories(work.path() + "/out");
-    ASSERT_EQ(run(env + "LD_DEBUG=libs trovelin-cli pack -o out/map.zip --install kingpin kingpin/main/maps/2box4.bsp",
+    ASSERT_EQ(run(env + "LD_DEBUG=libs trovelin-cli pack -o out/map.zip --install kingpin kingpin/main/maps/office.bsp",
                   out),
               0)
         << out;
@@ -130,7 +133,7 @@ void packRealMap(const std::string& prefix)
     EXPECT_EQ(testkit::readFile(work.path() + "/out/map.exe").substr(0, 2), "MZ");
     ASSERT_EQ(run("unzip -tqq " + shellQuoted(work.path() + "/out/map.exe"), out), 0) << out;
     ASSERT_EQ(run(env + "trovelin-cli ls out/map.exe", out), 0) << out;
-    EXPECT_NE(out.find("main/maps/2box4.bsp"), std::string::npos) << out;
+    EXPECT_NE(out.find("main/maps/office.bsp"), std::string::npos) << out;
 }
 
 // The window as the menu entry starts it (its Exec line, from a folder that
@@ -223,7 +226,7 @@ TEST(InstalledTree, HoldsEverythingAndWorksFromAnyFolder)
     validate(prefix.path());
     startFromMenu(prefix.path(), false);
     startFromMenu(prefix.path(), true);
-    packRealMap(prefix.path());
+    packMap(prefix.path());
 }
 
 TEST(DebianPackage, HasItsDependenciesPassesLintianAndWorksUnpacked)
@@ -258,5 +261,5 @@ TEST(DebianPackage, HasItsDependenciesPassesLintianAndWorksUnpacked)
     ASSERT_EQ(run("dpkg-deb -x " + shellQuoted(deb) + " " + shellQuoted(root.path()), out), 0) << out;
     const std::string prefix = root.path() + "/usr";
     expectInstalledFiles(prefix);
-    packRealMap(prefix);
+    packMap(prefix);
 }
