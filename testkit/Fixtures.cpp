@@ -133,6 +133,17 @@ std::string TempDir::file(std::string_view relative) const
     return p.string();
 }
 
+std::string withLineEnds(std::string_view lfText, std::string_view end)
+{
+    std::string text;
+    text.reserve(lfText.size() + lfText.size() / 16);
+    for (const char c : lfText) {
+        if (c == '\n') text += end;
+        else text += c;
+    }
+    return text;
+}
+
 std::string corpusDir()
 {
 #ifdef TROVELIN_CORPUS_DIR

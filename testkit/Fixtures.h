@@ -38,6 +38,10 @@ std::string makeMdx(const std::vector<std::string>& skins);
 void writeFile(const std::string& path, std::string_view bytes);
 std::string readFile(const std::string& path);
 
+// The text with each LF replaced by end ("\r\n", "\r"): one file written
+// with every line end the map editors use.
+std::string withLineEnds(std::string_view lfText, std::string_view end);
+
 // A fresh folder under the system's temporary directory, removed with all it
 // holds when the object goes.
 class TempDir {
