@@ -105,4 +105,9 @@ TEST_F(Deep, AWarningOfTheDeepScanGivesExitCodeTwo)
     EXPECT_EQ(r.err.find("Warning: The deep scan of maps/typo.bsp found"), 0u) << r.err;
     EXPECT_NE(r.err.find("\"Cast_Runt\""), std::string::npos) << r.err;
     EXPECT_EQ(run(dir.path(), "list maps/typo.bsp").exitCode, 0) << "without --deep there is nothing to warn about";
+
+    const std::string help = run(dir.path(), "list --help").out;
+    EXPECT_NE(help.find("warnings (values the game would fail on) go to\n                 stderr and give exit code 2"),
+              std::string::npos)
+        << help;
 }
