@@ -2,9 +2,9 @@
 // with the plain scan and with the deep scan, against an installation whose
 // main/pak0.pak holds 5,000 names (about what the game's own archive
 // holds). A fresh intake each run, so the deep runs include reading the
-// archive's directory. The maps come with LF line ends, which the plain
-// scan's line reader (lines end at CR) takes as one long line; each is
-// measured again as a CR LF copy, the form that reader is made for. Best of
+// archive's directory. The maps come with LF line ends; each is measured
+// again as a CR LF copy, which the plain scan's line reader reads the same
+// way. Best of
 // --runs (default 7). Needs ../shared/corpus.
 #include "BestOf.h"
 #include "maps/MapIntake.h"
@@ -41,8 +41,7 @@ int main(int argc, char** argv)
         const std::string file = name.substr(0, name.find(' '));
         std::string path = corpus + "/kingpin/" + file;
         if (name != file) {
-            std::string text;
-            for (char c : testkit::readFile(path)) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+            const std::string text = testkit::withLineEnds(testkit::readFile(path), "\r\n");
             path = copies.file(file);
             testkit::writeFile(path, text);
         }

@@ -22,9 +22,12 @@ const char* const ListUsage =
     "\n"
     "  --why          after each file, a tab and what named it: the maps, and for\n"
     "                 sounds and skies the entity key (from maps/a.bsp, key \"noise\")\n"
-    "  --deep         also every further file the maps need: models and their skins,\n"
-    "                 characters' skins, cut-scene files, next maps, route files;\n"
-    "                 what the install's .pak archives hold is stock\n"
+    "  --deep         also every further file the maps need, by the game's own rules:\n"
+    "                 items' models and their skins, sprites' frames, characters'\n"
+    "                 skins, cut-scene files, next maps and films, the sky's window\n"
+    "                 reflection, route files; what the install's .pak archives hold\n"
+    "                 is stock. Its warnings (values the game would fail on) go to\n"
+    "                 stderr and give exit code 2\n"
     "  --check        after each file missing under the install folder, a tab and\n"
     "                 \"missing\"; exit code 2 when any is\n"
     "  --install DIR  the install folder for --deep and --check; default\n"
@@ -33,7 +36,10 @@ const char* const ListUsage =
     "  --no-sounds    do not list custom sounds\n"
     "  --no-sky       do not list the faces of a custom sky\n"
     "  --no-bsp       do not list the map's .bsp entry\n"
-    "  --map          list the map's .map entry too\n";
+    "  --map          list the map's .map entry too\n"
+    "\n"
+    "Exit code: 0 done, 2 done with messages on stderr (a map's error, a warning of\n"
+    "--deep) or files --check found missing, 1 failure or misuse.\n";
 
 } // namespace
 

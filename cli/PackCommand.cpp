@@ -39,7 +39,8 @@ const char* const PackUsage =
     "is left in place and the exit code is 1.\n"
     "\n"
     "Exit code: 0 every file packed, 2 some files missing (the archive, or the\n"
-    "program, holds the rest), 1 failure.\n";
+    "program, holds the rest) or a message on stderr (a warning of --deep too),\n"
+    "1 failure.\n";
 
 // Whether name ends in ".zip", in any letter case: the only archives the
 // conversion takes.

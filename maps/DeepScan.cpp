@@ -5,6 +5,7 @@
 #include "platform/InputFile.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <set>
 
 namespace maps {
@@ -22,20 +23,6 @@ bool endsWithIgnoringCase(std::string_view s, std::string_view suffix)
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::vector<std::string_view> words(std::string_view text)
-{
-    std::vector<std::string_view> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && isBlank(text[i])) ++i;
-        size_t end = i;
-        while (end < text.size() && !isBlank(text[end])) ++end;
-        if (end > i) out.push_back(text.substr(i, end - i));
-        i = end;
-    }
-    return out;
-}
-
 bool readFileBytes(const std::string& path, std::string& bytes)
 {
     platform::InputFile file;
@@ -45,46 +32,147 @@ bool readFileBytes(const std::string& path, std::string& bytes)
     return bytes.empty() || file.readAt(0, bytes.data(), bytes.size());
 }
 
+// What the scan follows on a class the game spawns. The game looks a
+// classname up letter for letter: items first, then its spawn table.
+enum class Rule { Item, Character, Cutscene, PathCornerCast, World, ChangeLevel, Train, SoundAsWritten };
+
+struct ClassRule {
+    const char* name;
+    Rule rule;
+    const char* actors = nullptr; // a character's folder below models/actors/; null: fixed skins
+    bool defaultSkins = false;    // whether it takes "001 001 001" when art_skins is not given
+};
+
+constexpr ClassRule Classes[] = {
+    // The characters of the spawn table and the models their spawn functions
+    // load; only some of them default to the first skins.
+    {"cast_punk", Rule::Character, "punk", true},
+    {"cast_thug", Rule::Character, "thug", true},
+    {"cast_punk2", Rule::Character, "thug", true},
+    {"misc_grunt", Rule::Character, "thug", true},
+    {"cast_thug_sit", Rule::Character, "thug_sit", false},
+    {"cast_bitch", Rule::Character, "bitch", false},
+    {"cast_rosie", Rule::Character, "bitch", false},
+    {"cast_runt", Rule::Character, "runt", true},
+    {"cast_bum_sit", Rule::Character, "bum_sit", true},
+    {"cast_shorty", Rule::Character, "shorty", true},
+    {"cast_whore", Rule::Character, "whore", true},
+    {"cast_dog", Rule::Character},
+    {"cast_punk_window", Rule::Character},
+    {"cast_buma", Rule::Character},
+    {"cast_bumb", Rule::Character},
+    {"misc_cutscene_trigger", Rule::Cutscene},
+    {"misc_cutscene_camera", Rule::Cutscene},
+    {"misc_use_cutscene", Rule::Cutscene},
+    {"path_corner_cast", Rule::PathCornerCast},
+    {"worldspawn", Rule::World},
+    {"target_changelevel", Rule::ChangeLevel},
+    {"func_train", Rule::Train},
+    {"func_train_rotating", Rule::Train},
+    {"func_lift", Rule::SoundAsWritten},
+    {"target_secret", Rule::SoundAsWritten},
+    {"target_goal", Rule::SoundAsWritten},
+};
+
+// The classnames of the game's item list, the only classes that take a
+// mapper's "model"; "item_flametank" the game renames to "ammo_flametank".
+constexpr const char* Items[] = {
+    "item_armor_helmet", "item_armor_jacket", "item_armor_legs", "item_armor_helmet_heavy",
+    "item_armor_jacket_heavy", "item_armor_legs_heavy", "weapon_blackjack", "weapon_crowbar", "weapon_pistol",
+    "weapon_spistol", "weapon_shotgun", "weapon_tommygun", "weapon_heavymachinegun", "weapon_grenadelauncher",
+    "weapon_bazooka", "weapon_flamethrower", "weapon_shotgun_e", "weapon_heavymachinegun_e", "weapon_bazooka_e",
+    "weapon_flamethrower_e", "weapon_grenadelauncher_e", "weapon_pistol_e", "weapon_tommygun_e", "ammo_grenades",
+    "ammo_shells", "ammo_bullets", "ammo_rockets", "ammo_308", "ammo_cylinder", "ammo_flametank", "item_flametank",
+    "item_coil", "item_lizzyhead", "item_cashroll", "item_cashbaglarge", "item_cashbagsmall", "item_battery",
+    "item_jetpack", "item_health_sm", "item_health_lg", "item_flashlight", "item_watch", "item_whiskey", "item_pack",
+    "item_adrenaline", "key_fuse", "item_safedocs", "item_valve", "item_oilcan", "key_key1", "key_key2", "key_key3",
+    "key_key4", "key_key5", "key_key6", "key_key7", "key_key8", "key_key9", "key_key10", "item_quad",
+    "item_quadfire", "item_invulnerability", "item_silencer", "item_breather", "item_enviro", "item_ancient_head",
+    "item_bandolier", "key_data_cd", "key_pyramid", "key_data_spinner", "key_pass", "key_blue_key", "key_red_key",
+    "key_green_key", "key_commander_head", "key_airstrike_target"};
+
+constexpr ClassRule ItemRule{"", Rule::Item};
+
+// The rule for a classname as the game looks it up, or null. The one name
+// it compares ignoring case is the old bar machine gun, spawned as a
+// grenade launcher.
+const ClassRule* ruleOf(std::string_view cls)
+{
+    for (const ClassRule& c : Classes)
+        if (cls == c.name) return &c;
+    for (const char* item : Items)
+        if (cls == item) return &ItemRule;
+    if (asciiLower(cls) == "weapon_barmachinegun") return &ItemRule;
+    return nullptr;
+}
+
+// A known classname written in other letters ("Cast_Punk"), or null.
+const char* knownIgnoringCase(std::string_view cls)
+{
+    const std::string lower = asciiLower(cls);
+    for (const ClassRule& c : Classes)
+        if (lower == c.name) return c.name;
+    for (const char* item : Items)
+        if (lower == item) return item;
+    return nullptr;
+}
+
 class Scanner {
 public:
     Scanner(const InstallFiles& files, DeepScanResult& result) : m_files(files), m_result(result) {}
 
     void entity(const Entity& e, size_t number)
     {
-        const std::string cls = e.classname();
-        blankKeys(e, cls, number);
+        m_cls = e.classname();
+        m_number = number;
+        blankKeys(e);
         for (const EntityKey& k : e.keys) {
             const std::string key = asciiLower(k.key);
-            if (key == "model") {
-                // "*12" names a brush model inside the map, not a file.
-                const std::string& v = k.value;
-                if (endsWithIgnoringCase(v, ".md2") || endsWithIgnoringCase(v, ".mdx") ||
-                    endsWithIgnoringCase(v, ".sp2"))
-                    model(cls, k.key, v);
-            } else if (startsWith(key, "objectbounds_filename") && key.size() == 22 && key[21] >= '1' &&
-                       key[21] <= '8' && !k.value.empty()) {
-                model(cls, k.key, k.value);
+            if (startsWith(key, "objectbounds_filename") && key.size() == 22 && key[21] >= '1' && key[21] <= '8' &&
+                !k.value.empty() && asWritten(k.key, k.value))
+                model(k.key, k.value);
+        }
+        const ClassRule* rule = ruleOf(m_cls);
+        if (!rule) {
+            unknownClass();
+            return;
+        }
+        switch (rule->rule) {
+        case Rule::Item:
+            if (const std::string* v = value(e, "model");
+                v && (endsWithIgnoringCase(*v, ".md2") || endsWithIgnoringCase(*v, ".mdx") ||
+                      endsWithIgnoringCase(*v, ".sp2")))
+                model("model", *v);
+            break;
+        case Rule::Character:
+            character(e, *rule);
+            break;
+        case Rule::Cutscene:
+            if (const std::string* names = value(e, "name")) cutscene(*names);
+            break;
+        case Rule::PathCornerCast:
+            if (const std::string* name = value(e, "name"); name && !name->empty()) {
+                if (endsWithIgnoringCase(*name, ".wav")) add("sound/", *name, FindingKind::Sound, "name");
+                else noExtension("name", *name, "Nothing is listed for it.");
             }
-        }
-        if (cls == "misc_cutscene_trigger" || cls == "misc_cutscene_camera" || cls == "misc_use_cutscene") {
-            if (const std::string* names = e.value("name")) cutscene(cls, *names);
-        } else if (cls == "path_corner_cast") {
-            const std::string* name = e.value("name");
-            if (name && !name->empty()) add("sound/", *name, FindingKind::Sound, cls, "name");
-        } else if (startsWith(cls, "cast_") && cls.size() > 5) {
-            character(e, cls);
-        } else if (cls == "worldspawn") {
-            if (const std::string* next = e.value("nextmap")) nextMap(cls, "nextmap", *next);
-        } else if (cls == "target_changelevel") {
-            // "sy_h$from_bar": the map, then the spawn point in it.
-            if (const std::string* next = e.value("map")) nextMap(cls, "map", next->substr(0, next->find('$')));
-        }
-        if (cls == "func_train" || cls == "func_train_rotating") {
-            const std::string* noise = e.value("noise");
-            if (noise && endsWithIgnoringCase(*noise, ".wav"))
-                warn("The " + cls + " (entity " + std::to_string(number) + ") has \"noise\" \"" + *noise +
+            break;
+        case Rule::World:
+            if (const std::string* next = value(e, "nextmap")) nextMaps("nextmap", *next);
+            if (const std::string* sky = value(e, "sky"); sky && !sky->empty()) windowReflection(*sky);
+            break;
+        case Rule::ChangeLevel:
+            if (const std::string* next = value(e, "map")) nextMaps("map", *next);
+            break;
+        case Rule::Train:
+            if (const std::string* noise = value(e, "noise"); noise && endsWithIgnoringCase(*noise, ".wav"))
+                warn(entityName() + " has \"noise\" \"" + *noise +
                      "\": the game adds \".wav\" itself on this class and looks for \"" + *noise +
                      ".wav\", which does not exist, so the train moves in silence. Leave out the \".wav\".");
+            break;
+        case Rule::SoundAsWritten:
+            if (const std::string* noise = value(e, "noise"); noise && !endsWithIgnoringCase(*noise, ".wav"))
+                noExtension("noise", *noise, "Write \"" + *noise + ".wav\".");
+            break;
         }
     }
 
@@ -101,32 +189,81 @@ private:
     const InstallFiles& m_files;
     DeepScanResult& m_result;
     std::set<std::string> m_modelsRead; // by pakKey, each model's skins once
+    std::string m_cls;                  // the entity at hand: its classname as written
+    size_t m_number = 0;                // and its place in the map
 
-    bool add(std::string_view folder, std::string_view value, FindingKind kind, const std::string& cls,
-             const std::string& key, const std::string& model = {})
+    std::string entityName() const
+    {
+        return "The " + (m_cls.empty() ? std::string("entity") : m_cls) + " (entity " + std::to_string(m_number) +
+               ")";
+    }
+
+    // Whether the game reads the value as written: it takes a backslash as
+    // an escape ("\n" a line break, any other backslash swallows the
+    // character after it), so such a value never names the file meant.
+    bool asWritten(const std::string& key, const std::string& value)
+    {
+        if (value.find('\\') == std::string::npos) return true;
+        warn(entityName() + " has \"" + key + "\" \"" + value +
+             "\": the game reads a backslash in a value as an escape (\"\\n\" becomes a line break, any other "
+             "backslash swallows the character after it), so it never gets the name written. Nothing is listed "
+             "for it; write forward slashes.");
+        return false;
+    }
+
+    // The value of key as the game reads it, or null (absent, or warned about).
+    const std::string* value(const Entity& e, const std::string& key)
+    {
+        const std::string* v = e.value(key);
+        return v && asWritten(key, *v) ? v : nullptr;
+    }
+
+    void unknownClass()
+    {
+        const char* known = knownIgnoringCase(m_cls);
+        if (known) {
+            warn("The entity " + std::to_string(m_number) + " has \"classname\" \"" + m_cls +
+                 "\": the game matches class names letter for letter and knows \"" + known +
+                 "\", so it spawns nothing there. Nothing is listed for it.");
+        } else if (startsWith(asciiLower(m_cls), "cast_")) {
+            warn("The entity " + std::to_string(m_number) + " has \"classname\" \"" + m_cls +
+                 "\": the game has no such character and spawns nothing there. Nothing is listed for it.");
+        }
+    }
+
+    void noExtension(const std::string& key, const std::string& sound, const std::string& advice)
+    {
+        warn(entityName() + " has \"" + key + "\" \"" + sound +
+             "\": the game plays this sound by the name as written and adds no \".wav\", so it looks for sound/" +
+             sound + " and plays nothing. " + advice);
+    }
+
+    bool add(std::string_view folder, std::string_view value, FindingKind kind, const std::string& key,
+             const std::string& model = {})
     {
         std::string path;
         const bool inside = gamePath(folder, value, path);
         if (inside && path.empty()) return false;
         if (!inside) {
-            const std::string named = model.empty() ? "The " + (cls.empty() ? std::string("entity") : cls) +
+            const std::string named = model.empty() ? "The " + (m_cls.empty() ? std::string("entity") : m_cls) +
                                                           "'s \"" + key + "\""
                                                     : "The model " + model;
             warn(named + " names \"" + std::string(value) +
                  "\", which lies outside the game folder main/: the game cannot load it there, and it is not listed.");
             return false;
         }
-        m_result.findings.push_back({path, kind, cls, key, model});
+        m_result.findings.push_back({path, kind, model.empty() ? m_cls : "", model.empty() ? key : "", model});
         return true;
     }
 
-    void model(const std::string& cls, const std::string& key, std::string_view value)
+    void model(const std::string& key, std::string_view value)
     {
-        if (!add("", value, FindingKind::Other, cls, key)) return;
+        if (!add("", value, FindingKind::Other, key)) return;
         const std::string path = m_result.findings.back().name;
         ModelKind kind;
         if (endsWithIgnoringCase(path, ".md2")) kind = ModelKind::Md2;
         else if (endsWithIgnoringCase(path, ".mdx")) kind = ModelKind::Mdx;
+        else if (endsWithIgnoringCase(path, ".sp2")) kind = ModelKind::Sp2;
         else return;
         if (!m_modelsRead.insert(pakKey(path)).second) return;
         std::string bytes;
@@ -140,55 +277,125 @@ private:
                  "): the game will not show it, and its skins are not listed.");
             return;
         }
-        for (const std::string& skin : skins) add("", skin, FindingKind::Other, "", "", path);
+        for (const std::string& skin : skins) add("", skin, FindingKind::Other, "", path);
     }
 
-    void cutscene(const std::string& cls, std::string_view names)
+    // A cut-scene's precache list: names split at single blanks, each taken
+    // by its last three letters, exactly as written.
+    void cutscene(std::string_view names)
     {
-        for (std::string_view w : words(names)) {
-            if (endsWithIgnoringCase(w, ".md2") || endsWithIgnoringCase(w, ".mdx")) model(cls, "name", w);
-            else if (endsWithIgnoringCase(w, ".wav")) add("sound/", w, FindingKind::Sound, cls, "name");
-            else if (endsWithIgnoringCase(w, ".pcx")) add("pics/", w, FindingKind::Other, cls, "name");
+        std::vector<std::string_view> parts;
+        for (size_t i = 0; i < names.size();) {
+            const size_t blank = std::min(names.find(' ', i), names.size());
+            parts.push_back(names.substr(i, blank - i));
+            i = blank + 1;
         }
-    }
-
-    void character(const Entity& e, const std::string& cls)
-    {
-        const std::string type = cls.substr(5);
-        const std::string* written = e.value("art_skins");
-        const std::string key = written ? "art_skins" : "classname";
-        std::vector<std::string_view> numbers = words(written ? *written : std::string_view());
-        // Missing numbers are the default ones, as for a character without the key.
-        while (numbers.size() < 3) numbers.push_back("001");
-        const char* parts[] = {"head_", "body_", "legs_"};
-        for (size_t i = 0; i < 3; ++i) {
-            const std::string skin = std::string(parts[i]) + std::string(numbers[i]);
-            if (!add("models/actors/" + type + "/", skin + ".tga", FindingKind::Other, cls, key)) continue;
-            for (const char* pain : {"p1", "p2"}) {
-                const std::string variant = "models/actors/" + type + "/" + skin + pain + ".tga";
-                if (!m_files.onDisk(variant).empty()) add("", variant, FindingKind::Other, cls, key);
+        for (std::string_view part : parts) {
+            if (part.size() < 5 || part.size() > 63) {
+                warn(entityName() + " has \"name\" \"" + std::string(names) +
+                     "\": the game splits it at single blanks and refuses to load the map (\"Bad precache "
+                     "string\") at \"" + std::string(part) +
+                     "\", as at any empty part or one shorter than 5 or longer than 63 characters. Nothing is "
+                     "listed for it.");
+                return;
+            }
+        }
+        for (std::string_view part : parts) {
+            const std::string_view type = part.substr(part.size() - 3);
+            if (type == "md2" || type == "mdx") {
+                model("name", part);
+            } else if (type == "wav") {
+                add("sound/", part, FindingKind::Sound, "name");
+            } else if (type == "pcx" && part.front() == '/') {
+                add("", part.substr(1), FindingKind::Other, "name");
+            } else if (type == "pcx") {
+                warn(entityName() + " names the picture \"" + std::string(part) +
+                     "\" in \"name\": the game takes a picture's name as its path only when it begins with a "
+                     "slash (\"/pics/" + std::string(part) + "\"); this one it looks for as pics/" +
+                     std::string(part) + ".pcx. It is not listed.");
             }
         }
     }
 
-    void nextMap(const std::string& cls, const std::string& key, std::string_view name)
+    void character(const Entity& e, const ClassRule& rule)
     {
-        if (name.empty()) return;
-        std::string file(name);
-        if (!endsWithIgnoringCase(file, ".bsp")) file += ".bsp";
-        add("maps/", file, FindingKind::Other, cls, key);
+        const std::string* written = value(e, "art_skins");
+        if (e.value("art_skins") && !written) return; // warned about already
+        if (!rule.actors) {
+            if (written)
+                warn(entityName() + " has \"art_skins\" \"" + *written +
+                     "\": this character has fixed skins and never reads the key. Nothing is listed for it.");
+            return;
+        }
+        if (!written && !rule.defaultSkins) return; // the skins inside its models
+        const std::string numbers = written ? *written : "001 001 001";
+        const auto field = [&](size_t at) { return numbers.substr(at, 3); };
+        const bool fields = numbers.size() == 11 && numbers[3] == ' ' && numbers[7] == ' ' &&
+                            numbers.find(' ', 8) == std::string::npos &&
+                            field(0).find(' ') == std::string::npos && field(4).find(' ') == std::string::npos;
+        if (!fields) {
+            warn(entityName() + " has \"art_skins\" \"" + numbers +
+                 "\": the game reads three 3-character skin numbers at fixed places, as in \"001 001 001\", and "
+                 "gets no skins from this. Nothing is listed for it.");
+            return;
+        }
+        const std::string key = written ? "art_skins" : "classname";
+        const std::string folder = std::string("models/actors/") + rule.actors + "/";
+        const char* parts[] = {"head_", "body_", "legs_"};
+        for (size_t i = 0; i < 3; ++i) {
+            const std::string skin = parts[i] + field(4 * i);
+            if (!add(folder, skin + ".tga", FindingKind::Other, key)) continue;
+            for (const char* pain : {"p1", "p2"}) {
+                const std::string variant = folder + skin + pain + ".tga";
+                if (!m_files.onDisk(variant).empty()) add("", variant, FindingKind::Other, key);
+            }
+        }
     }
 
-    void blankKeys(const Entity& e, const std::string& cls, size_t number)
+    // A level to go to, as the server starts it: parts joined by "+" are
+    // played in turn; in each, "$" starts the spawn point and a leading "*"
+    // marks a new unit. A film, a demo or a picture is played instead of a
+    // map by its ending.
+    void nextMaps(const std::string& key, std::string_view levels)
+    {
+        for (size_t i = 0; i <= levels.size();) {
+            const size_t plus = std::min(levels.find('+', i), levels.size());
+            std::string_view level = levels.substr(i, plus - i);
+            i = plus + 1;
+            level = level.substr(0, level.find('$'));
+            if (!level.empty() && level.front() == '*') level.remove_prefix(1);
+            if (level.empty()) continue;
+            const std::string_view ending = level.size() > 4 ? level.substr(level.size() - 4) : std::string_view();
+            if (ending == ".cin") add("video/", level, FindingKind::Other, key);
+            else if (ending == ".dm2") add("demos/", level, FindingKind::Other, key);
+            else if (ending == ".pcx" || ending == ".tga") add("pics/", level, FindingKind::Other, key);
+            else if (endsWithIgnoringCase(level, ".bsp"))
+                warn(entityName() + " has \"" + key + "\" \"" + std::string(levels) +
+                     "\": the game adds \".bsp\" itself and looks for maps/" + std::string(level) +
+                     ".bsp. Nothing is listed for it; leave out the \".bsp\".");
+            else add("maps/", std::string(level) + ".bsp", FindingKind::Other, key);
+        }
+    }
+
+    void windowReflection(const std::string& sky)
+    {
+        // The server sends it to players beside the six faces when it exists.
+        std::string path;
+        if (gamePath("env/", sky + "winrefl.tga", path) && !m_files.onDisk(path).empty())
+            add("", path, FindingKind::Other, "sky");
+    }
+
+    void blankKeys(const Entity& e)
     {
         for (const EntityKey& k : e.keys) {
             if (k.key.empty() || (!isBlank(k.key.front()) && !isBlank(k.key.back()))) continue;
             std::string trimmed = k.key;
             trimmed.erase(0, trimmed.find_first_not_of(" \t"));
             trimmed.erase(trimmed.find_last_not_of(" \t") + 1);
-            warn("The key \"" + k.key + "\" of " + (cls.empty() ? std::string("an entity") : cls) + " (entity " +
-                 std::to_string(number) + ") has a blank before or after its name: the game does not take it for \"" +
-                 trimmed + "\" and ignores its value \"" + k.value + "\".");
+            warn("The key \"" + k.key + "\" of " + (m_cls.empty() ? std::string("an entity") : m_cls) +
+                 " (entity " + std::to_string(m_number) +
+                 ") has a blank before or after its name: the game does not take it for \"" + trimmed +
+                 "\" and ignores its value \"" + k.value + "\".");
         }
     }
 };

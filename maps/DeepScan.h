@@ -1,9 +1,10 @@
 #pragma once
 // The deep scan: every further file a map's entities make the game load
-// (models and the skins inside them, characters' skins, cut-scene files,
-// the next maps, the route file), and the mistakes in the entities that the
-// game passes over without a word. Qt-free; the intake runs it only when
-// asked.
+// (items' models and the skins or frames inside them, characters' skins,
+// cut-scene files, the next maps and films, the sky's window reflection, the
+// route file), by the rules of the game's own source, and the values the
+// game would fail on, each warned about and nothing listed for it. Qt-free;
+// the intake runs it only when asked.
 #include "EntityReader.h"
 #include "InstallFiles.h"
 

@@ -59,7 +59,7 @@ const std::string* Entity::value(std::string_view name) const
 std::string Entity::classname() const
 {
     const std::string* name = value("classname");
-    return name ? platform::asciiLower(*name) : std::string();
+    return name ? *name : std::string();
 }
 
 std::vector<Entity> parseEntities(std::string_view text)

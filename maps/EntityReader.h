@@ -20,7 +20,8 @@ struct Entity {
     // case; the last one when it is given twice (the game keeps the last).
     // Null when absent: "sky " is not "sky".
     const std::string* value(std::string_view name) const;
-    // value("classname") in lower case, or empty.
+    // value("classname") as written, or empty: the game looks class names
+    // up letter for letter.
     std::string classname() const;
 };
 

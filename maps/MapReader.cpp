@@ -19,22 +19,23 @@ constexpr const char* NumberTextures[] = {
     "test/num_5.tga", "test/num_6.tga", "test/num_7.tga", "test/num_8.tga", "test/num_9.tga",
     "test/num_colon.tga", "test/num_minus.tga", "test/num_space.tga"};
 
-// The first line end (CR), end of text (Ctrl+Z) or double quote in
-// [p, end), or end: the one pass over the bytes that finds all three.
+// The first line end (CR or LF), end of text (Ctrl+Z) or double quote in
+// [p, end), or end: the one pass over the bytes that finds them all.
 // Written out here rather than calling the library once per line and byte:
 // lines are short and many, and a call per line cost more than the search.
 inline const char* findLineStop(const char* p, const char* end)
 {
 #if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), ctrlZ = _mm_set1_epi8(CtrlZ), quote = _mm_set1_epi8('"');
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), ctrlZ = _mm_set1_epi8(CtrlZ),
+                  quote = _mm_set1_epi8('"');
     for (; end - p >= 16; p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, ctrlZ)),
-                                         _mm_cmpeq_epi8(bytes, quote));
+        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf));
+        const __m128i any = _mm_or_si128(_mm_or_si128(ends, _mm_cmpeq_epi8(bytes, ctrlZ)), _mm_cmpeq_epi8(bytes, quote));
         if (const unsigned hits = unsigned(_mm_movemask_epi8(any))) return p + __builtin_ctz(hits);
     }
 #endif
-    while (p < end && *p != '\r' && *p != CtrlZ && *p != '"') ++p;
+    while (p < end && *p != '\r' && *p != '\n' && *p != CtrlZ && *p != '"') ++p;
     return p;
 }
 
@@ -87,8 +88,9 @@ private:
     std::string m_name;
 };
 
-// Splits the text into CR-ended lines, streaming: only the current line is
-// kept beyond the stretch of the file at hand. Returns false on a read failure.
+// Splits the text into lines ended by CR, CR LF or LF alone, streaming: only
+// the current line is kept beyond the stretch of the file at hand. Returns
+// false on a read failure.
 bool forEachLine(platform::FileBytes& file, LineExaminer& examine)
 {
     std::string pending; // a line begun in an earlier stretch
@@ -123,9 +125,11 @@ bool forEachLine(platform::FileBytes& file, LineExaminer& examine)
                 examine(pending, pending.find('"') != std::string::npos);
                 pending.clear();
             }
+            // An LF right after a CR belongs to that CR, even across stretches.
+            const bool cr = *hit == '\r';
             p = hit + 1;
-            if (p == end) skipLf = true;
-            else if (*p == '\n') ++p;
+            if (cr && p == end) skipLf = true;
+            else if (cr && *p == '\n') ++p;
             line = p;
             quote = false;
         }

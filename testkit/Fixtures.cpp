@@ -88,6 +88,20 @@ std::string makeModel(const char* magic, uint32_t version, size_t headerSize, si
 std::string makeMd2(const std::vector<std::string>& skins) { return makeModel("IDP2", 8, 68, 44, skins); }
 std::string makeMdx(const std::vector<std::string>& skins) { return makeModel("IDPX", 4, 92, 52, skins); }
 
+std::string makeSp2(const std::vector<std::string>& frames)
+{
+    std::string bytes(12, '\0');
+    std::memcpy(bytes.data(), "IDS2", 4);
+    putLe32(bytes, 4, 2);
+    putLe32(bytes, 8, uint32_t(frames.size()));
+    for (const std::string& frame : frames) {
+        std::string entry(80, '\0'); // width, height, origin x and y, then the name
+        std::memcpy(entry.data() + 16, frame.data(), std::min<size_t>(frame.size(), 63));
+        bytes += entry;
+    }
+    return bytes;
+}
+
 void writeFile(const std::string& path, std::string_view bytes)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -131,6 +145,17 @@ std::string TempDir::file(std::string_view relative) const
     const std::filesystem::path p = std::filesystem::path(m_path) / relative;
     std::filesystem::create_directories(p.parent_path());
     return p.string();
+}
+
+std::string withLineEnds(std::string_view lfText, std::string_view end)
+{
+    std::string text;
+    text.reserve(lfText.size() + lfText.size() / 16);
+    for (const char c : lfText) {
+        if (c == '\n') text += end;
+        else text += c;
+    }
+    return text;
 }
 
 std::string corpusDir()

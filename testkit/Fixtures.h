@@ -34,9 +34,16 @@ std::string makePak(const std::vector<PakFile>& files);
 // the 64-byte names right after the header. Names are cut at 63 bytes.
 std::string makeMd2(const std::vector<std::string>& skins);
 std::string makeMdx(const std::vector<std::string>& skins);
+// The bytes of a ".sp2" sprite ("IDS2", version 2) with those frame images:
+// the frame count at byte 8, then one 80-byte frame each, its name at byte 16.
+std::string makeSp2(const std::vector<std::string>& frames);
 
 void writeFile(const std::string& path, std::string_view bytes);
 std::string readFile(const std::string& path);
+
+// The text with each LF replaced by end ("\r\n", "\r"): one file written
+// with every line end the map editors use.
+std::string withLineEnds(std::string_view lfText, std::string_view end);
 
 // A fresh folder under the system's temporary directory, removed with all it
 // holds when the object goes.

@@ -27,7 +27,7 @@ protected:
         app.write("maps/base.bsp",
                   testkit::makeBsp({{"stock/wall"},
                                     "{\n\"classname\" \"worldspawn\"\n}\n"
-                                    "{\n\"classname\" \"misc_prop\"\n\"model\" \"models/crate/tris.md2\"\n}\n"
+                                    "{\n\"classname\" \"item_pack\"\n\"model\" \"models/crate/tris.md2\"\n}\n"
                                     "{\n\"classname\" \"cast_runt\"\n\"art_skins\" \"002 001 001\"\n}\n"}));
     }
 

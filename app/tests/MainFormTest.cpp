@@ -136,6 +136,34 @@ TEST_F(MainForm, TheFiveBoxesAreReadWhenAMapIsAdded)
     EXPECT_TRUE(prompts.shown.empty());
 }
 
+TEST_F(MainForm, AMapSourceListsTheSameWithEveryLineEnd)
+{
+    // A small source always; Kingpin's own examples, which ship with LF
+    // line ends, when the shared corpus is there.
+    const std::string small = "{\n\"sky\" \"mars\"\n{\n( 1 ) ( 2 ) ( 3 ) custom/door 0 0 0 1 1\n}\n}\n"
+                              "{\n\"noise\" \"my/beep\"\n}\n";
+    std::vector<std::pair<std::string, std::string>> sources = {{"small.map", small}};
+    if (const std::string corpus = testkit::corpusDir(); !corpus.empty())
+        for (const char* name : {"bar_sy.map", "rival_teams.map"})
+            sources.emplace_back(name, testkit::readFile(corpus + "/kingpin/" + name));
+    makeForm();
+    app.write("lf/small.map", small);
+    EXPECT_EQ(addMapAnew(app.file("lf/small.map")),
+              (QStringList{"/main/env/marsbk.tga", "/main/env/marsdn.tga", "/main/env/marsft.tga",
+                           "/main/env/marslf.tga", "/main/env/marsrt.tga", "/main/env/marsup.tga",
+                           "/main/maps/small.bsp", "/main/sound/my/beep.wav", "/main/textures/custom/door.tga"}));
+    for (const auto& [name, lf] : sources) {
+        SCOPED_TRACE(name);
+        app.write("lf/" + name, lf);
+        const QStringList listed = addMapAnew(app.file("lf/" + name));
+        for (const char* end : {"\r\n", "\r"}) {
+            app.write("other/" + name, testkit::withLineEnds(lf, end));
+            EXPECT_EQ(addMapAnew(app.file("other/" + name)), listed) << "line end " << (end[1] ? "CR LF" : "CR");
+        }
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
 TEST_F(MainForm, AutoConvertToSfxSwitchesItsOwnCheckMark)
 {
     makeForm();

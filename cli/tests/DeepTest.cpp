@@ -21,7 +21,7 @@ protected:
         testkit::writeFile(dir.file("maps/deep.bsp"),
                            testkit::makeBsp({{"stock/wall"},
                                              "{\n\"classname\" \"worldspawn\"\n}\n"
-                                             "{\n\"classname\" \"misc_prop\"\n\"model\" \"models/crate/tris.md2\"\n}\n"
+                                             "{\n\"classname\" \"item_pack\"\n\"model\" \"models/crate/tris.md2\"\n}\n"
                                              "{\n\"classname\" \"cast_runt\"\n\"art_skins\" \"002 001 001\"\n}\n"}));
         testkit::writeFile(main + "pak0.pak", testkit::makePak({{"models/actors/runt/body_001.tga", "t"},
                                                                 {"models/actors/runt/legs_001.tga", "t"},
@@ -43,7 +43,7 @@ TEST_F(Deep, ListNamesTheEntityAndKeyOrTheModelFile)
     EXPECT_EQ(r.out, "/main/maps/deep.bsp\tfrom maps/deep.bsp\n"
                      "/main/models/actors/runt/head_002.tga\tfrom maps/deep.bsp, cast_runt, key \"art_skins\"\n"
                      "/main/models/crate/crate.pcx\tfrom maps/deep.bsp, model file models/crate/tris.md2\n"
-                     "/main/models/crate/tris.md2\tfrom maps/deep.bsp, misc_prop, key \"model\"\n");
+                     "/main/models/crate/tris.md2\tfrom maps/deep.bsp, item_pack, key \"model\"\n");
     EXPECT_EQ(run(dir.path(), "list maps/deep.bsp").out, "/main/maps/deep.bsp\n") << "off changes nothing";
     EXPECT_EQ(run(dir.path(), "list --deep --install " + dir.path() + "/elsewhere maps/deep.bsp").out,
               "/main/maps/deep.bsp\n/main/models/actors/runt/body_001.tga\n/main/models/actors/runt/head_002.tga\n"
@@ -92,4 +92,22 @@ TEST_F(Deep, PackTakesTheDeepFindings)
                              "main/models/crate/tris.md2"})
         EXPECT_NE(names.out.find(name), std::string::npos) << name << " in\n" << names.out;
     EXPECT_EQ(names.out.find("stock.pcx"), std::string::npos);
+}
+
+TEST_F(Deep, AWarningOfTheDeepScanGivesExitCodeTwo)
+{
+    testkit::writeFile(dir.file("maps/typo.bsp"),
+                       testkit::makeBsp({{}, "{\n\"classname\" \"worldspawn\"\n}\n"
+                                             "{\n\"classname\" \"Cast_Runt\"\n\"art_skins\" \"002 001 001\"\n}\n"}));
+    const CliRun r = run(dir.path(), "list --deep maps/typo.bsp");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "/main/maps/typo.bsp\n") << "nothing for a class the game does not spawn";
+    EXPECT_EQ(r.err.find("Warning: The deep scan of maps/typo.bsp found"), 0u) << r.err;
+    EXPECT_NE(r.err.find("\"Cast_Runt\""), std::string::npos) << r.err;
+    EXPECT_EQ(run(dir.path(), "list maps/typo.bsp").exitCode, 0) << "without --deep there is nothing to warn about";
+
+    const std::string help = run(dir.path(), "list --help").out;
+    EXPECT_NE(help.find("warnings (values the game would fail on) go to\n                 stderr and give exit code 2"),
+              std::string::npos)
+        << help;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class ListCommand : public ::testing::Test {
@@ -60,4 +62,27 @@ TEST_F(ListCommand, UsageErrorsExitOne)
     }
     EXPECT_EQ(run(dir.path(), "--version").out, "trovelin-cli 1.3\n");
     EXPECT_EQ(run(dir.path(), "list --help").exitCode, 0);
+}
+
+TEST(ListCommandCorpus, KingpinExampleMapsListTheSameWithEveryLineEnd)
+{
+    const std::string corpus = testkit::corpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "the shared corpus is absent";
+    testkit::TempDir dir;
+    writeStockFolder(dir);
+    // Both ship with LF line ends; read line by line they name over a
+    // hundred custom files each.
+    for (const char* name : {"bar_sy.map", "rival_teams.map"}) {
+        const std::string lf = testkit::readFile(corpus + "/kingpin/" + name);
+        const std::pair<const char*, const char*> ends[] = {{"lf", "\n"}, {"crlf", "\r\n"}, {"cr", "\r"}};
+        std::string first;
+        for (const auto& [folder, end] : ends) {
+            testkit::writeFile(dir.file(std::string(folder) + "/" + name), testkit::withLineEnds(lf, end));
+            const CliRun r = run(dir.path(), std::string("list ") + folder + "/" + name);
+            EXPECT_EQ(r.exitCode, 0) << name << " " << folder << ": " << r.err;
+            EXPECT_GT(std::count(r.out.begin(), r.out.end(), '\n'), 100) << name << " " << folder;
+            if (first.empty()) first = r.out;
+            else EXPECT_EQ(r.out, first) << name << " " << folder;
+        }
+    }
 }

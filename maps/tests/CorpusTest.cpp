@@ -72,9 +72,37 @@ TEST(Corpus, RealMapSourcesReadCleanly)
     for (const std::string& path : files) {
         maps::FoundAssets found;
         maps::readMapFile(path, found);
-        // Only sources with CR line ends are read line by line.
-        if (path.find("crlf") != std::string::npos) {
-            EXPECT_FALSE(found.textures.empty()) << path;
+        // LF, CR LF or CR: every source is read line by line. Two editors
+        // indent their face lines, which are then no face lines.
+        const bool indented =
+            path.find("coopordie-0.6-") != std::string::npos || path.find("Heretic2Quark") != std::string::npos;
+        EXPECT_EQ(found.textures.empty(), indented) << path;
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST(Corpus, KingpinExampleMapsReadTheSameWithEveryLineEnd)
+{
+    if (testkit::corpusDir().empty()) GTEST_SKIP() << "the shared corpus is absent";
+    platform::ScriptedPrompts prompts;
+    platform::PromptsScope scope(prompts);
+    testkit::TempDir dir;
+    // Both ship with LF line ends; their faces name dozens of textures.
+    for (const char* name : {"bar_sy.map", "rival_teams.map"}) {
+        const std::string lf = testkit::readFile(testkit::corpusDir() + "/kingpin/" + name);
+        ASSERT_EQ(lf.find('\r'), std::string::npos) << name;
+        maps::FoundAssets asShipped;
+        maps::readMapFile(testkit::corpusDir() + "/kingpin/" + name, asShipped);
+        EXPECT_GT(asShipped.textures.size(), 20u) << name;
+        EXPECT_GE(asShipped.sounds.size(), 5u) << name;
+        for (const char* end : {"\r\n", "\r"}) {
+            const std::string path = dir.file(name);
+            testkit::writeFile(path, testkit::withLineEnds(lf, end));
+            maps::FoundAssets found;
+            maps::readMapFile(path, found);
+            EXPECT_EQ(found.textures.items(), asShipped.textures.items()) << name;
+            EXPECT_EQ(found.sounds.items(), asShipped.sounds.items()) << name;
+            EXPECT_EQ(found.sky, asShipped.sky) << name;
         }
     }
     EXPECT_TRUE(prompts.shown.empty());

@@ -55,7 +55,7 @@ TEST(EntityReader, ReadsBlocksOfKeysAsTheGameDoes)
     EXPECT_EQ(flatten(maps::parseEntities(std::string_view("{ \"a\" \"1\" }\0{ \"b\" \"2\" }", 23))), V{"a=1"});
 
     const std::vector<maps::Entity> e = maps::parseEntities("{ \"ClassName\" \"Cast_Runt\" \"t\" \"1\" \"T\" \"2\" }");
-    EXPECT_EQ(e.at(0).classname(), "cast_runt");
+    EXPECT_EQ(e.at(0).classname(), "Cast_Runt") << "as written: the game matches it letter for letter";
     ASSERT_NE(e.at(0).value("t"), nullptr);
     EXPECT_EQ(*e.at(0).value("t"), "2") << "the last of a key given twice";
     EXPECT_EQ(e.at(0).value("t "), nullptr);
@@ -108,6 +108,11 @@ TEST(ModelSkins, ReadsTheSkinTableOrSaysWhyNot)
         {"md2", md2, maps::ModelKind::Md2, {"models/a/skin.pcx", "models/a/skin2.pcx"}, nullptr},
         {"mdx", mdx, maps::ModelKind::Mdx, {"models/b/body.tga"}, nullptr},
         {"no skins", testkit::makeMdx({}), maps::ModelKind::Mdx, {}, nullptr},
+        {"sp2 frames", testkit::makeSp2({"sprites/a_1.pcx", "sprites/a_2.pcx"}), maps::ModelKind::Sp2,
+         {"sprites/a_1.pcx", "sprites/a_2.pcx"}, nullptr},
+        {"an md2 named .sp2", md2, maps::ModelKind::Sp2, {}, "IDS2"},
+        {"a sprite cut inside its frames", testkit::makeSp2({"s.pcx"}).substr(0, 91), maps::ModelKind::Sp2, {},
+         "past its end"},
         {"a full-length name", longName, maps::ModelKind::Md2, {std::string(64, 'n')}, nullptr},
         {"an md2 named .mdx", md2, maps::ModelKind::Mdx, {}, "IDPX"},
         {"an mdx named .md2", mdx, maps::ModelKind::Md2, {}, "IDP2"},
@@ -160,6 +165,168 @@ TEST(DeepScan, GamePathsStayInsideTheGameFolder)
 
 namespace {
 
+// What the deep scan makes of one entity's keys: the findings as
+// "path<tab>classname<tab>key" (a skin "path<tab>model"), and the warnings.
+struct RuleOutcome {
+    V findings;
+    V warnings;
+};
+
+RuleOutcome scanOne(const std::string& keys, const maps::InstallFiles& files)
+{
+    maps::DeepScanResult result;
+    maps::deepScan(maps::parseEntities("{ " + keys + " }"), "m", files, result);
+    RuleOutcome out;
+    for (const maps::DeepFinding& f : result.findings)
+        out.findings.push_back(f.name + "\t" + (f.model.empty() ? f.classname + "\t" + f.key : f.model));
+    out.warnings = result.warnings;
+    return out;
+}
+
+} // namespace
+
+// Each row is one rule of the game, named beside it by the source file and
+// function it follows: the Kingpin game library v1.21 (gamesrc/), the
+// Quake II engine (server/, client/, ref_gl/), the rebuilt Kingpin server
+// kpded2.
+TEST(DeepScanRules, FollowTheGame)
+{
+    testkit::TempDir install;
+    const std::string main = install.path() + "/main/";
+    testkit::writeFile(main + "models/x/sprite.sp2", testkit::makeSp2({"sprites/f1.pcx", "sprites/f2.pcx"}));
+    testkit::writeFile(main + "models/x/item.md2", testkit::makeMd2({"models/x/skin.tga"}));
+    testkit::writeFile(main + "env/cityWinrefl.tga", "w");
+    const maps::InstallFiles files(install.path());
+    const struct {
+        std::string keys;
+        V findings;
+        V warned; // one part of each warning, in order; {} for none
+    } rows[] = {
+        // Character folders: G_spawn.c spawns[] maps cast_rosie to SP_cast_bitch and
+        // cast_punk2 (and misc_grunt) to SP_cast_thug; AI_BITCH.C SP_cast_bitch and
+        // AI_THUG.C SP_cast_thug load models/actors/bitch/ and thug/.
+        {"classname cast_rosie art_skins \"002 003 004\"",
+         {"models/actors/bitch/head_002.tga\tcast_rosie\tart_skins",
+          "models/actors/bitch/body_003.tga\tcast_rosie\tart_skins",
+          "models/actors/bitch/legs_004.tga\tcast_rosie\tart_skins"},
+         {}},
+        {"classname cast_punk2",
+         {"models/actors/thug/head_001.tga\tcast_punk2\tclassname",
+          "models/actors/thug/body_001.tga\tcast_punk2\tclassname",
+          "models/actors/thug/legs_001.tga\tcast_punk2\tclassname"},
+         {}},
+        {"classname misc_grunt art_skins \"005 001 001\"",
+         {"models/actors/thug/head_005.tga\tmisc_grunt\tart_skins",
+          "models/actors/thug/body_001.tga\tmisc_grunt\tart_skins",
+          "models/actors/thug/legs_001.tga\tmisc_grunt\tart_skins"},
+         {}},
+        // Characters without art skins: AI_DOG.C SP_cast_dog sets art_skins to NULL;
+        // G_MISC.C SP_cast_punk_window and g_joe_misc.c SP_cast_buma/SP_cast_bumb load fixed models.
+        {"classname cast_dog", {}, {}},
+        {"classname cast_dog art_skins \"001 001 001\"", {}, {"fixed skins"}},
+        {"classname cast_punk_window", {}, {}},
+        {"classname cast_buma", {}, {}},
+        {"classname cast_bumb", {}, {}},
+        // Default skins: AI_PUNK.C SP_cast_punk (as AI_RUNT.C, AI_THUG.C, AI_WHORE.C,
+        // ai_shorty.c, ai_bum_sit.c) sets "001 001 001"; ai_thug_sit.c SP_cast_thug2 and
+        // AI_BITCH.C SP_cast_bitch keep the skin inside the model.
+        {"classname cast_bum_sit",
+         {"models/actors/bum_sit/head_001.tga\tcast_bum_sit\tclassname",
+          "models/actors/bum_sit/body_001.tga\tcast_bum_sit\tclassname",
+          "models/actors/bum_sit/legs_001.tga\tcast_bum_sit\tclassname"},
+         {}},
+        {"classname cast_thug_sit", {}, {}},
+        {"classname cast_bitch", {}, {}},
+        {"classname cast_rosie", {}, {}},
+        {"classname cast_thug_sit art_skins \"010 011 012\"",
+         {"models/actors/thug_sit/head_010.tga\tcast_thug_sit\tart_skins",
+          "models/actors/thug_sit/body_011.tga\tcast_thug_sit\tart_skins",
+          "models/actors/thug_sit/legs_012.tga\tcast_thug_sit\tart_skins"},
+         {}},
+        // Classnames: G_spawn.c ED_CallSpawn compares with strcmp, items first.
+        {"classname Cast_Punk", {}, {"\"Cast_Punk\": the game matches class names letter for letter"}},
+        {"classname Weapon_Pistol model models/x/item.md2", {}, {"knows \"weapon_pistol\""}},
+        {"classname cast_nobody", {}, {"no such character"}},
+        // art_skins: AI_RUNT.C SP_cast_runt turns the blanks of bytes 0-10 into NULs and
+        // reads the skins at bytes 0, 4 and 8 (SV_SkinIndex of kpded2 expects 3 characters).
+        {"classname cast_runt art_skins \"1 2 3\"", {}, {"three 3-character skin numbers"}},
+        {"classname cast_runt art_skins \"001 001 0011\"", {}, {"three 3-character skin numbers"}},
+        {"classname cast_runt art_skins \"\"", {}, {"three 3-character skin numbers"}},
+        // Next maps: server/sv_init.c SV_Map cuts at "+" (the rest is played next), then at
+        // "$", drops a leading "*"; ".cin" is a film (client/cl_cin.c SCR_PlayCinematic: video/),
+        // ".pcx" a picture (pics/), ".dm2" a demo (server/sv_user.c: demos/), and kpded2's
+        // SV_Map takes Kingpin's ".tga" cards as pictures too. Everything else is maps/NAME.bsp.
+        {"classname target_changelevel map \"*sr2$start\"", {"maps/sr2.bsp\ttarget_changelevel\tmap"}, {}},
+        {"classname target_changelevel map \"dm2$spot\"", {"maps/dm2.bsp\ttarget_changelevel\tmap"}, {}},
+        {"classname worldspawn nextmap \"intro.cin+mymap2$a+end.pcx+card.tga+old.dm2\"",
+         {"video/intro.cin\tworldspawn\tnextmap", "maps/mymap2.bsp\tworldspawn\tnextmap",
+          "pics/end.pcx\tworldspawn\tnextmap", "pics/card.tga\tworldspawn\tnextmap",
+          "demos/old.dm2\tworldspawn\tnextmap"},
+         {}},
+        {"classname target_changelevel map \"mymap.bsp\"", {}, {"looks for maps/mymap.bsp.bsp"}},
+        // Cut-scene pictures: G_MISC.C PrecacheCutStuff hands them to the renderer, whose
+        // ref_gl/gl_draw.c Draw_FindPic takes a name with a leading slash as the path and
+        // makes any other pics/NAME.pcx (kpded2 SV_ImageIndex keeps only "/pics/..." names).
+        {"classname misc_cutscene_trigger name \"/pics/card.pcx\"",
+         {"pics/card.pcx\tmisc_cutscene_trigger\tname"},
+         {}},
+        {"classname misc_use_cutscene name \"card.pcx\"", {}, {"looks for as pics/card.pcx.pcx"}},
+        // Broken cut-scene lists: G_MISC.C PrecacheCutStuff splits at single blanks and stops
+        // the map with "Bad precache string" below 5 or from 64 characters, an empty part
+        // included; extensions are its last three letters, as written.
+        {"classname misc_cutscene_camera name \"a/b.wav models/c.md2 d/e.WAV notes.txt \"",
+         {"sound/a/b.wav\tmisc_cutscene_camera\tname", "models/c.md2\tmisc_cutscene_camera\tname"},
+         {}},
+        {"classname misc_cutscene_camera name \" a/b.wav\"", {}, {"Bad precache string"}},
+        {"classname misc_cutscene_camera name \"a/b.wav  c/d.wav\"", {}, {"Bad precache string"}},
+        {"classname misc_cutscene_camera name \"x/y.wav ab\"", {}, {"at \"ab\""}},
+        {"classname misc_cutscene_camera name \"sound/" + std::string(60, 'x') + ".wav\"", {},
+         {"Bad precache string"}},
+        // Backslashes: G_spawn.c ED_NewString turns "\n" into a line break and drops the
+        // character after any other backslash.
+        {"classname weapon_pistol model \"models\\props\\chair.md2\"", {}, {"backslash"}},
+        {"classname worldspawn nextmap \"dm\\2\"", {}, {"backslash"}},
+        // Model keys: G_items.c SpawnItem and droptofloor use the mapper's model; other
+        // spawn functions (G_MISC.C, g_joe_misc.c) set their own or a brush model.
+        {"classname item_pack model models/x/item.md2",
+         {"models/x/item.md2\titem_pack\tmodel", "models/x/skin.tga\tmodels/x/item.md2"},
+         {}},
+        {"classname props_phone model models/x/item.md2", {}, {}},
+        {"classname misc_prop model models/x/item.md2", {}, {}},
+        // Noises played as written: G_FUNC.C SP_func_lift, G_TARGET.C SP_target_secret and
+        // SP_target_goal pass the noise to soundindex as it is (G_FUNC.C SP_func_train adds ".wav").
+        {"classname func_lift noise lift/go", {}, {"adds no \".wav\", so it looks for sound/lift/go"}},
+        {"classname target_secret noise found", {}, {"sound/found and plays nothing"}},
+        {"classname target_goal noise done.wav", {}, {}},
+        {"classname func_train noise trains/move.wav", {}, {"adds \".wav\" itself"}},
+        // The same for path_corner_cast's sound: G_MISC.C path_corner_cast_touch.
+        {"classname path_corner_cast name voices/hey", {}, {"sound/voices/hey and plays nothing"}},
+        {"classname path_corner_cast name voices/hey.wav", {"sound/voices/hey.wav\tpath_corner_cast\tname"}, {}},
+        // The sky's window reflection: kpded2 server/sv_init.c SV_SpawnServer offers
+        // env/SKYwinrefl.tga beside the six faces when the file exists.
+        {"classname worldspawn sky city", {"env/citywinrefl.tga\tworldspawn\tsky"}, {}},
+        {"classname worldspawn sky town", {}, {}},
+        // Sprites: ref_gl/gl_model.c Mod_LoadSpriteModel loads each frame's image.
+        {"classname weapon_crowbar model models/x/sprite.sp2",
+         {"models/x/sprite.sp2\tweapon_crowbar\tmodel", "sprites/f1.pcx\tmodels/x/sprite.sp2",
+          "sprites/f2.pcx\tmodels/x/sprite.sp2"},
+         {}},
+    };
+    for (const auto& row : rows) {
+        const RuleOutcome out = scanOne(row.keys, files);
+        EXPECT_EQ(out.findings, row.findings) << row.keys;
+        ASSERT_EQ(out.warnings.size(), row.warned.size()) << row.keys << "\n" << testing::PrintToString(out.warnings);
+        for (size_t i = 0; i < row.warned.size(); ++i) {
+            EXPECT_NE(out.warnings[i].find(row.warned[i]), std::string::npos) << row.keys << "\n" << out.warnings[i];
+            EXPECT_TRUE(out.warnings[i].find("(entity 0)") != std::string::npos ||
+                        out.warnings[i].find("The entity 0 ") != std::string::npos)
+                << "names the entity: " << out.warnings[i];
+        }
+    }
+}
+
+namespace {
+
 // A game installation with custom models beside the stock archive, and a
 // compiled map that names every kind of file the deep scan follows.
 class DeepIntake : public ::testing::Test {
@@ -203,20 +370,20 @@ protected:
                 {{"custom/door", "paked/wall", "stock/wall"},
                  "{\n\"classname\" \"worldspawn\"\n\"nextmap\" \"mymap2\"\n\"sky \" \"st\"\n}\n"
                  "{\n\"classname\" \"weapon_tommygun\"\n\"model\" \"models/weapons/g_tommy/tris.md2\"\n}\n"
-                 "{\n\"classname\" \"misc_prop\"\n\"model\" \"models/props/crate/tris.md2\"\n}\n"
-                 "{\n\"classname\" \"item_x\"\n\"model\" \"models/props/crate/tris.md2\"\n}\n"
+                 "{\n\"classname\" \"item_pack\"\n\"model\" \"models/props/crate/tris.md2\"\n}\n"
+                 "{\n\"classname\" \"key_fuse\"\n\"model\" \"models/props/crate/tris.md2\"\n}\n"
                  "{\n\"classname\" \"func_door\"\n\"model\" \"*12\"\n}\n"
                  "{\n\"classname\" \"props_x\"\n\"objectbounds_filename1\" \"models/props/lamp.mdx\"\n}\n"
                  "{\n\"classname\" \"cast_runt\"\n\"name\" \"dogg\"\n\"art_skins\" \"044 001 047\"\n}\n"
                  "{\n\"classname\" \"cast_bitch\"\n}\n"
                  "{\n\"classname\" \"misc_cutscene_trigger\"\n"
-                 "\"name\" \"models/cut/guy.mdx intro/talk.wav  stock/cut.wav title.pcx stock.pcx notes.txt\"\n}\n"
+                 "\"name\" \"models/cut/guy.mdx intro/talk.wav stock/cut.wav /pics/title.pcx /pics/stock.pcx notes.txt\"\n}\n"
                  "{\n\"classname\" \"path_corner_cast\"\n\"name\" \"voices/hey.wav\"\n}\n"
                  "{\n\"classname\" \"target_changelevel\"\n\"map\" \"kpdm2$start\"\n}\n"
                  "{\n\"classname\" \"target_changelevel\"\n\"map\" \"Episode2$x\"\n}\n"
-                 "{\n\"classname\" \"misc_x\"\n\"model\" \"../../etc/passwd.md2\"\n}\n"
-                 "{\n\"classname\" \"misc_y\"\n\"model\" \"models/broken.md2\"\n}\n"
-                 "{\n\"classname\" \"misc_z\"\n\"model\" \"models/bad.mdx\"\n}\n"
+                 "{\n\"classname\" \"item_battery\"\n\"model\" \"../../etc/passwd.md2\"\n}\n"
+                 "{\n\"classname\" \"item_coil\"\n\"model\" \"models/broken.md2\"\n}\n"
+                 "{\n\"classname\" \"item_jetpack\"\n\"model\" \"models/bad.mdx\"\n}\n"
                  "{\n\"classname\" \"func_train\"\n\"noise\" \"trains/move.wav\"\n}\n"
                  "{\n\"classname\" \"target_speaker\"\n\"noise\" \"../../up\"\n}\n"}));
     }
@@ -238,9 +405,6 @@ TEST_F(DeepIntake, ListsEveryFileTheMapNeedsAndNothingStock)
                                          "/main/maps/Episode2.bsp",
                                          "/main/maps/m.bsp",
                                          "/main/maps/mymap2.bsp",
-                                         "/main/models/actors/bitch/body_001.tga",
-                                         "/main/models/actors/bitch/head_001.tga",
-                                         "/main/models/actors/bitch/legs_001.tga",
                                          "/main/models/actors/runt/head_044.tga",
                                          "/main/models/actors/runt/head_044p1.tga",
                                          "/main/models/actors/runt/legs_047.tga",
@@ -265,25 +429,22 @@ TEST_F(DeepIntake, ListsEveryFileTheMapNeedsAndNothingStock)
     const std::string& text = prompts.shown[0].text;
     EXPECT_EQ(text.find("The deep scan of " + mapPath), 0u) << text;
     for (const char* named : {"\"sky \"", "../../etc/passwd.md2", "models/broken.md2", "models/bad.mdx",
-                              "\"trains/move.wav.wav\"", "misc_x", "/main/sound/../../up.wav"})
+                              "\"trains/move.wav.wav\"", "item_battery", "/main/sound/../../up.wav"})
         EXPECT_NE(text.find(named), std::string::npos) << named << " in\n" << text;
 
     EXPECT_EQ(intake.whyListed("/main/models/props/crate/crate.pcx"),
               "from " + mapPath + ", model file models/props/crate/tris.md2");
     EXPECT_EQ(intake.whyListed("/main/models/props/crate/tris.md2"),
-              "from " + mapPath + ", misc_prop, key \"model\"; " + mapPath + ", item_x, key \"model\"");
+              "from " + mapPath + ", item_pack, key \"model\"; " + mapPath + ", key_fuse, key \"model\"");
     EXPECT_EQ(intake.whyListed("/main/models/actors/runt/head_044.tga"),
               "from " + mapPath + ", cast_runt, key \"art_skins\"");
-    EXPECT_EQ(intake.whyListed("/main/models/actors/bitch/head_001.tga"),
-              "from " + mapPath + ", cast_bitch, key \"classname\"");
+    EXPECT_EQ(intake.whyListed("/main/models/actors/runt/head_044p1.tga"),
+              "from " + mapPath + ", cast_runt, key \"art_skins\"");
     EXPECT_EQ(intake.whyListed("/main/maps/mymap2.bsp"), "from " + mapPath + ", worldspawn, key \"nextmap\"");
     EXPECT_EQ(intake.whyListed("/main/navdata/m.nav"), "from " + mapPath);
 
     // What packing would not find: the files no one made yet.
     EXPECT_EQ(intake.missingOnDisk(), (V{"/main/maps/Episode2.bsp", "/main/maps/m.bsp", "/main/maps/mymap2.bsp",
-                                         "/main/models/actors/bitch/body_001.tga",
-                                         "/main/models/actors/bitch/head_001.tga",
-                                         "/main/models/actors/bitch/legs_001.tga",
                                          "/main/models/actors/runt/legs_047.tga", "/main/models/cut/guy.mdx",
                                          "/main/models/props/crate/crate.pcx", "/main/models/props/crate/crate2.pcx",
                                          "/main/models/props/lamp/lamp.tga",

@@ -65,25 +65,31 @@ TEST(MapReader, NumberTextureStandsForTheWholeSetOnlyInItsExactSpelling)
               std::vector<std::string>{"TEST/NUM_0.tga"});
 }
 
-TEST(MapReader, LineEndsAreCrOrCrLfAndCtrlZEndsTheText)
+TEST(MapReader, LineEndsAreCrCrLfOrLfAndCtrlZEndsTheText)
 {
-    const std::string crlf = "\"sky\" \"a\"\r\n( 1 ) first 0\r\n( 1 ) second 0\r\n";
-    const std::string cr = "\"sky\" \"a\"\r( 1 ) first 0\r( 1 ) second 0\r";
-    const std::string noFinalEnd = "\"sky\" \"a\"\r( 1 ) first 0\r( 1 ) second";
-    const std::vector<std::string> both{"first.tga", "second.tga"};
-    EXPECT_EQ(readText(crlf).textures.items(), both);
-    EXPECT_EQ(readText(cr).textures.items(), both);
-    EXPECT_EQ(readText(noFinalEnd).textures.items(), both);
+    const struct {
+        const char* what;
+        std::string text;
+    } sameText[] = {
+        {"CR LF", "\"sky\" \"a\"\r\n( 1 ) first 0\r\n( 1 ) second 0\r\n"},
+        {"CR alone", "\"sky\" \"a\"\r( 1 ) first 0\r( 1 ) second 0\r"},
+        {"LF alone", "\"sky\" \"a\"\n( 1 ) first 0\n( 1 ) second 0\n"},
+        {"no final end", "\"sky\" \"a\"\r( 1 ) first 0\n( 1 ) second"},
+        // An LF right after a CR goes with it; CR CR and LF LF hold an empty line.
+        {"mixed", "\"sky\" \"a\"\n\r\n( 1 ) first 0\r\r( 1 ) second 0\n\n"},
+    };
+    for (const auto& c : sameText) {
+        const FoundAssets found = readText(c.text);
+        EXPECT_EQ(found.textures.items(), (std::vector<std::string>{"first.tga", "second.tga"})) << c.what;
+        EXPECT_EQ(found.sky, "a") << c.what;
+    }
+    // The fixed columns count from the start of each line, whatever ended the one before.
+    EXPECT_EQ(readText("\"noise\" \"x\"\n\"noise\" \"y\"\r\n\"noise\" \"z\"\r").sounds.items(),
+              (std::vector<std::string>{"x", "y", "z"}));
 
-    // With LF alone the file is one line: it is no face line, but its sky is
-    // still read from the fixed column.
-    const FoundAssets lf = readText("\"sky\" \"a\"\n( 1 ) first 0\n( 1 ) second 0\n");
-    EXPECT_TRUE(lf.textures.empty());
-    EXPECT_EQ(lf.sky, "a");
-    EXPECT_EQ(readText("( 1 ) first 0\n( 1 ) second 0\n").textures.items(), std::vector<std::string>{"second.tga"});
-
-    EXPECT_EQ(readText("( 1 ) first 0\r( 1 ) sec\x1Aond 0\r( 1 ) third 0\r").textures.items(),
-              (std::vector<std::string>{"first.tga", "sec.tga"}));
+    for (const std::string end : {"\r", "\n"})
+        EXPECT_EQ(readText("( 1 ) first 0" + end + "( 1 ) sec\x1Aond 0" + end + "( 1 ) third 0" + end).textures.items(),
+                  (std::vector<std::string>{"first.tga", "sec.tga"}));
 }
 
 TEST(MapReader, LinesOfAnyLengthAcrossTheReadBuffer)
