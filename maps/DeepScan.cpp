@@ -319,8 +319,8 @@ private:
 
     void character(const Entity& e, const ClassRule& rule)
     {
-        const std::string* written = value(e, "art_skins");
-        if (e.value("art_skins") && !written) return; // warned about already
+        const std::string* written = e.value("art_skins");
+        if (written && !asWritten("art_skins", *written)) return;
         if (!rule.actors) {
             if (written)
                 warn(entityName() + " has \"art_skins\" \"" + *written +
