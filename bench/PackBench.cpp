@@ -1,15 +1,18 @@
 // Packs a map pack with Add and the real compression library, and the same
 // files with Info-ZIP's zip -9 and 7z -mx=9, side by side: wall time,
 // archive size and peak memory of each (each run in a child process, its
-// peak read from the child's resource usage). Two sets of files: "maps", a
+// peak read from the child's resource usage). Three sets of files: "maps", a
 // generated pack (a compiled map, gradient textures, tones); "photos",
 // textures cut from the nature photographs of Debian's mate-backgrounds and
-// sounds cut from the speech recordings of alsa-utils.
+// sounds cut from the speech recordings of alsa-utils; "patterns", the real
+// compiled maps of the shared corpus with textures whose noise repeats, as
+// hand-made textures' patterns do, and tones with hiss.
 //
-//   bench_pack [--set maps|photos] [--files N] [--runs R] [--ours-only] [--level L]
-//   bench_pack [--set maps|photos] [--files N] --make DIR    only lays the files out in DIR/kingpin
+//   bench_pack [--set maps|photos|patterns] [--files N] [--runs R] [--ours-only] [--level L]
+//   bench_pack [--set maps|photos|patterns] [--files N] --make DIR    only lays the files out in DIR/kingpin
 #include "ZipMstr.h"
 #include "testkit/Fixtures.h"
+
 
 #include <dirent.h>
 #include <sys/resource.h>
@@ -79,6 +82,45 @@ std::string sound(std::mt19937& rng)
         s += char((v >> 8) & 0xFF);
     }
     return s;
+}
+
+std::string wavFile(uint32_t rate, int bits, const std::string& pcm)
+{
+    auto le = [](uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += char((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    const uint32_t align = uint32_t(bits / 8);
+    return "RIFF" + le(uint32_t(36 + pcm.size()), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(rate, 4) +
+           le(rate * align, 4) + le(align, 2) + le(uint32_t(bits), 2) + "data" + le(uint32_t(pcm.size()), 4) + pcm;
+}
+
+// A 256 x 256 true-colour TGA: a smooth gradient plus a noise pattern that
+// repeats every 4 KiB, the regular structure of tiled, hand-made textures.
+std::string patternTexture(std::mt19937& rng)
+{
+    std::string s = texture(rng).substr(0, 18);
+    std::string pattern(4096, '\0');
+    for (char& c : pattern) c = char(rng() % 24);
+    const int fx = int(rng() % 5 + 1), fy = int(rng() % 5 + 1), base = int(rng() % 96);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            for (int c = 0; c < 3; ++c)
+                s += char(base + (x * fx + y * fy + c * 30) % 128 / 2 + pattern[s.size() % pattern.size()]);
+    return s;
+}
+
+// Mono 16-bit PCM at 22 kHz, three seconds of one tone with noise.
+std::string toneWithNoise(std::mt19937& rng)
+{
+    std::string pcm;
+    const double f = 200 + rng() % 800;
+    for (int i = 0; i < 3 * 22050; ++i) {
+        const int v = int(6000 * std::sin(i * f * 2 * M_PI / 22050.0)) + int(rng() % 1024) - 512;
+        pcm += {char(v & 0xFF), char((v >> 8) & 0xFF)};
+    }
+    return wavFile(22050, 16, pcm);
 }
 
 // A compiled map: lumps of fixed-size records (planes, vertices, faces,
@@ -176,18 +218,6 @@ std::vector<std::string> photoTextures(int count)
     return out;
 }
 
-std::string wavFile(uint32_t rate, int bits, const std::string& pcm)
-{
-    auto le = [](uint32_t v, int n) {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += char((v >> (8 * i)) & 0xFF);
-        return s;
-    };
-    const uint32_t align = uint32_t(bits / 8);
-    return "RIFF" + le(uint32_t(36 + pcm.size()), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(rate, 4) +
-           le(rate * align, 4) + le(align, 2) + le(uint32_t(bits), 2) + "data" + le(uint32_t(pcm.size()), 4) + pcm;
-}
-
 // count sounds cut from the speech recordings (48 kHz, 16-bit mono): half
 // as they are, half at 24 kHz and 8 bits as older game sounds are, 0.5 to
 // 2 seconds each.
@@ -243,6 +273,20 @@ Outcome runCommand(const std::string& dir, const std::vector<std::string>& argv)
     });
 }
 
+// How many entries of our archive are larger than zlib's level 9 output of
+// their file (-1 when the archive cannot be read).
+int entriesLargerThanZlib(const std::string& archive, const std::string& root)
+{
+    zipmaster::TZipMaster zm;
+    zm.SetUnattended(true);
+    zm.SetZipFileName(archive); // reads its directory
+    if (zm.DirEntries().empty()) return -1;
+    int larger = 0;
+    for (const auto& e : zm.DirEntries())
+        if (e->PackedSize > testkit::zlibNineSize(testkit::readFile(root + "/" + e->EntryName))) ++larger;
+    return larger;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -285,8 +329,20 @@ int main(int argc, char** argv)
         }
         for (size_t i = 0; i < tex.size(); ++i) add("/main/textures/photo/p" + std::to_string(i) + ".tga", tex[i]);
         for (size_t i = 0; i < snd.size(); ++i) add("/main/sound/speech/s" + std::to_string(i) + ".wav", snd[i]);
+    } else if (set == "patterns") {
+        // Every compiled map of the shared corpus, then two thirds textures,
+        // the rest sounds.
+        std::mt19937 rng(4096);
+        std::vector<std::string> maps;
+        if (const std::string corpus = testkit::corpusDir(); !corpus.empty()) maps = filesIn(corpus + "/bsp", ".bsp");
+        if (maps.empty()) std::fprintf(stderr, "bench_pack: no shared corpus: the patterns set has no real map\n");
+        for (const std::string& m : maps) add("/main/maps/" + m.substr(m.rfind('/') + 1), testkit::readFile(m));
+        for (int i = int(maps.size()); i < files; ++i) {
+            if (i % 3 != 0) add("/main/textures/tiles/t" + std::to_string(i) + ".tga", patternTexture(rng));
+            else add("/main/sound/tones/s" + std::to_string(i) + ".wav", toneWithNoise(rng));
+        }
     } else {
-        std::fprintf(stderr, "bench_pack: unknown set %s (maps or photos)\n", set.c_str());
+        std::fprintf(stderr, "bench_pack: unknown set %s (maps, photos or patterns)\n", set.c_str());
         return 2;
     }
     if (!make.empty()) return 0;
@@ -328,21 +384,30 @@ int main(int argc, char** argv)
              return runCommand(root, argv);
          }},
     };
-    std::printf("| packer | wall time | processor time | archive | peak memory |\n|---|---|---|---|---|\n");
-    for (const Tool& t : tools) {
-        if (oursOnly && &t != &tools.front()) continue;
-        std::vector<Outcome> outcomes;
-        for (int r = 0; r < runs; ++r) {
-            const std::string out = dir.path() + "/out.zip";
+    // The packers take turns, run by run: this virtual machine has spells of
+    // seconds in which a processor runs a third slower, and runs taken one
+    // packer after the other put a spell on one packer only.
+    std::vector<std::vector<Outcome>> outcomes(tools.size());
+    for (int r = 0; r < runs; ++r)
+        for (size_t t = 0; t < tools.size(); ++t) {
+            if (oursOnly && t > 0) continue;
+            const std::string out = dir.path() + (t == 0 ? "/ours.zip" : "/out.zip");
             ::remove(out.c_str());
-            Outcome o = t.run(out);
+            Outcome o = tools[t].run(out);
             o.bytes = fileSize(out);
-            outcomes.push_back(o);
+            outcomes[t].push_back(o);
         }
-        std::sort(outcomes.begin(), outcomes.end(), [](auto& a, auto& b) { return a.seconds < b.seconds; });
-        const Outcome& m = outcomes[outcomes.size() / 2];
-        std::printf("| %s | %.2f s | %.2f s | %.2f MB%s | %.1f MB |\n", t.name.c_str(), m.seconds, m.cpuSeconds, m.bytes / 1e6,
-                    m.ok ? "" : " (FAILED)", m.peakKiB / 1024.0);
+    std::printf("| packer | wall time | processor time | archive | peak memory |\n|---|---|---|---|---|\n");
+    for (size_t t = 0; t < tools.size(); ++t) {
+        if (outcomes[t].empty()) continue;
+        std::sort(outcomes[t].begin(), outcomes[t].end(), [](auto& a, auto& b) { return a.seconds < b.seconds; });
+        const Outcome& m = outcomes[t][outcomes[t].size() / 2];
+        std::printf("| %s | %.2f s | %.2f s | %.2f MB%s | %.1f MB |\n", tools[t].name.c_str(), m.seconds, m.cpuSeconds,
+                    m.bytes / 1e6, m.ok ? "" : " (FAILED)", m.peakKiB / 1024.0);
+    }
+    if (level == 9) {
+        const int larger = entriesLargerThanZlib(dir.path() + "/ours.zip", root);
+        std::printf("entries larger than zlib's level 9 makes them: %d of %zu\n", larger, lines.size());
     }
     return 0;
 }

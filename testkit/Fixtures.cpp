@@ -1,5 +1,7 @@
 #include "Fixtures.h"
 
+#include <zlib.h>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -183,6 +185,20 @@ WriteLimit::~WriteLimit()
     limit.rlim_cur = m_old;
     ::setrlimit(RLIMIT_FSIZE, &limit);
     ::signal(SIGXFSZ, m_handler);
+}
+
+size_t zlibNineSize(std::string_view data)
+{
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return 0;
+    std::vector<Bytef> out(deflateBound(&z, data.size()));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = uInt(data.size());
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    const bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    deflateEnd(&z);
+    return done ? z.total_out : 0;
 }
 
 std::string leftoverOfGoneProcess(const std::string& target)

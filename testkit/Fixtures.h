@@ -65,6 +65,10 @@ private:
 // The shared corpus of real maps and archives, or empty when it is absent.
 std::string corpusDir();
 
+// The size of zlib's level 9 deflate data for data (memory level 8, as zip
+// -9 and most tools write it): the bar level 9 of our library never passes.
+size_t zlibNineSize(std::string_view data);
+
 // While it lives, this process's writes past bytes fail with EFBIG
 // (RLIMIT_FSIZE lowered, SIGXFSZ ignored); both are restored afterwards.
 class WriteLimit {
