@@ -1,6 +1,6 @@
 // The compression library: exports GetZipDllVersion and ZipDllExec, reads
 // the parameter block the archive component hands over, and writes or
-// updates the archive with libzip. Deflate data comes from libdeflate,
+// updates the archive with libzip. Deflate data comes from libdeflate or zlib,
 // compressed on worker threads a few files ahead of the writer; libzip takes
 // it as it is. Every callback runs on the thread that called ZipDllExec.
 #include "ZipDllPrefix.h"
@@ -10,13 +10,13 @@
 
 #include <libdeflate.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -50,38 +50,27 @@ constexpr uint64_t TooLargeSize = 0xFFFFFFFFu;
 // (one file may exceed it on its own).
 constexpr size_t WindowBytes = 64u << 20;
 
-// Level 9, the highest asked for, goes further where it pays: libdeflate's
-// near-optimal parser makes what deflate's matches shrink (photographs,
-// speech, compiled maps) 3 to 10 % smaller than level 9, for two to four
-// times its time. A fast level-1 pass over the first ProbeBytes decides:
-// - a probe that packs no better than the order-0 entropy of its bytes means
-//   the matches found nothing (noise, packed data): the parser cannot help;
-// - a probe below NearOptimalFrom is data that shrinks very well, where the
-//   parser's time per byte saved is three times that of the middle range;
-//   level 9 keeps that time for the files that gain most per second;
-// - a large file (a compiled map) pays for it whenever it shrinks well.
-// bench/README.md has the measurements the rule was chosen from.
+// Level 9, the highest asked for, promises that no entry is larger than
+// zlib's level 9 makes it (what zip -9 writes), in at most half zip -9's time
+// on two cores. zlib's level 9 keeps that promise by definition, and on two
+// cores it takes about 0.45 of zip -9's time. libdeflate is smaller on most
+// files but not on all: its level 9 loses on a third of photographs, and
+// even its near-optimal parser (levels 10 to 12) loses on some patterned
+// textures; checking its output against zlib's costs zlib's time on top. A
+// compiled map is where the parser wins outright (2 to 9 % below zlib on every
+// map we have) and where zlib is slowest (two to five times the parser's
+// time); a map too small for that to be sure (below SmallMapBytes, mostly
+// headers) is packed by both and the smaller stays. bench/README.md has the
+// measurements.
 constexpr int HighestLevel = 9;
 constexpr int NearOptimalLevel = 10;
-constexpr size_t ProbeBytes = 64u << 10;
-// As the probe's packed size / its bytes.
-constexpr double NearOptimalFrom = 0.5;
-constexpr double NearOptimalBelow = 0.95;
-constexpr double MatchesGainAtLeast = 0.02; // below the bytes' order-0 entropy
-constexpr size_t LargeFileBytes = 1u << 20;
-constexpr double LargeFileBelow = 0.8;
+constexpr int ZlibLevel = 9;
+constexpr size_t SmallMapBytes = 64u << 10;
 
-// The size the probe's bytes would take if each byte were coded alone by
-// its frequency, as a fraction of their size.
-double orderZeroEntropy(const uint8_t* data, size_t n)
+// A compiled map of Quake II's engine (Kingpin's) and its descendants.
+bool isCompiledMap(const std::vector<uint8_t>& raw)
 {
-    if (n == 0) return 1.0;
-    uint32_t counts[256] = {};
-    for (size_t i = 0; i < n; ++i) ++counts[data[i]];
-    double bits = 0;
-    for (const uint32_t c : counts)
-        if (c) bits -= double(c) * std::log2(double(c) / double(n));
-    return bits / (8.0 * double(n));
+    return raw.size() >= 4 && std::memcmp(raw.data(), "IBSP", 4) == 0;
 }
 
 class Reporter {
@@ -146,47 +135,78 @@ struct Job {
     uint64_t reported = 0;
 };
 
-// A worker's compressors, made when first needed, and its choice of level.
-class Compressors {
+// A worker's encoders, made when first needed, and its choice among them.
+class Encoders {
 public:
-    explicit Compressors(int level) : m_level(level) {}
-    ~Compressors()
+    explicit Encoders(int level) : m_level(level) {}
+    ~Encoders()
     {
         for (libdeflate_compressor* c : m_byLevel)
             if (c) libdeflate_free_compressor(c);
+        if (m_zlibReady) deflateEnd(&m_zlib);
     }
-    Compressors(const Compressors&) = delete;
-    Compressors& operator=(const Compressors&) = delete;
+    Encoders(const Encoders&) = delete;
+    Encoders& operator=(const Encoders&) = delete;
 
-    // The compressor for raw at the job's level (see HighestLevel); null
-    // when there is no memory for it.
-    libdeflate_compressor* forData(const std::vector<uint8_t>& raw)
+    // raw as deflate data at the job's level (see HighestLevel); false when
+    // there was no memory for it.
+    bool deflate(const std::vector<uint8_t>& raw, std::vector<uint8_t>& out)
     {
-        if (m_level != HighestLevel) return get(m_level);
-        const size_t sample = std::min(raw.size(), ProbeBytes);
-        libdeflate_compressor* probe = get(1);
-        if (!probe) return nullptr;
-        m_probeOut.resize(libdeflate_deflate_compress_bound(probe, sample));
-        const size_t n = libdeflate_deflate_compress(probe, raw.data(), sample, m_probeOut.data(), m_probeOut.size());
-        const double ratio = n > 0 ? double(n) / double(sample) : 1.0;
-        const bool pays = raw.size() >= LargeFileBytes
-                              ? ratio < LargeFileBelow
-                              : ratio >= NearOptimalFrom && ratio < NearOptimalBelow &&
-                                    orderZeroEntropy(raw.data(), sample) - ratio >= MatchesGainAtLeast;
-        return get(pays ? NearOptimalLevel : HighestLevel);
+        if (m_level != HighestLevel) return withLibdeflate(m_level, raw, out);
+        if (!isCompiledMap(raw)) return withZlib(raw, out);
+        if (!withLibdeflate(NearOptimalLevel, raw, out)) return false;
+        if (raw.size() >= SmallMapBytes) return true;
+        std::vector<uint8_t> other;
+        if (!withZlib(raw, other)) return false;
+        if (other.size() < out.size()) out.swap(other);
+        return true;
     }
 
 private:
-    libdeflate_compressor* get(int level)
+    bool withLibdeflate(int level, const std::vector<uint8_t>& raw, std::vector<uint8_t>& out)
     {
         libdeflate_compressor*& c = m_byLevel[size_t(level)];
         if (!c) c = libdeflate_alloc_compressor(level);
-        return c;
+        if (!c) return false;
+        out.resize(libdeflate_deflate_compress_bound(c, raw.size()));
+        const size_t n = libdeflate_deflate_compress(c, raw.data(), raw.size(), out.data(), out.size());
+        out.resize(n);
+        return n > 0;
+    }
+
+    // zlib's level 9 as zip -9 and most tools write it (memory level 8),
+    // its stream state kept from file to file.
+    bool withZlib(const std::vector<uint8_t>& raw, std::vector<uint8_t>& out)
+    {
+        if (!m_zlibReady) {
+            if (deflateInit2(&m_zlib, ZlibLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+            m_zlibReady = true;
+        } else if (deflateReset(&m_zlib) != Z_OK) {
+            return false;
+        }
+        out.resize(deflateBound(&m_zlib, raw.size()));
+        // zlib counts in 32 bits: a file near 4 GB goes through in steps.
+        constexpr size_t Step = 1u << 30;
+        m_zlib.next_in = const_cast<Bytef*>(raw.data());
+        m_zlib.next_out = out.data();
+        size_t inLeft = raw.size(), outLeft = out.size();
+        int rc = Z_OK;
+        while (rc == Z_OK) {
+            const uInt in = uInt(std::min(inLeft, Step)), room = uInt(std::min(outLeft, Step));
+            m_zlib.avail_in = in;
+            m_zlib.avail_out = room;
+            rc = ::deflate(&m_zlib, in == inLeft ? Z_FINISH : Z_NO_FLUSH);
+            inLeft -= in - m_zlib.avail_in;
+            outLeft -= room - m_zlib.avail_out;
+        }
+        out.resize(out.size() - outLeft);
+        return rc == Z_STREAM_END;
     }
 
     int m_level;
     libdeflate_compressor* m_byLevel[NearOptimalLevel + 1] = {};
-    std::vector<uint8_t> m_probeOut;
+    z_stream m_zlib{};
+    bool m_zlibReady = false;
 };
 
 // Reads and compresses the jobs in writing order on worker threads, keeping
@@ -250,7 +270,7 @@ private:
 
     void work()
     {
-        Compressors compressors(m_level);
+        Encoders encoders(m_level);
         for (;;) {
             size_t i;
             {
@@ -269,17 +289,8 @@ private:
                 failed = !readWhole(j.file.path, raw);
                 if (!failed) {
                     crc = libdeflate_crc32(0, raw.data(), raw.size());
-                    libdeflate_compressor* c = j.store || m_level == 0 ? nullptr : compressors.forData(raw);
-                    if (j.store || m_level == 0) {
-                        out = std::move(raw);
-                    } else if (!c) {
-                        failed = true;
-                    } else {
-                        out.resize(libdeflate_deflate_compress_bound(c, raw.size()));
-                        size_t n = libdeflate_deflate_compress(c, raw.data(), raw.size(), out.data(), out.size());
-                        out.resize(n);
-                        failed = n == 0 && !raw.empty();
-                    }
+                    if (j.store || m_level == 0) out = std::move(raw);
+                    else failed = !encoders.deflate(raw, out);
                 }
             } catch (...) {
                 failed = true;

@@ -184,53 +184,94 @@ TEST_F(LibraryTest, ANewArchiveWithFolderNamesTimesAndStoredSuffixes)
     EXPECT_LT(fileSize(archive), 200000 + 51000 + 30000 + 20000);
 }
 
-// Level 9 spends libdeflate's slow near-optimal parser (its level 10) only
-// where it buys the most per second; every entry must be exactly what that
-// level makes of the file.
-TEST_F(LibraryTest, LevelNineChoosesTheParserFileByFile)
+size_t libdeflateSize(const std::string& data, int level)
 {
-    // Random four-byte words from a small vocabulary: deflate's matches do
-    // the shrinking, to about two thirds.
-    std::mt19937 rng(7);
-    std::vector<std::string> words(1500);
-    for (std::string& w : words) w = noise(4, unsigned(rng()));
-    std::string wordy;
-    while (wordy.size() < 120000) wordy += words[rng() % words.size()];
-    // A painted gradient with noise: its bytes' frequencies are all there is.
-    std::string grainy(120000, '\0');
-    for (size_t i = 0; i < grainy.size(); ++i) grainy[i] = char(100 + 60 * std::sin(double(i % 768) / 40) + rng() % 24);
-    struct Case {
-        const char* name;
-        std::string data;
-        int expectedLevel;
-    } cases[] = {
-        {"/main/maps/words.bsp", wordy, 10},
-        {"/main/textures/grain.tga", grainy, 9},                 // nothing to gain
-        {"/main/textures/flat.tga", texty(120000), 9},           // shrinks so well the parser is slow
-        {"/main/maps/large.bsp", texty(size_t(3) << 19), 10},   // a large file that shrinks well
-    };
+    libdeflate_compressor* c = libdeflate_alloc_compressor(level);
+    std::vector<uint8_t> out(libdeflate_deflate_compress_bound(c, data.size()));
+    const size_t n = libdeflate_deflate_compress(c, data.data(), data.size(), out.data(), out.size());
+    libdeflate_free_compressor(c);
+    return n;
+}
+
+// A 256 x 256 true-colour TGA: a gradient plus a noise pattern that repeats
+// every 4 KiB, as tiled hand-made textures are. libdeflate packs these larger
+// than zlib at every level, its near-optimal parser included.
+std::string patternedTexture(unsigned seed)
+{
+    std::string s = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 24, 0};
+    std::mt19937 rng(seed);
+    std::string pattern(4096, '\0');
+    for (char& c : pattern) c = char(rng() % 12);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            for (int c = 0; c < 3; ++c) s += char(40 + y / 2 + c * 10 + pattern[(s.size() - 18) % pattern.size()]);
+    return s;
+}
+
+// Three seconds of a tone with noise, 16-bit mono at 22,050 Hz.
+std::string toneWithNoise(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    const double f = 200 + rng() % 800;
+    std::string pcm;
+    for (int i = 0; i < 3 * 22050; ++i) {
+        const int v = int(6000 * std::sin(i * f * 2 * M_PI / 22050)) + int(rng() % 1024) - 512;
+        pcm += {char(v & 0xFF), char((v >> 8) & 0xFF)};
+    }
+    return "RIFF....WAVEfmt " + std::string("\x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xac\0\0\x02\0\x10\0", 20) +
+           "data" + std::string(4, '\0') + pcm;
+}
+
+// A compiled map of size bytes: lumps of plane and face records.
+std::string compiledMap(size_t size)
+{
+    std::string s = testkit::makeBsp({{"e1u1/wall"}, "\"classname\" \"worldspawn\"\n"});
+    std::mt19937 rng(5);
+    while (s.size() < size) {
+        const float plane[4] = {float(rng() % 3), 0, 1, float(rng() % 4096) - 2048};
+        const uint32_t face[3] = {uint32_t(rng() % 65536), uint32_t(rng() % 8), uint32_t(rng() % 512)};
+        s.append(reinterpret_cast<const char*>(plane), sizeof plane);
+        s.append(reinterpret_cast<const char*>(face), sizeof face);
+    }
+    return s;
+}
+
+// Level 9 promises what zip -9 users expect: no entry is larger than zlib's
+// level 9 makes that file, also where libdeflate, which packs most files
+// smaller, loses. Levels 1 to 8 are libdeflate's levels as they are.
+TEST_F(LibraryTest, LevelNineIsNeverLargerThanZlibFileByFile)
+{
+    std::map<std::string, std::string> files;
+    for (unsigned i = 0; i < 6; ++i) {
+        files["/main/textures/tiles/t" + std::to_string(i) + ".tga"] = patternedTexture(i);
+        files["/main/sound/tones/s" + std::to_string(i) + ".wav"] = toneWithNoise(i);
+    }
+    files["/main/maps/small.bsp"] = compiledMap(20000);
+    files["/main/maps/large.bsp"] = compiledMap(600000);
     std::vector<std::string> lines;
-    for (const Case& c : cases) {
-        testkit::writeFile(root + c.name, c.data);
-        lines.push_back(c.name);
+    for (const auto& [name, data] : files) {
+        testkit::writeFile(root + name, data);
+        lines.push_back(name);
     }
-    add(lines);
-    ASSERT_EQ(zm.ExecResult(), int32_t(std::size(cases)));
-    std::map<std::string, uint32_t> packed;
-    for (const auto& e : zm.DirEntries()) packed[e->EntryName] = e->PackedSize;
-    for (const Case& c : cases) {
-        std::vector<uint8_t> out(c.data.size() + 1024);
-        const auto packedAt = [&](int level) {
-            libdeflate_compressor* compressor = libdeflate_alloc_compressor(level);
-            const size_t n = libdeflate_deflate_compress(compressor, c.data.data(), c.data.size(), out.data(), out.size());
-            libdeflate_free_compressor(compressor);
-            return n;
-        };
-        const std::string entry = std::string(c.name).substr(1);
-        EXPECT_EQ(packed.at(entry), packedAt(c.expectedLevel)) << entry;
-        EXPECT_NE(packedAt(9), packedAt(10)) << entry << ": the levels must differ for the case to tell them apart";
+    for (const unsigned i : {0u, 5u}) {
+        const std::string& texture = files.at("/main/textures/tiles/t" + std::to_string(i) + ".tga");
+        ASSERT_GT(libdeflateSize(texture, 9), testkit::zlibNineSize(texture)) << "the case must be one libdeflate loses";
+        ASSERT_GT(libdeflateSize(texture, 10), testkit::zlibNineSize(texture)) << "the case must be one libdeflate loses";
     }
-    checkArchive(archive);
+    for (const int level : {9, 6}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ::remove(archive.c_str());
+        zm.SetAddCompLevel(level);
+        add(lines);
+        ASSERT_EQ(zm.ExecResult(), int32_t(files.size()));
+        std::map<std::string, uint32_t> packed;
+        for (const auto& e : zm.DirEntries()) packed[e->EntryName] = e->PackedSize;
+        for (const auto& [name, data] : files) {
+            if (level == 9) EXPECT_LE(packed.at(name.substr(1)), testkit::zlibNineSize(data)) << name;
+            else EXPECT_EQ(packed.at(name.substr(1)), libdeflateSize(data, level)) << name;
+        }
+        checkArchive(archive);
+    }
 }
 
 TEST_F(LibraryTest, ProgressComesInItsOrderWithEveryByteCounted)
