@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 namespace maps {
 
@@ -93,15 +94,26 @@ constexpr const char* Items[] = {
 
 constexpr ClassRule ItemRule{"", Rule::Item};
 
+// The classes and items by name, made once: a map has thousands of entities
+// to look up.
+const std::unordered_map<std::string_view, const ClassRule*>& rulesByName()
+{
+    static const auto byName = [] {
+        std::unordered_map<std::string_view, const ClassRule*> m;
+        for (const ClassRule& c : Classes) m.emplace(c.name, &c);
+        for (const char* item : Items) m.emplace(item, &ItemRule);
+        return m;
+    }();
+    return byName;
+}
+
 // The rule for a classname as the game looks it up, or null. The one name
 // it compares ignoring case is the old bar machine gun, spawned as a
 // grenade launcher.
 const ClassRule* ruleOf(std::string_view cls)
 {
-    for (const ClassRule& c : Classes)
-        if (cls == c.name) return &c;
-    for (const char* item : Items)
-        if (cls == item) return &ItemRule;
+    const auto found = rulesByName().find(cls);
+    if (found != rulesByName().end()) return found->second;
     if (asciiLower(cls) == "weapon_barmachinegun") return &ItemRule;
     return nullptr;
 }
@@ -109,12 +121,8 @@ const ClassRule* ruleOf(std::string_view cls)
 // A known classname written in other letters ("Cast_Punk"), or null.
 const char* knownIgnoringCase(std::string_view cls)
 {
-    const std::string lower = asciiLower(cls);
-    for (const ClassRule& c : Classes)
-        if (lower == c.name) return c.name;
-    for (const char* item : Items)
-        if (lower == item) return item;
-    return nullptr;
+    const auto found = rulesByName().find(asciiLower(cls));
+    return found != rulesByName().end() ? found->first.data() : nullptr;
 }
 
 class Scanner {

@@ -1,10 +1,16 @@
 #include "FileBytes.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
-// How much next() reads at once.
+// How much next() reads at once: a stretch, or what is left of a smaller
+// file and one byte more (to see its end, or that it grew), at least
+// MinStretch. Filling and touching a whole stretch's buffer for a file of a
+// few kilobytes cost more than reading it.
 constexpr size_t Stretch = 1 << 20;
+constexpr size_t MinStretch = 4 << 10;
 } // namespace
 
 bool FileBytes::open(const std::string& path)
@@ -30,7 +36,8 @@ bool FileBytes::at(uint64_t offset, size_t n, const char*& bytes)
 
 bool FileBytes::next(const char*& bytes, size_t& n)
 {
-    m_buffer.resize(Stretch);
+    const uint64_t left = m_openedSize > m_position ? m_openedSize - m_position : 0;
+    m_buffer.resize(size_t(std::clamp<uint64_t>(left + 1, MinStretch, Stretch)));
     bytes = m_buffer.data();
     if (!m_file.read(m_buffer.data(), m_buffer.size(), n)) return false;
     m_position += n;
