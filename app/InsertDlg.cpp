@@ -95,7 +95,7 @@ TInsertDialog::TInsertDialog(TMainForm& owner)
 
 void TInsertDialog::FormCreate()
 {
-    m_installPath = platform::IniFile(m_owner.settingsFile()).readString("Path", "KingpinInstallPath", "");
+    m_installPath = platform::readInstallPath(m_owner.settingsFile());
     // An empty path leaves the list where it is, on the working directory.
     if (!m_installPath.empty() && !DirectoryListBox->setDirectory(fromNativePath(m_installPath))) {
         // The list stays on the working directory, which is no folder under

@@ -273,7 +273,7 @@ void TMainForm::MMFileOpenMapClick()
         const std::optional<std::string> chosen = platform::prompts().openFile(OpenDialog);
         if (!chosen) return;
         const maps::IntakeOptions options = intakeOptions();
-        if (options.deep) lists.installPath = platform::IniFile(settingsFile()).readString("Path", "KingpinInstallPath", "");
+        if (options.deep) lists.installPath = platform::readInstallPath(settingsFile());
         if (!lists.addMap(*chosen, options)) return;
         showLists();
         setLoadedState(true);
@@ -324,7 +324,7 @@ void TMainForm::MMSetupStockListsClick()
     platform::guarded([this] {
         maps::MapIntake& lists = intake();
         const std::string install =
-            platform::IniFile(settingsFile()).readString("Path", "KingpinInstallPath", "");
+            platform::readInstallPath(settingsFile());
         if (install.empty()) {
             platform::showError("No install path is set. Choose it with Setup, Path... first.");
             return;
@@ -455,7 +455,7 @@ void TMainForm::extractTo()
     if (m_extracting) return;
     const platform::IniFile ini(settingsFile());
     ExtractDialog.initialDir = ini.readString("Path", "DefaultExtractPath", m_appDir);
-    const std::string install = ini.readString("Path", "KingpinInstallPath", "");
+    const std::string install = ini.readString(platform::InstallPathSection, platform::InstallPathKey, "");
     ExtractDialog.title = "Extract to ...";
     ExtractDialog.filter = "Zip Files (*.zip)|*.zip";
     ExtractDialog.defaultExt = "zip";

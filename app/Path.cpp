@@ -112,7 +112,7 @@ TPathForm::TPathForm(TMainForm& owner)
 void TPathForm::FormCreate()
 {
     const platform::IniFile ini(m_owner.settingsFile());
-    EditInstall->setText(fromNativePath(ini.readString("Path", "KingpinInstallPath", "")));
+    EditInstall->setText(fromNativePath(ini.readString(platform::InstallPathSection, platform::InstallPathKey, "")));
     EditExtract->setText(fromNativePath(ini.readString("Path", "DefaultExtractPath", "")));
     EditMap->setText(fromNativePath(ini.readString("Path", "DefaultMapPath", "")));
 }
@@ -126,7 +126,7 @@ void TPathForm::BtnOKClick()
         if (EditExtract->text().isEmpty()) return plainNotice("Please input Zip/SFX path.");
         if (EditMap->text().isEmpty()) return plainNotice("Please input map path.");
         platform::IniFile ini(m_owner.settingsFile());
-        ini.writeString("Path", "KingpinInstallPath", toNativePath(EditInstall->text()));
+        ini.writeString(platform::InstallPathSection, platform::InstallPathKey, toNativePath(EditInstall->text()));
         ini.writeString("Path", "DefaultExtractPath", toNativePath(EditExtract->text()));
         ini.writeString("Path", "DefaultMapPath", toNativePath(EditMap->text()));
         accept();

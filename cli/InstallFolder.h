@@ -12,7 +12,7 @@ namespace cli {
 inline std::string installFolder(const std::string& given, const std::string& appDir)
 {
     if (!given.empty()) return given;
-    return platform::IniFile(platform::besideProgram(appDir, "trovelin.ini")).readString("Path", "KingpinInstallPath", "");
+    return platform::readInstallPath(platform::besideProgram(appDir, "trovelin.ini"));
 }
 
 } // namespace cli

@@ -185,4 +185,9 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
     if (!replaceFile(m_fileName, text)) throw Error("Unable to write to " + m_fileName);
 }
 
+std::string readInstallPath(const std::string& settingsFile)
+{
+    return IniFile(settingsFile).readString(InstallPathSection, InstallPathKey, "");
+}
+
 } // namespace platform

@@ -30,4 +30,11 @@ private:
     std::string m_fileName;
 };
 
+// Where the settings keep the Kingpin folder, as the user gave it.
+inline constexpr std::string_view InstallPathSection = "Path";
+inline constexpr std::string_view InstallPathKey = "KingpinInstallPath";
+
+// The Kingpin folder that the settings file names, or empty.
+std::string readInstallPath(const std::string& settingsFile);
+
 } // namespace platform

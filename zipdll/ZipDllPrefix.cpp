@@ -1,5 +1,6 @@
 #include "ZipDllPrefix.h"
 
+#include "platform/Bytes.h"
 #include "platform/TempFiles.h"
 
 #include <sys/stat.h>
@@ -15,8 +16,8 @@ namespace zipdll {
 
 namespace {
 
-uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+using platform::le16;
+using platform::le32;
 
 struct PrefixFile {
     std::string path;
