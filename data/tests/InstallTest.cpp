@@ -6,6 +6,7 @@
 // validators accept the menu entry, the metainfo, the manual pages and the
 // package.
 #include "testkit/Fixtures.h"
+#include "testkit/Shell.h"
 
 #include <gtest/gtest.h>
 
@@ -24,33 +25,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
-
-// Runs a shell command; its exit code, with stdout and stderr in output.
-int run(const std::string& command, std::string& output)
-{
-    output.clear();
-    FILE* pipe = ::popen(("(" + command + ") 2>&1").c_str(), "r");
-    if (!pipe) return -1;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool have(const std::string& program)
-{
-    std::string ignored;
-    return run("command -v " + program, ignored) == 0;
-}
-
 // The environment of a user who has never run Trovelin: a HOME of their own,
 // no XDG folders, the installed programs first on PATH.
 std::string userEnv(const std::string& prefix, const std::string& home)
 {
-    return "env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u LD_LIBRARY_PATH HOME=" + shellQuoted(home) + " PATH=" +
-           shellQuoted(prefix + "/bin:/usr/bin:/bin") + " ";
+    return "env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u LD_LIBRARY_PATH HOME=" + testkit::shellQuote(home) + " PATH=" +
+           testkit::shellQuote(prefix + "/bin:/usr/bin:/bin") + " ";
 }
 
 // The files an installed tree must hold, below its prefix.
@@ -92,7 +72,7 @@ void expectInstalledFiles(const std::string& prefix)
 void packMap(const std::string& prefix)
 {
     testkit::TempDir work, home;
-    const std::string env = "cd " + shellQuoted(work.path()) + " && " + userEnv(prefix, home.path());
+    const std::string env = "cd " + testkit::shellQuote(work.path()) + " && " + userEnv(prefix, home.path());
     // The game: a map with custom textures, a sky and a sound, and a file
     // for each custom name it uses.
     testkit::BspContent map;
@@ -102,7 +82,7 @@ void packMap(const std::string& prefix)
     testkit::writeFile(work.file("kingpin/main/maps/office.bsp"), testkit::makeBsp(map));
     std::string out;
     for (const char* list : {"skys.txt", "sounds.txt", "textures.txt"}) testkit::writeFile(work.file(list), "");
-    ASSERT_EQ(run(env + "trovelin-cli list kingpin/main/maps/office.bsp", out), 0) << out;
+    ASSERT_EQ(testkit::runShell(env + "trovelin-cli list kingpin/main/maps/office.bsp", out), 0) << out;
     std::istringstream lines(out);
     int files = 0;
     for (std::string line; std::getline(lines, line); ++files) {
@@ -112,7 +92,7 @@ void packMap(const std::string& prefix)
     ASSERT_GT(files, 2) << out;
 
     fs::create_directories(work.path() + "/out");
-    ASSERT_EQ(run(env + "LD_DEBUG=libs trovelin-cli pack -o out/map.zip --install kingpin kingpin/main/maps/office.bsp",
+    ASSERT_EQ(testkit::runShell(env + "LD_DEBUG=libs trovelin-cli pack -o out/map.zip --install kingpin kingpin/main/maps/office.bsp",
                   out),
               0)
         << out;
@@ -125,14 +105,14 @@ void packMap(const std::string& prefix)
     }
     ASSERT_NE(loaded, "") << out;
     EXPECT_TRUE(fs::equivalent(loaded, installedLibrary(prefix))) << loaded << " is the installed library";
-    ASSERT_EQ(run("unzip -tqq " + shellQuoted(work.path() + "/out/map.zip"), out), 0) << out;
+    ASSERT_EQ(testkit::runShell("unzip -tqq " + testkit::shellQuote(work.path() + "/out/map.zip"), out), 0) << out;
 
-    ASSERT_EQ(run(env + "XDG_DATA_HOME=" + shellQuoted(home.path() + "/data") + " trovelin-cli sfx out/map.zip", out), 0)
+    ASSERT_EQ(testkit::runShell(env + "XDG_DATA_HOME=" + testkit::shellQuote(home.path() + "/data") + " trovelin-cli sfx out/map.zip", out), 0)
         << out;
     EXPECT_NE(out.find("out/map.exe"), std::string::npos) << out;
     EXPECT_EQ(testkit::readFile(work.path() + "/out/map.exe").substr(0, 2), "MZ");
-    ASSERT_EQ(run("unzip -tqq " + shellQuoted(work.path() + "/out/map.exe"), out), 0) << out;
-    ASSERT_EQ(run(env + "trovelin-cli ls out/map.exe", out), 0) << out;
+    ASSERT_EQ(testkit::runShell("unzip -tqq " + testkit::shellQuote(work.path() + "/out/map.exe"), out), 0) << out;
+    ASSERT_EQ(testkit::runShell(env + "trovelin-cli ls out/map.exe", out), 0) << out;
     EXPECT_NE(out.find("main/maps/office.bsp"), std::string::npos) << out;
 }
 
@@ -153,8 +133,8 @@ void startFromMenu(const std::string& prefix, bool withXdgDataHome)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const std::string command = "cd " + shellQuoted(elsewhere.path()) + " && exec " + userEnv(prefix, home.path()) +
-                                    (withXdgDataHome ? "XDG_DATA_HOME=" + shellQuoted(home.path() + "/data") + " " : "") +
+        const std::string command = "cd " + testkit::shellQuote(elsewhere.path()) + " && exec " + userEnv(prefix, home.path()) +
+                                    (withXdgDataHome ? "XDG_DATA_HOME=" + testkit::shellQuote(home.path() + "/data") + " " : "") +
                                     "QT_QPA_PLATFORM=offscreen " + exec + " >/dev/null 2>&1";
         ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
@@ -186,25 +166,25 @@ void startFromMenu(const std::string& prefix, bool withXdgDataHome)
 void validate(const std::string& prefix)
 {
     std::string out;
-    if (have("desktop-file-validate")) {
-        EXPECT_EQ(run("desktop-file-validate " +
-                          shellQuoted(prefix + "/share/applications/org.example.trovelin.Trovelin.desktop"),
+    if (testkit::haveProgram("desktop-file-validate")) {
+        EXPECT_EQ(testkit::runShell("desktop-file-validate " +
+                          testkit::shellQuote(prefix + "/share/applications/org.example.trovelin.Trovelin.desktop"),
                       out),
                   0)
             << out;
         EXPECT_EQ(out, "");
     }
-    if (have("appstreamcli")) {
-        EXPECT_EQ(run("appstreamcli validate --no-net " +
-                          shellQuoted(prefix + "/share/metainfo/org.example.trovelin.Trovelin.metainfo.xml"),
+    if (testkit::haveProgram("appstreamcli")) {
+        EXPECT_EQ(testkit::runShell("appstreamcli validate --no-net " +
+                          testkit::shellQuote(prefix + "/share/metainfo/org.example.trovelin.Trovelin.metainfo.xml"),
                       out),
                   0)
             << out;
     }
-    if (have("man")) {
+    if (testkit::haveProgram("man")) {
         for (const char* page : {"trovelin.1.gz", "trovelin-cli.1.gz"}) {
-            EXPECT_EQ(run("LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l " +
-                              shellQuoted(prefix + "/share/man/man1/" + page) + " 2>&1 >/dev/null",
+            EXPECT_EQ(testkit::runShell("LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l " +
+                              testkit::shellQuote(prefix + "/share/man/man1/" + page) + " 2>&1 >/dev/null",
                           out),
                       0)
                 << out;
@@ -219,7 +199,7 @@ TEST(InstalledTree, HoldsEverythingAndWorksFromAnyFolder)
 {
     testkit::TempDir prefix;
     std::string out;
-    ASSERT_EQ(run("cmake --install " + shellQuoted(TROVELIN_BINARY_DIR) + " --prefix " + shellQuoted(prefix.path()), out), 0)
+    ASSERT_EQ(testkit::runShell("cmake --install " + testkit::shellQuote(TROVELIN_BINARY_DIR) + " --prefix " + testkit::shellQuote(prefix.path()), out), 0)
         << out;
     if (!fs::exists(prefix.path() + "/share/trovelin/ZIPSFX.BIN")) GTEST_SKIP() << "the stub was not built";
     expectInstalledFiles(prefix.path());
@@ -234,11 +214,11 @@ TEST(DebianPackage, HasItsDependenciesPassesLintianAndWorksUnpacked)
 #ifdef TROVELIN_SANITIZED
     GTEST_SKIP() << "the package is made from the plain build, not the sanitizer build";
 #endif
-    if (!have("dpkg-deb") || !have("dpkg-shlibdeps")) GTEST_SKIP() << "dpkg-deb or dpkg-shlibdeps is missing";
+    if (!testkit::haveProgram("dpkg-deb") || !testkit::haveProgram("dpkg-shlibdeps")) GTEST_SKIP() << "dpkg-deb or dpkg-shlibdeps is missing";
     testkit::TempDir packages, root;
     std::string out;
-    ASSERT_EQ(run("cpack -G DEB --config " + shellQuoted(TROVELIN_BINARY_DIR "/CPackConfig.cmake") + " -B " +
-                      shellQuoted(packages.path()),
+    ASSERT_EQ(testkit::runShell("cpack -G DEB --config " + testkit::shellQuote(TROVELIN_BINARY_DIR "/CPackConfig.cmake") + " -B " +
+                      testkit::shellQuote(packages.path()),
                   out),
               0)
         << out;
@@ -246,19 +226,19 @@ TEST(DebianPackage, HasItsDependenciesPassesLintianAndWorksUnpacked)
     for (const auto& entry : fs::directory_iterator(packages.path()))
         if (entry.path().extension() == ".deb") deb = entry.path().string();
     ASSERT_NE(deb, "") << out;
-    if (run("dpkg-deb -c " + shellQuoted(deb) + " | grep -q ZIPSFX.BIN", out) != 0) GTEST_SKIP() << "the stub was not built";
+    if (testkit::runShell("dpkg-deb -c " + testkit::shellQuote(deb) + " | grep -q ZIPSFX.BIN", out) != 0) GTEST_SKIP() << "the stub was not built";
 
-    ASSERT_EQ(run("dpkg-deb -f " + shellQuoted(deb) + " Depends", out), 0) << out;
+    ASSERT_EQ(testkit::runShell("dpkg-deb -f " + testkit::shellQuote(deb) + " Depends", out), 0) << out;
     for (const char* dependency : {"libc6", "libqt6widgets6", "libzip4", "libdeflate0", "libicu"})
         EXPECT_NE(out.find(dependency), std::string::npos) << dependency << " in " << out;
 
-    if (have("lintian")) {
+    if (testkit::haveProgram("lintian")) {
         // Errors fail; warnings are shown for the reader of the log.
-        EXPECT_EQ(run("lintian --fail-on error --tag-display-limit 0 " + shellQuoted(deb), out), 0) << out;
+        EXPECT_EQ(testkit::runShell("lintian --fail-on error --tag-display-limit 0 " + testkit::shellQuote(deb), out), 0) << out;
         std::cout << out;
     }
 
-    ASSERT_EQ(run("dpkg-deb -x " + shellQuoted(deb) + " " + shellQuoted(root.path()), out), 0) << out;
+    ASSERT_EQ(testkit::runShell("dpkg-deb -x " + testkit::shellQuote(deb) + " " + testkit::shellQuote(root.path()), out), 0) << out;
     const std::string prefix = root.path() + "/usr";
     expectInstalledFiles(prefix);
     packMap(prefix);

@@ -4,6 +4,7 @@
 
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "testkit/Shell.h"
 
 #include <QAction>
 #include <QLabel>
@@ -423,17 +424,6 @@ TEST_F(Extract, APreconditionFailureSpeaksForItself)
 
 namespace {
 
-int run(const std::string& command, std::string& output)
-{
-    output.clear();
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return -1;
-    std::array<char, 4096> buffer{};
-    while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string windowsPath(const std::string& path)
 {
     std::string out = "Z:" + path;
@@ -445,7 +435,7 @@ std::string windowsPath(const std::string& path)
 std::vector<std::string> filesUnder(const std::string& root)
 {
     std::string listing;
-    run("cd '" + root + "' && find . -type f | sort", listing);
+    testkit::runShell("cd '" + root + "' && find . -type f | sort", listing);
     std::vector<std::string> out;
     size_t at = 0;
     while (at < listing.size()) {
@@ -489,9 +479,9 @@ TEST_F(Extract, TheProgramExtractsTheMapsFilesUnderWine)
 {
     std::string output;
     std::string wine, stub;
-    if (run("/usr/lib/wine/wine --version", output) == 0 && exists(ZIPSFX_BIN)) {
+    if (testkit::runShell("/usr/lib/wine/wine --version", output) == 0 && exists(ZIPSFX_BIN)) {
         wine = "/usr/lib/wine/wine", stub = ZIPSFX_BIN;
-    } else if (run("/usr/lib/wine/wine64 --version", output) == 0 && exists(ZIPSFX64_BIN)) {
+    } else if (testkit::runShell("/usr/lib/wine/wine64 --version", output) == 0 && exists(ZIPSFX64_BIN)) {
         // Where 32-bit programs cannot start, the stub's 64-bit build stands in.
         wine = "/usr/lib/wine/wine64", stub = ZIPSFX64_BIN;
     } else {
@@ -512,7 +502,7 @@ TEST_F(Extract, TheProgramExtractsTheMapsFilesUnderWine)
                               "\r\n>" + windowsPath(target.file("rc.txt")) + " echo %ERRORLEVEL%\r\nexit /b 0\r\n";
     testkit::writeFile(out.file("run.bat"), batch);
     ::mkdir(PACK_WINEPREFIX, 0700);
-    ASSERT_EQ(run(std::string("WINEPREFIX='") + PACK_WINEPREFIX +
+    ASSERT_EQ(testkit::runShell(std::string("WINEPREFIX='") + PACK_WINEPREFIX +
                       "' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' timeout 600 " + wine + " cmd /c '" +
                       windowsPath(out.file("run.bat")) + "'",
                   output),

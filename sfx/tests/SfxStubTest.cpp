@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "ZipBuilder.h"
 #include "ZipSFX.h"
+#include "testkit/Shell.h"
 
 #include <gtest/gtest.h>
 
@@ -55,12 +56,12 @@ bool writePayloadZip(const std::string& folder, const std::string& zipPath)
 {
     for (const auto& [name, data] : payload()) testkit::writeFile(folder + "/" + name, data);
     std::string out;
-    return runCapture("cd " + quoted(folder) +
+    return testkit::runShell("cd " + testkit::shellQuote(folder) +
                           " && python3 -c 'import sys,zipfile,os\n"
                           "z=zipfile.ZipFile(sys.argv[1],\"w\",zipfile.ZIP_DEFLATED)\n"
                           "for n in sys.argv[2:]: z.write(n)\n"
                           "z.close()' " +
-                          quoted(zipPath) + " maps/a.bsp maps/a.map 'textures/kp/wall one.tga' sound/world/drip.wav readme.txt",
+                          testkit::shellQuote(zipPath) + " maps/a.bsp maps/a.map 'textures/kp/wall one.tga' sound/world/drip.wav readme.txt",
                       out) == 0;
 }
 
@@ -112,7 +113,7 @@ TEST_F(StubTest, IsA32BitGuiProgramWithAReplaceableIcon)
 
     // Only the system's own DLLs are imported (when objdump can tell).
     std::string dump;
-    if (runCapture("i686-w64-mingw32-objdump -p " + quoted(ZIPSFX_BIN), dump) == 0) {
+    if (testkit::runShell("i686-w64-mingw32-objdump -p " + testkit::shellQuote(ZIPSFX_BIN), dump) == 0) {
         std::vector<std::string> dlls;
         for (size_t p = dump.find("DLL Name: "); p != std::string::npos; p = dump.find("DLL Name: ", p + 1))
             dlls.push_back(dump.substr(p + 10, dump.find('\n', p) - p - 10));
@@ -125,7 +126,7 @@ TEST_F(StubTest, IsA32BitGuiProgramWithAReplaceableIcon)
 
 TEST_F(StubTest, IndependentReadersAcceptEveryProgram)
 {
-    if (!haveProgram("python3") || !haveProgram("unzip")) GTEST_SKIP() << "python3 or unzip missing";
+    if (!testkit::haveProgram("python3") || !testkit::haveProgram("unzip")) GTEST_SKIP() << "python3 or unzip missing";
     ASSERT_TRUE(writePayloadZip(dir.file("src"), dir.file("payload.zip")));
     const std::string zipBytes = testkit::readFile(dir.file("payload.zip"));
     zm.SetSFXCaption("Kingpin map");
@@ -135,15 +136,15 @@ TEST_F(StubTest, IndependentReadersAcceptEveryProgram)
     EXPECT_EQ(zm.PrefixSize(), stubBytes().size() + 12 + 11 + 17 + 13 + 1 + 2 /* padding */);
 
     std::string out;
-    EXPECT_EQ(runCapture("unzip -t " + quoted(program), out), 0) << out;
+    EXPECT_EQ(testkit::runShell("unzip -t " + testkit::shellQuote(program), out), 0) << out;
     EXPECT_EQ(out.find("extra bytes"), std::string::npos) << out;
-    EXPECT_EQ(runCapture("python3 -c 'import sys,zipfile; assert zipfile.ZipFile(sys.argv[1]).testzip() is None' " +
-                             quoted(program),
+    EXPECT_EQ(testkit::runShell("python3 -c 'import sys,zipfile; assert zipfile.ZipFile(sys.argv[1]).testzip() is None' " +
+                             testkit::shellQuote(program),
                          out),
               0)
         << out;
-    if (haveProgram("7z")) {
-        EXPECT_EQ(runCapture("7z t " + quoted(program), out), 0) << out;
+    if (testkit::haveProgram("7z")) {
+        EXPECT_EQ(testkit::runShell("7z t " + testkit::shellQuote(program), out), 0) << out;
         EXPECT_NE(out.find("Everything is Ok"), std::string::npos) << out;
     }
 }
@@ -170,7 +171,7 @@ WineRunner findWine()
 {
     WineRunner w;
     std::string out;
-    const bool run32 = runCapture("/usr/lib/wine/wine --version", out) == 0;
+    const bool run32 = testkit::runShell("/usr/lib/wine/wine --version", out) == 0;
     if (run32) {
         w.command = "/usr/lib/wine/wine";
         w.stub = ZIPSFX_BIN;
@@ -178,7 +179,7 @@ WineRunner findWine()
     }
     // The kernel may refuse 32-bit programs (ia32 emulation off): then the
     // same source built for 64-bit Windows runs under wine64 instead.
-    const bool run64 = runCapture("/usr/lib/wine/wine64 --version", out) == 0;
+    const bool run64 = testkit::runShell("/usr/lib/wine/wine64 --version", out) == 0;
     if (run64 && fs::exists(ZIPSFX64_BIN)) {
         w.command = "/usr/lib/wine/wine64";
         w.stub = ZIPSFX64_BIN;
@@ -197,8 +198,8 @@ WineRunner findWine()
 std::string underWine(const std::string& what, bool display)
 {
     fs::create_directories(SFX_WINEPREFIX);
-    return "WINEPREFIX=" + quoted(SFX_WINEPREFIX) + " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' flock " +
-           quoted(std::string(SFX_WINEPREFIX) + ".lock") + " timeout 900 " +
+    return "WINEPREFIX=" + testkit::shellQuote(SFX_WINEPREFIX) + " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' flock " +
+           testkit::shellQuote(std::string(SFX_WINEPREFIX) + ".lock") + " timeout 900 " +
            (display ? "xvfb-run -a -s '-screen 0 1024x768x24' " : "") + what;
 }
 
@@ -206,7 +207,7 @@ std::string fileText(const std::string& path) { return fs::exists(path) ? testki
 
 TEST_F(StubTest, RunsUnderWine)
 {
-    if (!haveProgram("python3")) GTEST_SKIP() << "python3 missing";
+    if (!testkit::haveProgram("python3")) GTEST_SKIP() << "python3 missing";
     const WineRunner wine = findWine();
     if (!wine.skipReason.empty()) GTEST_SKIP() << wine.skipReason;
     if (!wine.note.empty()) std::cerr << "note: " << wine.note << "\n";
@@ -260,7 +261,7 @@ TEST_F(StubTest, RunsUnderWine)
     };
     const Run runs[] = {{plain, "out1"},        {never, "out2"},       {always, "out3"},        {command, "out4"},
                         {hostile, "deep/out5"}, {dir.file("damaged.exe"), "out6"}, {dir.file("cut.exe"), "out7"}};
-    const bool withDisplay = haveProgram("xvfb-run");
+    const bool withDisplay = testkit::haveProgram("xvfb-run");
     std::string batch = "@echo off\r\n";
     for (size_t i = 0; i < std::size(runs) + (withDisplay ? 1 : 0); ++i) {
         const std::string n = std::to_string(i + 1);
@@ -274,7 +275,7 @@ TEST_F(StubTest, RunsUnderWine)
     batch += "exit /b 0\r\n";
     testkit::writeFile(dir.file("run.bat"), batch);
     std::string out;
-    const int rc = runCapture(underWine(wine.command + " cmd /c " + quoted(windowsPath(dir.file("run.bat"))), withDisplay),
+    const int rc = testkit::runShell(underWine(wine.command + " cmd /c " + testkit::shellQuote(windowsPath(dir.file("run.bat"))), withDisplay),
                               out);
     ASSERT_EQ(rc, 0) << out;
     const auto exitCode = [&](int n) {
@@ -366,7 +367,7 @@ void installGame(const std::string& folder, const std::string& pak = "main/pak0.
 // silently without /D= (or with it), in one start of wine for all rows.
 TEST_F(StubTest, FindsKingpinUnderWine)
 {
-    if (!haveProgram("python3") || !haveProgram("flock")) GTEST_SKIP() << "python3 or flock missing";
+    if (!testkit::haveProgram("python3") || !testkit::haveProgram("flock")) GTEST_SKIP() << "python3 or flock missing";
     const WineRunner wine = findWine();
     if (!wine.skipReason.empty()) GTEST_SKIP() << wine.skipReason;
     zm.SetSFXPath(wine.stub);
@@ -432,7 +433,7 @@ TEST_F(StubTest, FindsKingpinUnderWine)
     batch += "exit /b 0\r\n";
     testkit::writeFile(dir.file("find.bat"), batch);
     std::string out;
-    ASSERT_EQ(runCapture(underWine(wine.command + " cmd /c " + quoted(windowsPath(dir.file("find.bat"))), false), out),
+    ASSERT_EQ(testkit::runShell(underWine(wine.command + " cmd /c " + testkit::shellQuote(windowsPath(dir.file("find.bat"))), false), out),
               0)
         << out;
 
@@ -467,7 +468,7 @@ TEST_F(StubTest, FindsKingpinUnderWine)
 // each run.
 TEST_F(StubTest, PlayerClicksThroughTheWindows)
 {
-    if (!haveProgram("python3") || !haveProgram("flock") || !haveProgram("xvfb-run") || !haveProgram("xdotool"))
+    if (!testkit::haveProgram("python3") || !testkit::haveProgram("flock") || !testkit::haveProgram("xvfb-run") || !testkit::haveProgram("xdotool"))
         GTEST_SKIP() << "python3, flock, xvfb-run or xdotool missing (tools/setup installs them)";
     const WineRunner wine = findWine();
     if (!wine.skipReason.empty()) GTEST_SKIP() << wine.skipReason;
@@ -554,7 +555,7 @@ TEST_F(StubTest, PlayerClicksThroughTheWindows)
 
     std::string out;
     const auto began = std::chrono::steady_clock::now();
-    ASSERT_EQ(runCapture(underWine("python3 " + quoted(DRIVE_WINDOWS_PY) + " " + quoted(dir.file("clicks.txt")) + " " +
+    ASSERT_EQ(testkit::runShell(underWine("python3 " + testkit::shellQuote(DRIVE_WINDOWS_PY) + " " + testkit::shellQuote(dir.file("clicks.txt")) + " " +
                                        wine.command,
                                    true),
                          out),
@@ -600,7 +601,7 @@ TEST_F(StubTest, CaptionAndGreetingKeepTheirLettersUnderAnotherCodePage)
 {
     const WineRunner wine = findWine();
     if (!wine.skipReason.empty()) GTEST_SKIP() << wine.skipReason;
-    if (!haveProgram("xvfb-run") || !haveProgram("xdotool"))
+    if (!testkit::haveProgram("xvfb-run") || !testkit::haveProgram("xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is missing: no window title to read (tools/setup installs them)";
     if (!wine.note.empty()) std::cerr << "note: " << wine.note << "\n";
     zm.SetSFXPath(wine.stub);
@@ -608,8 +609,8 @@ TEST_F(StubTest, CaptionAndGreetingKeepTheirLettersUnderAnotherCodePage)
     // A locale named ru_RU is all wine needs to pick code page 1251; it is
     // made here, from the C locale, so the system needs none installed.
     std::string out, locale = "LC_ALL=C.UTF-8 ";
-    if (runCapture("localedef -i C -f UTF-8 " + quoted(dir.file("locales/ru_RU.UTF-8")), out) == 0)
-        locale = "LOCPATH=" + quoted(dir.file("locales")) + " LC_ALL=ru_RU.UTF-8 ";
+    if (testkit::runShell("localedef -i C -f UTF-8 " + testkit::shellQuote(dir.file("locales/ru_RU.UTF-8")), out) == 0)
+        locale = "LOCPATH=" + testkit::shellQuote(dir.file("locales")) + " LC_ALL=ru_RU.UTF-8 ";
     else
         std::cerr << "note: no Russian locale could be made (" << out << "); the program runs in code page 1252 only\n";
 
@@ -641,10 +642,10 @@ if [ -n "$id" ]; then
 fi
 wait $pid
 )");
-    const int rc = runCapture(underWine("env WINE=" + wine.command + " " + locale + "xvfb-run -a sh " +
-                                            quoted(dir.file("greet.sh")) + " " + quoted(program) + " " +
-                                            quoted(windowsPath(dir.file("log.txt"))) + " " +
-                                            quoted(dir.file("title.txt")),
+    const int rc = testkit::runShell(underWine("env WINE=" + wine.command + " " + locale + "xvfb-run -a sh " +
+                                            testkit::shellQuote(dir.file("greet.sh")) + " " + testkit::shellQuote(program) + " " +
+                                            testkit::shellQuote(windowsPath(dir.file("log.txt"))) + " " +
+                                            testkit::shellQuote(dir.file("title.txt")),
                                         false),
                               out);
     const std::string log = fs::exists(dir.file("log.txt")) ? testkit::readFile(dir.file("log.txt")) : "";

@@ -30,9 +30,4 @@ struct IconImage {
 // An icon file: 6-byte header, one 16-byte entry per image, the images.
 std::string makeIconFile(const std::vector<IconImage>& images);
 
-std::string quoted(const std::string& s);
-// Runs a shell command, giving its exit code and its output (stdout and stderr).
-int runCapture(const std::string& command, std::string& output);
-bool haveProgram(const std::string& name);
-
 } // namespace ziptest

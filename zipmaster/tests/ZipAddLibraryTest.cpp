@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "ZipBuilder.h"
 #include "platform/TempFiles.h"
+#include "testkit/Shell.h"
 
 #include <libdeflate.h>
 
@@ -26,28 +27,6 @@ namespace {
 
 using namespace zipmaster;
 
-std::string run(const std::string& command, int& status)
-{
-    std::string out;
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (!p) {
-        status = -1;
-        return out;
-    }
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    status = ::pclose(p);
-    return out;
-}
-
-bool have(const char* tool)
-{
-    int status;
-    run(std::string("command -v ") + tool, status);
-    return status == 0;
-}
-
 struct Entry {
     int method;
     uint64_t size;
@@ -58,16 +37,16 @@ struct Entry {
 std::map<std::string, Entry> checkArchive(const std::string& path)
 {
     int status;
-    if (have("unzip")) {
-        const std::string out = run("unzip -t '" + path + "'", status);
+    if (testkit::haveProgram("unzip")) {
+        const std::string out = testkit::runShell("unzip -t " + testkit::shellQuote(path), status);
         EXPECT_EQ(status, 0) << out;
     }
-    if (have("7z")) {
-        const std::string out = run("7z t '" + path + "'", status);
+    if (testkit::haveProgram("7z")) {
+        const std::string out = testkit::runShell("7z t " + testkit::shellQuote(path), status);
         EXPECT_EQ(status, 0) << out;
     }
     std::map<std::string, Entry> entries;
-    const std::string out = run(std::string("python3 ") + ZIPFILE_CHECK_SCRIPT + " '" + path + "'", status);
+    const std::string out = testkit::runShell(std::string("python3 ") + ZIPFILE_CHECK_SCRIPT + " " + testkit::shellQuote(path), status);
     EXPECT_EQ(status, 0) << out;
     size_t pos = 0;
     while (pos < out.size()) {
@@ -371,7 +350,7 @@ TEST_F(LibraryTest, ACancelMidwayLeavesTheOldArchiveByteForByte)
     EXPECT_EQ(testkit::readFile(archive), before);
     // Nothing is left beside it.
     int status;
-    EXPECT_EQ(run("ls '" + dir.path() + "/out'", status), "pack.zip\n");
+    EXPECT_EQ(testkit::runShell("ls '" + dir.path() + "/out'", status), "pack.zip\n");
 }
 
 TEST_F(LibraryTest, NothingToPackWritesNothing)
@@ -398,11 +377,11 @@ TEST_F(LibraryTest, AnEncryptedArchiveNeedsItsPassword)
     zm.SetPassword("kingpin");
     add({"/main/env/sky_up.tga"});
     ASSERT_EQ(zm.ExecResult(), 1);
-    if (!have("7z")) GTEST_SKIP() << "7z is not installed";
+    if (!testkit::haveProgram("7z")) GTEST_SKIP() << "7z is not installed";
     int status;
-    run("7z t -pkingpin '" + archive + "'", status);
+    testkit::runShell("7z t -pkingpin '" + archive + "'", status);
     EXPECT_EQ(status, 0);
-    run("7z t -pwrong '" + archive + "'", status);
+    testkit::runShell("7z t -pwrong '" + archive + "'", status);
     EXPECT_NE(status, 0);
 }
 
@@ -420,14 +399,14 @@ TEST_F(LibraryTest, AStubInFrontIsKeptWithEveryOffsetRight)
         SCOPED_TRACE(c.name);
         const std::string exe = dir.path() + "/" + c.name + ".exe";
         if (c.withEntry) {
-            if (!have("zip")) continue;
+            if (!testkit::haveProgram("zip")) continue;
             int status;
             const std::string plain = dir.path() + "/plain.zip";
             ::remove(plain.c_str());
-            run("cd '" + root + "' && zip -q -9 '" + plain + "' main/env/sky_up.tga", status);
+            testkit::runShell("cd '" + root + "' && zip -q -9 '" + plain + "' main/env/sky_up.tga", status);
             ASSERT_EQ(status, 0);
             testkit::writeFile(exe, stub + testkit::readFile(plain));
-            run("zip -q -A '" + exe + "'", status);
+            testkit::runShell("zip -q -A '" + exe + "'", status);
             ASSERT_EQ(status, 0);
         } else {
             std::string eocd = std::string("PK\5\6") + std::string(12, '\0');
@@ -527,7 +506,7 @@ TEST_F(LibraryTest, AKilledProcessLeavesTheOldArchiveAsItWas)
     add({"/main/sound/x.wav"});
     EXPECT_EQ(zm.ExecResult(), 1);
     int runStatus;
-    EXPECT_EQ(run("ls -A '" + folder + "'", runStatus), "pack.zip\npack.zip.a1B2c3\n");
+    EXPECT_EQ(testkit::runShell("ls -A '" + folder + "'", runStatus), "pack.zip\npack.zip.a1B2c3\n");
 }
 
 // ---------------------------------------------------------------- the limits without Zip64
@@ -568,7 +547,7 @@ TEST_F(LibraryTest, TheEntryCountStopsAt65535)
                                               "this one would hold 65536; nothing was changed: " + archive}}));
     EXPECT_TRUE(testkit::readFile(archive) == before);
     int status;
-    EXPECT_EQ(run("ls -A '" + dir.path() + "/out'", status), "pack.zip\n");
+    EXPECT_EQ(testkit::runShell("ls -A '" + dir.path() + "/out'", status), "pack.zip\n");
 }
 
 TEST_F(LibraryTest, AnArchiveNearFourGigabytesIsRefusedBeforeAnythingIsWritten)
@@ -613,7 +592,7 @@ TEST_F(LibraryTest, AnArchiveNearFourGigabytesIsRefusedBeforeAnythingIsWritten)
     ::close(in);
     EXPECT_EQ(start, head);
     int status;
-    EXPECT_EQ(run("ls -A '" + dir.path() + "/out'", status), "pack.zip\n");
+    EXPECT_EQ(testkit::runShell("ls -A '" + dir.path() + "/out'", status), "pack.zip\n");
 }
 
 TEST_F(LibraryTest, TheWritingStopsAtTheSizeLimitToTheByte)
@@ -644,7 +623,7 @@ TEST_F(LibraryTest, TheWritingStopsAtTheSizeLimitToTheByte)
     ASSERT_EQ(libraryMessages.size(), 1u);
     EXPECT_EQ(libraryMessages[0].second, "Archive too large: a Zip archive without Zip64 holds at most " +
                                              std::to_string(size - 1) + " bytes; nothing was changed: " + archive);
-    EXPECT_EQ(run("ls -A '" + dir.path() + "/out'", status), "");
+    EXPECT_EQ(testkit::runShell("ls -A '" + dir.path() + "/out'", status), "");
 
     // An update that passes the limit while it is written leaves the old
     // archive byte for byte.
@@ -658,7 +637,7 @@ TEST_F(LibraryTest, TheWritingStopsAtTheSizeLimitToTheByte)
     ASSERT_EQ(libraryMessages.size(), 1u);
     EXPECT_EQ(libraryMessages[0].first, 27);
     EXPECT_TRUE(testkit::readFile(archive) == before);
-    EXPECT_EQ(run("ls -A '" + dir.path() + "/out'", status), "pack.zip\n");
+    EXPECT_EQ(testkit::runShell("ls -A '" + dir.path() + "/out'", status), "pack.zip\n");
 }
 
 TEST_F(LibraryTest, EncryptionWithoutAPasswordAsksForOne)
@@ -692,11 +671,11 @@ TEST_F(LibraryTest, EncryptionWithoutAPasswordAsksForOne)
         std::vector<std::string> texts;
         for (const auto& m : libraryMessages) texts.push_back(m.second);
         EXPECT_EQ(texts, c.messages);
-        if (c.result > 0 && have("7z")) {
+        if (c.result > 0 && testkit::haveProgram("7z")) {
             int status;
-            run("7z t -p" + c.given + " '" + archive + "'", status);
+            testkit::runShell("7z t -p" + c.given + " '" + archive + "'", status);
             EXPECT_EQ(status, 0);
-            run("7z t -pother '" + archive + "'", status);
+            testkit::runShell("7z t -pother '" + archive + "'", status);
             EXPECT_NE(status, 0);
         }
     }

@@ -3,6 +3,7 @@
 // Python's zipfile is the independent reader the entries are checked against.
 #include "TestSupport.h"
 #include "ZipOem.h"
+#include "testkit/Shell.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,6 @@
 using namespace zipmaster;
 
 namespace {
-
-bool haveProgram(const std::string& name)
-{
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-bool run(const std::string& command) { return std::system(("(" + command + ") >/dev/null 2>&1").c_str()) == 0; }
-
-std::string quoted(const std::string& s)
-{
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 std::string unhex(const std::string& hex)
 {
@@ -54,8 +41,8 @@ struct PyListing {
 // zipfile's view of each archive, in the order given.
 std::vector<PyListing> zipfileListings(const std::vector<std::string>& paths)
 {
-    std::string command = "python3 " + quoted(ZIPFILE_LISTING_SCRIPT);
-    for (const auto& p : paths) command += " " + quoted(p);
+    std::string command = "python3 " + testkit::shellQuote(ZIPFILE_LISTING_SCRIPT);
+    for (const auto& p : paths) command += " " + testkit::shellQuote(p);
     std::vector<PyListing> out;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return out;
@@ -142,7 +129,7 @@ protected:
     void requirePrograms(std::initializer_list<const char*> programs)
     {
         for (const char* p : programs)
-            if (!haveProgram(p)) {
+            if (!testkit::haveProgram(p)) {
                 GTEST_SKIP() << p << " is not installed (tools/packages.txt lists it)";
             }
     }
@@ -177,14 +164,14 @@ TEST_F(ZipArchivers, ArchivesOfZipSevenZipAndPythonAreReadAsZipfileReadsThem)
         {"7z, deflated", "7z a -tzip -bd $OUT main", {}, 0, ""},
         {"7z, stored", "7z a -tzip -mx0 -bd $OUT main", {}, 0, ""},
         {"python, MS-DOS host, code page 437 names",
-         py + quoted("import zipfile, sys\n"
+         py + testkit::shellQuote("import zipfile, sys\n"
                      "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
                      "for n in ['M\\u00fcller.txt', '\\u00c4rger/\\u00df.wav', 'plain.txt']:\n"
                      "    i = zipfile.ZipInfo(n); i.create_system = 0; z.writestr(i, 'x')\n"
                      "z.close()") + " $OUT",
          {}, 0, ""},
         {"python, a comment holding an End record signature",
-         py + quoted("import zipfile, sys\n"
+         py + testkit::shellQuote("import zipfile, sys\n"
                      "z = zipfile.ZipFile(sys.argv[1], 'w'); z.writestr('a.txt', 'a')\n"
                      "z.comment = b'note PK\\x05\\x06 inside'; z.close()") + " $OUT",
          {}, 0, "note PK\x05\x06 inside", false}, // too few bytes after it to be a record
@@ -199,8 +186,9 @@ TEST_F(ZipArchivers, ArchivesOfZipSevenZipAndPythonAreReadAsZipfileReadsThem)
     for (const Case& c : cases) {
         const std::string out = dir.path() + "/out" + std::to_string(++n) + ".zip";
         std::string command = c.command;
-        for (size_t at; (at = command.find("$OUT")) != std::string::npos;) command.replace(at, 4, quoted(out));
-        ASSERT_TRUE(run("cd " + quoted(src) + " && " + command)) << c.what;
+        for (size_t at; (at = command.find("$OUT")) != std::string::npos;) command.replace(at, 4, testkit::shellQuote(out));
+        std::string output;
+        ASSERT_EQ(testkit::runShell("cd " + testkit::shellQuote(src) + " && " + command, output), 0) << c.what << output;
         const std::vector<PyListing> py = zipfileListings({out});
         ASSERT_EQ(py.size(), 1u);
         ASSERT_EQ(py[0].ok, c.zipfileOpens) << c.what;
@@ -235,7 +223,7 @@ TEST_F(ZipArchivers, CorpusArchivesEndInADocumentedOutcomeAndAgreeWithZipfile)
         if (e.is_regular_file() && e.path().extension() != ".md") paths.push_back(e.path().string());
     std::sort(paths.begin(), paths.end());
     ASSERT_FALSE(paths.empty());
-    const bool python = haveProgram("python3");
+    const bool python = testkit::haveProgram("python3");
     const std::vector<PyListing> py = python ? zipfileListings(paths) : std::vector<PyListing>{};
     if (python) {
         ASSERT_EQ(py.size(), paths.size());

@@ -7,6 +7,7 @@
 #include "ZipBuilder.h"
 #include "ZipSFX.h"
 #include "platform/Hooks.h"
+#include "testkit/Shell.h"
 
 #include <gtest/gtest.h>
 
@@ -394,21 +395,21 @@ TEST_F(BuildSfxTest, OffsetsMoveBySPlusHAndListSeesAPrefix)
 
 TEST_F(BuildSfxTest, IndependentReadersAcceptTheProgram)
 {
-    if (!haveProgram("unzip") || !haveProgram("python3")) GTEST_SKIP() << "unzip or python3 missing";
+    if (!testkit::haveProgram("unzip") || !testkit::haveProgram("python3")) GTEST_SKIP() << "unzip or python3 missing";
     ASSERT_EQ(convert(sampleZip("comment")), 0);
     std::string output;
-    EXPECT_EQ(runCapture("unzip -t " + quoted(exePath()), output), 0) << output;
+    EXPECT_EQ(testkit::runShell("unzip -t " + testkit::shellQuote(exePath()), output), 0) << output;
     EXPECT_EQ(output.find("extra bytes"), std::string::npos) << output;
     EXPECT_NE(output.find("No errors detected"), std::string::npos) << output;
-    EXPECT_EQ(runCapture("python3 -c 'import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
+    EXPECT_EQ(testkit::runShell("python3 -c 'import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
                          "assert z.testzip() is None; print(sorted(z.namelist()))' " +
-                             quoted(exePath()),
+                             testkit::shellQuote(exePath()),
                          output),
               0)
         << output;
     EXPECT_NE(output.find("'maps/a.bsp'"), std::string::npos) << output;
-    if (haveProgram("7z")) {
-        EXPECT_EQ(runCapture("7z t " + quoted(exePath()), output), 0) << output;
+    if (testkit::haveProgram("7z")) {
+        EXPECT_EQ(testkit::runShell("7z t " + testkit::shellQuote(exePath()), output), 0) << output;
         EXPECT_NE(output.find("Everything is Ok"), std::string::npos) << output;
     }
 }
