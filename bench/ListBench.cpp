@@ -8,10 +8,10 @@
 // Each reader runs R times; the median counts. List and zipfile are timed
 // inside their process (zipfile without the interpreter's start-up), unzip as
 // the whole program, its listing sent to /dev/null.
+#include "ZipBuilder.h"
 #include "ZipMstr.h"
 #include "platform/ScriptedPrompts.h"
 #include "testkit/Fixtures.h"
-#include "zipmaster/tests/ZipBuilder.h"
 
 #include <algorithm>
 #include <chrono>

@@ -9,11 +9,11 @@
 // inside the process, from the call to its return (which includes the List
 // of the new program); cp as the whole program. The page cache is warm for
 // both.
+#include "SfxFixtures.h"
+#include "ZipBuilder.h"
 #include "ZipMstr.h"
 #include "platform/ScriptedPrompts.h"
 #include "testkit/Fixtures.h"
-#include "zipmaster/tests/SfxFixtures.h"
-#include "zipmaster/tests/ZipBuilder.h"
 
 #include <algorithm>
 #include <chrono>

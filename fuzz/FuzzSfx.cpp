@@ -6,7 +6,7 @@
 // PrefixSize 0); a failure leaves neither the program nor its temporary
 // file behind.
 #include "FuzzSupport.h"
-#include "zipmaster/tests/SfxFixtures.h"
+#include "SfxFixtures.h"
 #include "ZipMstr.h"
 
 #include <filesystem>

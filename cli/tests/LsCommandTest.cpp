@@ -1,8 +1,8 @@
 // trovelin-cli ls, called as the tool calls it.
+#include "ZipBuilder.h"
 #include "cli/LsCommand.h"
 #include "platform/ScriptedPrompts.h"
 #include "testkit/Fixtures.h"
-#include "zipmaster/tests/ZipBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // trovelin-cli pack, run in-process in a prepared folder, with the real
 // compression library; the archive checked by Python's zipfile.
+#include "SfxFixtures.h"
 #include "cli/ConsolePrompts.h"
 #include "cli/PackCommand.h"
 #include "testkit/Fixtures.h"
-#include "zipmaster/tests/SfxFixtures.h"
 
 #include <gtest/gtest.h>
 

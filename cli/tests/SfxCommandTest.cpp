@@ -1,9 +1,9 @@
 // trovelin-cli sfx: the [SFX] settings reach the program's header as the
 // packing command assigns them, and failures give exit code 1 with the code.
+#include "SfxFixtures.h"
+#include "ZipBuilder.h"
 #include "cli/SfxCommand.h"
 #include "testkit/Fixtures.h"
-#include "zipmaster/tests/SfxFixtures.h"
-#include "zipmaster/tests/ZipBuilder.h"
 
 #include <gtest/gtest.h>
 
