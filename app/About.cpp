@@ -3,6 +3,7 @@
 #include "Path.h"
 
 #include "platform/Error.h"
+#include "platform/qt/Dialogs.h"
 #include "platform/qt/LinkOpener.h"
 
 #include <QKeyEvent>
@@ -155,7 +156,7 @@ bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
 void TAboutForm::keyPressEvent(QKeyEvent* event)
 {
     // Only "Dismiss" closes it, as with the other windows without Cancel.
-    if (isEscape(event)) return event->accept();
+    if (platform::qt::isEscape(event)) return event->accept();
     QDialog::keyPressEvent(event);
 }
 
@@ -167,6 +168,6 @@ void TAboutForm::showEvent(QShowEvent* event)
         frame.moveCenter(owner->frameGeometry().center());
         move(frame.topLeft());
     } else {
-        centreOnScreen(*this);
+        platform::qt::centreOnScreen(*this);
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "platform/Prompts.h"
+#include "platform/qt/Dialogs.h"
 #include "platform/qt/DirectoryListBox.h"
 #include "platform/qt/FileListBox.h"
 #include "platform/qt/QtText.h"
@@ -159,5 +160,5 @@ void TInsertDialog::showFiles(bool inside)
 void TInsertDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    centreOnScreen(*this);
+    platform::qt::centreOnScreen(*this);
 }

@@ -1,6 +1,7 @@
 #include "Load.h"
 
 #include "Path.h"
+#include "platform/qt/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,7 +23,7 @@ TLoadForm::TLoadForm() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindow
 
 void TLoadForm::showAndPaint()
 {
-    centreOnScreen(*this);
+    platform::qt::centreOnScreen(*this);
     show();
     raise();
     // The window system maps a new window a little later; wait for that (not

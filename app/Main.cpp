@@ -17,20 +17,19 @@
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/qt/Dialogs.h"
 #include "platform/qt/QtText.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -45,8 +44,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     setFont(QFont("MS Sans Serif", 8));
     resize(640, 480);
     setMinimumSize(360, 220);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::qt::centreOnScreen(*this);
 
     createMenu();
     createToolBar();

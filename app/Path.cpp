@@ -6,16 +6,15 @@
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/qt/Dialogs.h"
 #include "platform/qt/DirectoryListBox.h"
 #include "platform/qt/QtText.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 using platform::qt::fromNativePath;
 using platform::qt::toNativePath;
@@ -43,16 +42,6 @@ void plainNotice(const std::string& text)
 
 } // namespace
 
-bool isEscape(const QKeyEvent* event)
-{
-    return event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
-}
-
-void centreOnScreen(QWidget& window)
-{
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (screen) window.move(screen->availableGeometry().center() - window.rect().center());
-}
 
 TPathForm::TPathForm(TMainForm& owner)
     : QDialog(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_owner(owner)
@@ -168,12 +157,12 @@ void TPathForm::BitBtnMapClick()
 
 void TPathForm::keyPressEvent(QKeyEvent* event)
 {
-    if (isEscape(event)) return event->accept();
+    if (platform::qt::isEscape(event)) return event->accept();
     QDialog::keyPressEvent(event);
 }
 
 void TPathForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    centreOnScreen(*this);
+    platform::qt::centreOnScreen(*this);
 }

@@ -42,6 +42,3 @@ private:
     TMainForm& m_owner;
 };
 
-// The dialogs that have no Cancel: Escape must not close them.
-bool isEscape(const QKeyEvent* event);
-void centreOnScreen(QWidget& window);

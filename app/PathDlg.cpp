@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
+#include "platform/qt/Dialogs.h"
 #include "platform/qt/DirectoryListBox.h"
 #include "platform/qt/DriveComboBox.h"
 #include "platform/qt/QtText.h"
@@ -109,12 +110,12 @@ void TPathDialog::BtnOKClick()
 
 void TPathDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (isEscape(event)) return event->accept();
+    if (platform::qt::isEscape(event)) return event->accept();
     QDialog::keyPressEvent(event);
 }
 
 void TPathDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    centreOnScreen(*this);
+    platform::qt::centreOnScreen(*this);
 }

@@ -1,14 +1,13 @@
 #include "PasswordDlg.h"
 
+#include "platform/qt/Dialogs.h"
 #include "platform/qt/QtText.h"
 #include "zipmaster/ZipMsg.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QValidator>
 
@@ -92,8 +91,7 @@ TPasswordForm::TPasswordForm(QWidget* owner, zipmaster::TPasswordButtons buttons
     }
     BtnOk->setDefault(true); // Enter
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::qt::centreOnScreen(*this);
 }
 
 void TPasswordForm::reject() { done(TPasswordDlg::mrCancel); }

@@ -1,12 +1,11 @@
 #include "Progress.h"
 
 #include "PackProgress.h"
+#include "platform/qt/Dialogs.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QStatusBar>
 
 namespace {
@@ -76,6 +75,5 @@ void TProgressForm::setBar(QProgressBar* bar, int32_t position)
 void TProgressForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (s) move(s->availableGeometry().center() - rect().center());
+    platform::qt::centreOnScreen(*this);
 }

@@ -5,12 +5,12 @@
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/qt/Dialogs.h"
 #include "platform/qt/QtText.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 using platform::qt::fromNativePath;
@@ -283,8 +282,7 @@ void TSFXForm::BtnOKClick()
 void TSFXForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (s) move(s->availableGeometry().center() - rect().center());
+    platform::qt::centreOnScreen(*this);
 }
 
 void TSFXForm::BtnCancelClick()
