@@ -8,12 +8,12 @@
 
 #include "maps/MapIntake.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 #include "zipmaster/ZipMstr.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <iostream>
 
 namespace cli {
@@ -41,16 +41,6 @@ const char* const PackUsage =
     "Exit code: 0 every file packed, 2 some files missing (the archive, or the\n"
     "program, holds the rest) or a message on stderr (a warning of --deep too),\n"
     "1 failure.\n";
-
-// Whether name ends in ".zip", in any letter case: the only archives the
-// conversion takes.
-bool endsInZip(const std::string& name)
-{
-    if (name.size() < 4) return false;
-    std::string extension = name.substr(name.size() - 4);
-    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".zip";
-}
 
 // A file picked under the install folder as the insert dialog enters it:
 // "/" and its path below the install folder, with forward slashes.
@@ -108,7 +98,8 @@ int runPack(const std::vector<std::string>& args)
                   << PackUsage;
         return 1;
     }
-    if (sfx && !endsInZip(output)) {
+    // The conversion takes only archives whose name ends in ".zip".
+    if (sfx && !platform::endsWithIgnoringCase(output, ".zip")) {
         std::cerr << "trovelin-cli pack: --sfx makes NAME.exe from -o NAME.zip; " << output
                   << " does not end in .zip\n";
         return 1;

@@ -14,13 +14,9 @@ namespace maps {
 namespace {
 
 using platform::asciiLower;
+using platform::endsWithIgnoringCase;
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
-bool endsWithIgnoringCase(std::string_view s, std::string_view suffix)
-{
-    return s.size() >= suffix.size() && asciiLower(s.substr(s.size() - suffix.size())) == suffix;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 

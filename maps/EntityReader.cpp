@@ -127,9 +127,7 @@ bool readEntities(const std::string& path, std::vector<Entity>& entities, std::s
         return false;
     }
     std::string_view text;
-    const size_t dot = path.rfind('.');
-    const std::string extension = dot == std::string::npos ? std::string() : platform::asciiLower(path.substr(dot));
-    const bool bsp = extension == ".bsp";
+    const bool bsp = platform::endsWithIgnoringCase(path, ".bsp");
     if (bsp) {
         if (!readBspEntities(file, text, error)) return false;
     } else {

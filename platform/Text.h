@@ -23,4 +23,10 @@ inline std::string asciiUpper(std::string_view s)
     return out;
 }
 
+// Whether s ends in suffix, ASCII letters of any case alike (".BSP", ".Zip").
+inline bool endsWithIgnoringCase(std::string_view s, std::string_view suffix)
+{
+    return s.size() >= suffix.size() && asciiLower(s.substr(s.size() - suffix.size())) == asciiLower(suffix);
+}
+
 } // namespace platform
