@@ -2,6 +2,7 @@
  * what the formats store in 32 bits is uint32_t here, so sums of them wrap
  * the same way on every system this is compiled for. */
 #include "sfxarchive.h"
+#include "sfxheader.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -46,11 +47,11 @@ int SfxReadHeader(const SfxSource* source, unsigned long long at, SfxHeader* hea
     unsigned char* h = header->bytes;
     unsigned H, pos;
     header->fields = 0;
-    if (!SfxReadAt(source, at, h, 8) || memcmp(h, "MPV", 3) != 0) return 0;
+    if (!SfxReadAt(source, at, h, SFX_HEADER_FIXED) || memcmp(h, SFX_HEADER_SIGNATURE, 3) != 0) return 0;
     H = SfxLe16(h + 6);
     if (H < 12 || H > sizeof header->bytes || !SfxReadAt(source, at, h, H)) return 0;
     header->flags = h[3];
-    pos = 8;
+    pos = SFX_HEADER_FIXED;
     for (; header->fields < 4; ++header->fields) {
         unsigned len;
         if (pos >= H) return 0;

@@ -21,6 +21,7 @@
 #include <shlobj.h>
 
 #include "sfxarchive.h"
+#include "sfxheader.h"
 #include "sfxpaths.h"
 
 #include <stdarg.h>
@@ -28,15 +29,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <wchar.h>
-
-#define FLAG_ASK_CMDLINE 0x01
-#define FLAG_ASK_FILES 0x02
-#define FLAG_HIDE_OVERWRITE 0x04
-#define FLAG_OVR_ALWAYS 0x08
-#define FLAG_OVR_NEVER 0x10
-#define FLAG_NO_CHECK_SIZE 0x20
-#define FLAG_AUTORUN 0x40
-#define FLAG_NO_SUCCESS_MSG 0x80
 
 enum { OVR_CONFIRM, OVR_ALWAYS, OVR_NEVER };
 
@@ -271,7 +263,7 @@ static int ExtractAll(void)
         Report(MB_ICONERROR, L"Cannot create the folder %ls", G.folder);
         return EXIT_WRITE;
     }
-    if (!(G.flags & FLAG_NO_CHECK_SIZE)) {
+    if (!(G.flags & SFX_FLAG_NO_CHECK_SIZE)) {
         ULARGE_INTEGER freeBytes;
         if (GetDiskFreeSpaceExW(G.folder, &freeBytes, NULL, NULL) && freeBytes.QuadPart < G.total) {
             Report(MB_ICONERROR, L"Not enough free space in %ls: %I64u bytes needed.", G.folder, G.total);
@@ -653,7 +645,7 @@ static int ChooseFolder(void)
     g_folderEdit =
         Control(G.window, L"EDIT", G.folder, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 12, 30, 340, 22, ID_FOLDER);
     Control(G.window, L"BUTTON", L"...", BS_PUSHBUTTON | WS_TABSTOP, 360, 30, 50, 22, ID_BROWSE);
-    if (!(G.flags & FLAG_HIDE_OVERWRITE)) {
+    if (!(G.flags & SFX_FLAG_HIDE_OVERWRITE)) {
         Control(G.window, L"BUTTON", L"Ask before overwriting", BS_AUTORADIOBUTTON | WS_GROUP, 12, y, 400, 18,
                 ID_OVR_CONFIRM);
         Control(G.window, L"BUTTON", L"Overwrite existing files", BS_AUTORADIOBUTTON, 12, y + 18, 400, 18,
@@ -670,17 +662,17 @@ static int ChooseFolder(void)
     ShowWindow(G.window, SW_SHOW);
     SetFocus(buttons[0]);
     for (;;) {
-        ok = (G.flags & FLAG_AUTORUN) || WaitForAnswer(G.window);
+        ok = (G.flags & SFX_FLAG_AUTORUN) || WaitForAnswer(G.window);
         GetWindowTextW(g_folderEdit, G.folder, MAX_PATH);
         /* A folder without the game gets one question; No goes back to the window. */
         if (!ok || !G.forGame || HoldsGame(NULL, G.folder)) break;
-        if (G.flags & FLAG_AUTORUN) {
+        if (G.flags & SFX_FLAG_AUTORUN) {
             Log(L"%ls", k_notGame);
             break;
         }
         if (MessageBoxW(G.window, k_notGame, G.caption, MB_YESNO | MB_ICONQUESTION) == IDYES) break;
     }
-    if (!(G.flags & FLAG_HIDE_OVERWRITE)) {
+    if (!(G.flags & SFX_FLAG_HIDE_OVERWRITE)) {
         if (IsDlgButtonChecked(G.window, ID_OVR_ALWAYS)) G.overwrite = OVR_ALWAYS;
         else if (IsDlgButtonChecked(G.window, ID_OVR_NEVER)) G.overwrite = OVR_NEVER;
         else G.overwrite = OVR_CONFIRM;
@@ -831,8 +823,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
         return EXIT_BAD_ARCHIVE;
     }
     G.overwrite = overwriteSwitch >= 0                    ? overwriteSwitch
-                  : (G.flags & FLAG_OVR_ALWAYS)          ? OVR_ALWAYS
-                  : (G.flags & FLAG_OVR_NEVER)           ? OVR_NEVER
+                  : (G.flags & SFX_FLAG_OVR_ALWAYS)          ? OVR_ALWAYS
+                  : (G.flags & SFX_FLAG_OVR_NEVER)           ? OVR_NEVER
                                                           : OVR_CONFIRM;
     G.forGame = !G.defaultDir[0];
     if (!G.folder[0]) DefaultFolder();
@@ -847,7 +839,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
             int answer = MessageBoxW(NULL, text, G.caption, buttons | MB_ICONINFORMATION);
             if (answer == IDCANCEL || answer == IDNO) return EXIT_CANCELLED;
         }
-        if ((G.flags & FLAG_ASK_FILES) && !ChooseFiles()) return EXIT_CANCELLED;
+        if ((G.flags & SFX_FLAG_ASK_FILES) && !ChooseFiles()) return EXIT_CANCELLED;
         if (!ChooseFolder()) return EXIT_CANCELLED;
     } else if (G.forGame && !HoldsGame(NULL, G.folder)) {
         Log(L"%ls", k_notGame); /* nobody to ask: extracted all the same */
@@ -856,7 +848,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
     result = ExtractAll();
     if (result == EXIT_OK && G.command[0] && G.runCommand) {
         int run = 1;
-        if ((G.flags & FLAG_ASK_CMDLINE) && !G.silent) {
+        if ((G.flags & SFX_FLAG_ASK_CMDLINE) && !G.silent) {
             wchar_t text[400];
             _snwprintf(text, 400, L"Run %ls now?", G.command);
             text[399] = 0;
@@ -864,7 +856,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
         }
         if (run) result = RunCommand();
     }
-    if (result == EXIT_OK && !(G.flags & FLAG_NO_SUCCESS_MSG)) {
+    if (result == EXIT_OK && !(G.flags & SFX_FLAG_NO_SUCCESS_MSG)) {
         unsigned chosen = 0, i;
         for (i = 0; i < G.count; ++i) chosen += G.entries[i].chosen;
         Report(MB_ICONINFORMATION, L"%u file(s) extracted to %ls", chosen, G.folder);

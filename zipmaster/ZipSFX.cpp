@@ -18,6 +18,7 @@
 #include "platform/Paths.h"
 #include "platform/TempFiles.h"
 #include "platform/Trash.h"
+#include "sfx/sfxheader.h"
 
 #include <cerrno>
 #include <algorithm>
@@ -617,22 +618,22 @@ int TZipMaster::BuildSFX()
 
     WaitCursor cursor(*this);
 
-    std::memcpy(header.data(), "MPV", 3);
+    std::memcpy(header.data(), SFX_HEADER_SIGNATURE, 3);
     uint8_t flags = 0;
-    if (FSFXOptions.Contains(SFXAskCmdLine)) flags |= 0x01;
-    if (FSFXOptions.Contains(SFXAskFiles)) flags |= 0x02;
-    if (FSFXOptions.Contains(SFXHideOverWriteBox)) flags |= 0x04;
-    if (FSFXOverWriteMode == OvrAlways) flags |= 0x08;
-    if (FSFXOverWriteMode == OvrNever) flags |= 0x10;
-    if (!FSFXOptions.Contains(SFXCheckSize)) flags |= 0x20;
-    if (FSFXOptions.Contains(SFXAutoRun)) flags |= 0x40;
-    if (FSFXOptions.Contains(SFXNoSuccessMsg)) flags |= 0x80;
+    if (FSFXOptions.Contains(SFXAskCmdLine)) flags |= SFX_FLAG_ASK_CMDLINE;
+    if (FSFXOptions.Contains(SFXAskFiles)) flags |= SFX_FLAG_ASK_FILES;
+    if (FSFXOptions.Contains(SFXHideOverWriteBox)) flags |= SFX_FLAG_HIDE_OVERWRITE;
+    if (FSFXOverWriteMode == OvrAlways) flags |= SFX_FLAG_OVR_ALWAYS;
+    if (FSFXOverWriteMode == OvrNever) flags |= SFX_FLAG_OVR_NEVER;
+    if (!FSFXOptions.Contains(SFXCheckSize)) flags |= SFX_FLAG_NO_CHECK_SIZE;
+    if (FSFXOptions.Contains(SFXAutoRun)) flags |= SFX_FLAG_AUTORUN;
+    if (FSFXOptions.Contains(SFXNoSuccessMsg)) flags |= SFX_FLAG_NO_SUCCESS_MSG;
     header[3] = flags;
     header[4] = 0;
     header[5] = 1;
     header[6] = uint8_t(H);
     header[7] = uint8_t(H >> 8);
-    size_t at = 8;
+    size_t at = SFX_HEADER_FIXED;
     for (const std::string& s : strings) {
         header[at++] = uint8_t(s.size());
         std::memcpy(header.data() + at, s.data(), s.size());
