@@ -507,13 +507,13 @@ int32_t execute(ZipParams* p)
         if (!e.SpecText) continue;
         options.recurse = e.SpecRecurse != 0;
         std::vector<FoundFile> files;
-        std::string problem;
-        int32_t error = 0;
+        zipdll::Problem problem;
         if (!zipdll::findFiles(e.SpecRootDir ? e.SpecRootDir : "", e.SpecText, options, files, problem)) {
-            error = problem.rfind("Not found", 0) == 0 ? ErrNotFound
-                    : problem.rfind("Cannot read", 0) == 0 ? ErrUnreadable
-                                                           : ErrRefused;
-            if (!reporter.message(error, problem)) return 0;
+            using Kind = zipdll::Problem::Kind;
+            const int32_t error = problem.kind == Kind::NotFound     ? ErrNotFound
+                                  : problem.kind == Kind::Unreadable ? ErrUnreadable
+                                                                     : ErrRefused;
+            if (!reporter.message(error, problem.text)) return 0;
             continue;
         }
         for (FoundFile& f : files) {

@@ -131,7 +131,7 @@ std::vector<std::string> splitSuffixes(const char* text)
 }
 
 bool normaliseSpec(const std::string& root, const std::string& fileSpec, std::vector<std::string>& parts,
-                   std::string& problem)
+                   Problem& problem)
 {
     std::string s = fileSpec;
     std::replace(s.begin(), s.end(), '\\', '/');
@@ -141,7 +141,7 @@ bool normaliseSpec(const std::string& root, const std::string& fileSpec, std::ve
     // root, any leading slash is.
     const bool absolute = driveLetter || s.rfind("//", 0) == 0 || (root.empty() && !s.empty() && s[0] == '/');
     if (absolute) {
-        problem = "Absolute path refused: " + fileSpec;
+        problem = {Problem::Kind::Refused, "Absolute path refused: " + fileSpec};
         return false;
     }
     parts.clear();
@@ -154,7 +154,7 @@ bool normaliseSpec(const std::string& root, const std::string& fileSpec, std::ve
         if (part.empty() || part == ".") continue;
         if (part == "..") {
             if (parts.empty()) {
-                problem = "Outside the root directory, refused: " + fileSpec;
+                problem = {Problem::Kind::Refused, "Outside the root directory, refused: " + fileSpec};
                 return false;
             }
             parts.pop_back();
@@ -163,14 +163,14 @@ bool normaliseSpec(const std::string& root, const std::string& fileSpec, std::ve
         parts.push_back(part);
     }
     if (parts.empty()) {
-        problem = "Not found: " + fileSpec;
+        problem = {Problem::Kind::NotFound, "Not found: " + fileSpec};
         return false;
     }
     return true;
 }
 
 bool findFiles(const std::string& root, const std::string& fileSpec, const FindOptions& options,
-               std::vector<FoundFile>& out, std::string& problem)
+               std::vector<FoundFile>& out, Problem& problem)
 {
     std::vector<std::string> parts;
     if (!normaliseSpec(root, fileSpec, parts, problem)) return false;
@@ -183,7 +183,7 @@ bool findFiles(const std::string& root, const std::string& fileSpec, const FindO
     for (size_t k = 0; k + 1 < parts.size(); ++k) {
         const std::string real = findEntry(dir, parts[k]);
         if (real.empty()) {
-            problem = "Not found: " + fileSpec;
+            problem = {Problem::Kind::NotFound, "Not found: " + fileSpec};
             return false;
         }
         dir = join(dir, real);
@@ -196,21 +196,21 @@ bool findFiles(const std::string& root, const std::string& fileSpec, const FindO
     } else {
         const std::string real = findEntry(dir, last);
         if (real.empty()) {
-            problem = "Not found: " + fileSpec;
+            problem = {Problem::Kind::NotFound, "Not found: " + fileSpec};
             return false;
         }
         const std::string path = join(dir, real);
         const std::string entry = entryDir.empty() ? last : entryDir + "/" + last;
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) {
-            problem = "Not found: " + fileSpec;
+            problem = {Problem::Kind::NotFound, "Not found: " + fileSpec};
             return false;
         }
         if (S_ISDIR(st.st_mode)) {
             collect(fileSpec, path, entry, {}, options, out, 0);
         } else {
             if (!isReadableFile(path)) {
-                problem = "Cannot read: " + fileSpec;
+                problem = {Problem::Kind::Unreadable, "Cannot read: " + fileSpec};
                 return false;
             }
             addFile(fileSpec, path, entry, options, out);
@@ -218,7 +218,7 @@ bool findFiles(const std::string& root, const std::string& fileSpec, const FindO
         }
     }
     if (out.size() == before && hasWildcard(last)) {
-        problem = "Not found: " + fileSpec;
+        problem = {Problem::Kind::NotFound, "Not found: " + fileSpec};
         return false;
     }
     return true;

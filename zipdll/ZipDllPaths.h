@@ -26,15 +26,22 @@ struct FindOptions {
     std::vector<std::string> exclusions; // wildcard patterns on entry names
 };
 
-// Normalises fileSpec lexically against root. False with a message when the
-// line leaves the root, is absolute, or names nothing.
-bool normaliseSpec(const std::string& root, const std::string& fileSpec, std::vector<std::string>& parts,
-                   std::string& problem);
+// Why a line names nothing that can be packed, and the message that says so.
+struct Problem {
+    enum class Kind { NotFound, Unreadable, Refused };
+    Kind kind = Kind::NotFound;
+    std::string text;
+};
 
-// Finds the files one line names. False with a message ("Not found: ...",
+// Normalises fileSpec lexically against root. False with the problem when
+// the line leaves the root, is absolute, or names nothing.
+bool normaliseSpec(const std::string& root, const std::string& fileSpec, std::vector<std::string>& parts,
+                   Problem& problem);
+
+// Finds the files one line names. False with the problem ("Not found: ...",
 // "Cannot read: ...", or a refusal) when it names nothing that can be packed.
 bool findFiles(const std::string& root, const std::string& fileSpec, const FindOptions& options,
-               std::vector<FoundFile>& out, std::string& problem);
+               std::vector<FoundFile>& out, Problem& problem);
 
 // ".gif:.png" to {".gif", ".png"}; null gives none.
 std::vector<std::string> splitSuffixes(const char* text);

@@ -29,7 +29,7 @@ TEST(ZipDllPaths, NormalisesLexicallyAndRefusesWhatLeavesTheRoot)
     };
     for (const NormaliseCase& c : cases) {
         std::vector<std::string> parts;
-        std::string problem;
+        zipdll::Problem problem;
         const bool ok = zipdll::normaliseSpec(c.root, c.fileSpec, parts, problem);
         EXPECT_EQ(ok, c.ok) << c.fileSpec;
         if (ok) {
@@ -37,7 +37,7 @@ TEST(ZipDllPaths, NormalisesLexicallyAndRefusesWhatLeavesTheRoot)
             for (const auto& p : parts) joined += (joined.empty() ? "" : "/") + p;
             EXPECT_EQ(joined, c.joined) << c.fileSpec;
         } else {
-            EXPECT_EQ(problem, std::string(c.joined) + c.fileSpec);
+            EXPECT_EQ(problem.text, std::string(c.joined) + c.fileSpec);
         }
     }
 }
@@ -73,14 +73,14 @@ TEST(ZipDllPaths, FindsFilesWithTheLetterCaseFallbackWildcardsAndRecursion)
         o.recurse = c.recurse;
         o.junkDirNames = c.junk;
         std::vector<zipdll::FoundFile> found;
-        std::string problem;
+        zipdll::Problem problem;
         const bool ok = zipdll::findFiles(root, c.fileSpec, o, found, problem);
         std::vector<std::string> names;
         for (const auto& f : found) names.push_back(f.entryName);
-        EXPECT_EQ(ok, !c.entries.empty()) << c.fileSpec << ": " << problem;
+        EXPECT_EQ(ok, !c.entries.empty()) << c.fileSpec << ": " << problem.text;
         EXPECT_EQ(names, c.entries) << c.fileSpec;
         if (!ok) {
-            EXPECT_EQ(problem, std::string("Not found: ") + c.fileSpec);
+            EXPECT_EQ(problem.text, std::string("Not found: ") + c.fileSpec);
         }
     }
 }

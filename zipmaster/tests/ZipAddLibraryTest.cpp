@@ -295,16 +295,18 @@ TEST_F(LibraryTest, AnExistingArchiveIsUpdated)
 TEST_F(LibraryTest, MissingAndRefusedFilesAreNamedAndTheRestIsPacked)
 {
     testkit::writeFile(dir.path() + "/secret.txt", "outside the root");
+    // The error values of the library's messages: 2 not found, 22 refused.
     struct Case {
         std::string line;
+        int32_t error;
         std::string message;
     };
     const Case cases[] = {
-        {"/main/textures/none.tga", "Not found: /main/textures/none.tga"},
-        {"/main/nothere/x.tga", "Not found: /main/nothere/x.tga"},
-        {"/main/../../secret.txt", "Outside the root directory, refused: /main/../../secret.txt"},
-        {"/../secret.txt", "Outside the root directory, refused: /../secret.txt"},
-        {"C:\\secret.txt", "Absolute path refused: C:\\secret.txt"},
+        {"/main/textures/none.tga", 2, "Not found: /main/textures/none.tga"},
+        {"/main/nothere/x.tga", 2, "Not found: /main/nothere/x.tga"},
+        {"/main/../../secret.txt", 22, "Outside the root directory, refused: /main/../../secret.txt"},
+        {"/../secret.txt", 22, "Outside the root directory, refused: /../secret.txt"},
+        {"C:\\secret.txt", 22, "Absolute path refused: C:\\secret.txt"},
     };
     std::vector<std::string> lines = {"/main/maps/a.bsp"};
     for (const Case& c : cases) lines.push_back(c.line);
@@ -313,7 +315,7 @@ TEST_F(LibraryTest, MissingAndRefusedFilesAreNamedAndTheRestIsPacked)
     EXPECT_EQ(zm.ExecResult(), 2);
     ASSERT_EQ(libraryMessages.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_NE(libraryMessages[i].first, 0) << cases[i].line;
+        EXPECT_EQ(libraryMessages[i].first, cases[i].error) << cases[i].line;
         EXPECT_EQ(libraryMessages[i].second, cases[i].message);
     }
     EXPECT_NE(zm.LastDllError(), 0);
