@@ -1,7 +1,13 @@
+# The boundaries between the parts, checked when the build is configured.
+#
 # The core (platform services, map analysis, archive component) must build and
 # run without Qt, so that the command-line tool and the tests use it directly.
 # trovelin_forbid_qt(<target>...) fails the configuration when any of the
 # targets reaches a Qt library, directly or through another target.
+#
+# trovelin_forbid_links(<target>... NOT <library>... WHY <reason>) fails it when
+# any of the targets reaches one of the libraries, directly or through another
+# target: the layers below never link the ones above.
 
 function(_trovelin_collect_links target out)
   get_target_property(libs ${target} LINK_LIBRARIES)
@@ -43,6 +49,18 @@ function(trovelin_forbid_qt)
         if(qt_includes)
           message(FATAL_ERROR "${path} belongs to the Qt-free core but includes Qt: ${qt_includes}")
         endif()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+function(trovelin_forbid_links)
+  cmake_parse_arguments(ARG "" "WHY" "NOT" ${ARGN})
+  foreach(target IN LISTS ARG_UNPARSED_ARGUMENTS)
+    _trovelin_collect_links(${target} links)
+    foreach(lib IN LISTS ARG_NOT)
+      if(lib IN_LIST links)
+        message(FATAL_ERROR "${target} links ${lib}: ${ARG_WHY}")
       endif()
     endforeach()
   endforeach()
