@@ -13,7 +13,7 @@
 #include "maps/MapReader.h"
 #include "maps/StockListBuilder.h"
 #include "maps/StockLists.h"
-#include "packaging/SfxSettings.h"
+#include "packaging/PackRun.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -470,34 +470,21 @@ void TMainForm::extractTo()
     m_extracting = true;
     m_progress = new TProgressForm(this);
     StatusBar->showMessage("Packing...");
-    ZipMaster->SetZipFileName(archive);
-    ZipMaster->SetRootDir(install);
-    // The custom list itself, not Custom's display text, so that names keep
-    // their bytes.
-    const maps::MapIntake& lists = intake();
-    ZipMaster->FSpecArgs().assign(lists.custom.begin(), lists.custom.end());
     m_progress->show();
 
-    m_unpacked.clear();
-    m_packing = true;
-    ZipMaster->Add();
-    m_packing = false;
-    if (!m_unpacked.empty()) {
+    const packaging::PackOutcome outcome = packaging::packCustomList(*ZipMaster, intake(), archive, install);
+    if (!outcome.problems.empty()) {
         // Otherwise "Done." would pass a broken package off as complete.
         // Each with what listed it, so the user knows which map to fix.
         std::string text = "These files could not be packed:";
-        for (const std::string& line : m_unpacked) {
-            text += "\n" + line;
-            const std::string entry = maps::entryOfMessage(line);
-            if (!entry.empty() && lists.custom.contains(entry)) text += " (" + lists.whyListed(entry) + ")";
-        }
+        for (const packaging::PackProblem& p : outcome.problems)
+            text += "\n" + p.text + (p.entry.empty() ? "" : " (" + p.why + ")");
         platform::showWarning(text);
     }
 
     if (MMFileConvertSFX->isChecked()) {
-        packaging::assignSfxValues(*ZipMaster, ini, m_appDir);
         m_conversionMessages = 0;
-        const int result = ZipMaster->BuildSFX();
+        const int result = packaging::convertToProgram(*ZipMaster, ini, m_appDir);
         // Failures after the preconditions say nothing themselves.
         // With the system's reason when it gave one ("No space left on device").
         if (result != 0 && m_conversionMessages == 0) {
@@ -514,7 +501,6 @@ void TMainForm::extractTo()
 
 void TMainForm::endRun()
 {
-    m_packing = false;
     m_extracting = false;
     if (m_progress) {
         m_progress->close();
@@ -576,11 +562,10 @@ void TMainForm::ZipMasterProgress(zipmaster::TZipMaster*, zipmaster::ProgressTyp
     }
 }
 
-void TMainForm::ZipMasterMessage(zipmaster::TZipMaster*, int32_t ErrCode, const std::string& Message)
+void TMainForm::ZipMasterMessage(zipmaster::TZipMaster*, int32_t, const std::string&)
 {
-    // The component shows its own messages; the library's go nowhere else,
-    // so the ones about files are kept for the warning after packing.
-    if (m_packing && ErrCode != 0) m_unpacked.push_back(Message);
+    // The component shows its own messages; the conversion's failure is only
+    // reported when it said nothing itself.
     ++m_conversionMessages;
 }
 

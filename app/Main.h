@@ -139,11 +139,8 @@ private:
     std::string m_appDir;
     std::unique_ptr<maps::MapIntake> m_intake;
     QPointer<TProgressForm> m_progress;
-    // What the library reported about files it could not find or read while
-    // packing, and the messages given while converting.
     bool m_extracting = false;
-    bool m_packing = false;
-    std::vector<std::string> m_unpacked;
+    // The messages given while converting.
     int m_conversionMessages = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "SfxCommand.h"
 
 #include "maps/MapIntake.h"
+#include "packaging/PackRun.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "zipmaster/ZipMstr.h"
@@ -132,15 +133,9 @@ int runPack(const std::vector<std::string>& args)
 
     zipmaster::TZipMaster zm;
     zm.SetUnattended(true);
-    zm.SetAddCompLevel(9);
-    zm.SetAddOptions({zipmaster::AddDirNames});
-    std::vector<std::string> missing;
-    std::string failure;
     const bool showProgress = ::isatty(2);
     int64_t total = 0, done = 0;
-    zm.OnMessage = [&](zipmaster::TZipMaster*, int32_t errCode, const std::string& text) {
-        if (errCode != 0) missing.push_back(text);
-        else failure = text;
+    zm.OnMessage = [&](zipmaster::TZipMaster*, int32_t, const std::string& text) {
         if (showProgress) std::cerr << "\r\033[K";
         std::cerr << text << "\n";
     };
@@ -154,28 +149,20 @@ int runPack(const std::vector<std::string>& args)
         }
         if (type == zipmaster::ProgressBatchEnd) std::cerr << "\r\033[K" << std::flush;
     };
-    zm.SetZipFileName(output);
-    zm.SetRootDir(install);
-    std::vector<std::string> lines(intake.custom.begin(), intake.custom.end());
-    const size_t listed = lines.size();
-    zm.FSpecArgs() = lines;
-    zm.Add();
+    const packaging::PackOutcome outcome = packaging::packCustomList(zm, intake, output, install);
 
     struct stat st {};
     const bool exists = ::stat(output.c_str(), &st) == 0;
-    const int32_t packed = zm.ExecResult();
+    const int32_t packed = outcome.packed;
     // A message about the archive itself (a full disk) names no missing file.
-    std::vector<std::string> missingEntries;
-    for (const std::string& message : missing) {
-        const std::string entry = maps::entryOfMessage(message);
-        if (!entry.empty() && intake.custom.contains(entry)) missingEntries.push_back(entry);
-    }
-    std::cout << "packed " << (packed > 0 ? packed : 0) << " of " << listed << " files, " << missingEntries.size()
+    size_t missing = 0;
+    for (const packaging::PackProblem& p : outcome.problems) missing += !p.entry.empty();
+    std::cout << "packed " << (packed > 0 ? packed : 0) << " of " << intake.custom.size() << " files, " << missing
               << " missing, archive " << (exists ? int64_t(st.st_size) : 0) << " bytes\n";
-    for (const std::string& entry : missingEntries)
-        std::cout << "missing: " << entry << '\t' << intake.whyListed(entry) << '\n';
+    for (const packaging::PackProblem& p : outcome.problems)
+        if (!p.entry.empty()) std::cout << "missing: " << p.entry << '\t' << p.why << '\n';
     if (packed <= 0) return 1;
-    const int code = missing.empty() && !console.problemReported() ? 0 : 2;
+    const int code = outcome.problems.empty() && !console.problemReported() ? 0 : 2;
     if (sfx && convertWithSettings(zm, appDir, std::cout, std::cerr) != 0) return 1;
     return code;
 }

@@ -1,6 +1,6 @@
 #include "SfxCommand.h"
 
-#include "packaging/SfxSettings.h"
+#include "packaging/PackRun.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 
@@ -47,13 +47,13 @@ int runSfx(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 int convertWithSettings(zipmaster::TZipMaster& zm, const std::string& appDir, std::ostream& out, std::ostream& err)
 {
+    int result = 0;
     try {
-        packaging::assignSfxValues(zm, platform::IniFile(platform::besideProgram(appDir, "trovelin.ini")), appDir);
+        result = packaging::convertToProgram(zm, platform::IniFile(platform::besideProgram(appDir, "trovelin.ini")), appDir);
     } catch (const std::exception& e) {
         err << "trovelin-cli sfx: " << e.what() << "\n";
         return 1;
     }
-    const int result = zm.BuildSFX();
     if (result != 0) {
         err << "trovelin-cli sfx: BuildSFX failed with code " << result;
         if (!zm.SFXFailureReason().empty()) err << ": " << zm.SFXFailureReason();

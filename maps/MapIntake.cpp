@@ -56,15 +56,6 @@ std::string describeSources(const std::vector<EntrySource>* sources)
     return text;
 }
 
-std::string entryOfMessage(std::string_view message)
-{
-    // The library's texts about a file are "<what>: LINE", and no <what>
-    // holds a colon of its own.
-    const size_t colon = message.find(": ");
-    if (colon == std::string_view::npos) return {};
-    return std::string(message.substr(colon + 2));
-}
-
 MapIntake::MapIntake()
 {
     readBsp = [this](const std::string& path) { readBspFile(path, found); };

@@ -64,10 +64,6 @@ private:
 // hand" when there are no sources.
 std::string describeSources(const std::vector<EntrySource>* sources);
 
-// The custom list line that a packing message names ("Not found: LINE",
-// "Cannot read: LINE", ...), or empty when it names none.
-std::string entryOfMessage(std::string_view message);
-
 class MapIntake {
 public:
     MapIntake();

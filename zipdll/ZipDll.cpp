@@ -92,7 +92,12 @@ public:
         if (m_p->CallbackProc(&rec) == -1) m_cancelled = true;
         return !m_cancelled;
     }
-    bool message(int32_t error, const std::string& text) { return report(zacMessage, error, 0, text); }
+    // A message about a line of the list gives its number (from 1) in Arg2,
+    // so the caller knows the line without reading it back from the text.
+    bool message(int32_t error, const std::string& text, int32_t line = 0)
+    {
+        return report(zacMessage, error, line, text);
+    }
 
     // Asks for a password for adding name; empty when none was given. After
     // "Cancel all" it asks no more.
@@ -380,7 +385,7 @@ zip_int64_t entrySource(void* userdata, void* data, zip_uint64_t len, zip_source
         }
         w.pipeline->wait(s->index);
         if (j.failed || j.data.size() < (j.store ? j.file.size : 0)) {
-            w.reporter.message(ErrUnreadable, "Cannot read: " + j.file.fileSpec);
+            w.reporter.message(ErrUnreadable, "Cannot read: " + j.file.fileSpec, j.file.line);
             zip_error_set(&s->error, ZIP_ER_READ, EIO);
             return -1;
         }
@@ -513,16 +518,17 @@ int32_t execute(ZipParams* p)
             const int32_t error = problem.kind == Kind::NotFound     ? ErrNotFound
                                   : problem.kind == Kind::Unreadable ? ErrUnreadable
                                                                      : ErrRefused;
-            if (!reporter.message(error, problem.text)) return 0;
+            if (!reporter.message(error, problem.text, i + 1)) return 0;
             continue;
         }
         for (FoundFile& f : files) {
+            f.line = i + 1;
             if (!names.insert(f.entryName).second) continue;
             if (f.size >= TooLargeSize) {
                 // Left out before any of it is read. A line that named more
                 // files than this one is answered with the entry's name.
                 const std::string& named = files.size() == 1 ? f.fileSpec : f.entryName;
-                if (!reporter.message(ErrTooLarge, "Too large to pack (4 GB or more): " + named)) return 0;
+                if (!reporter.message(ErrTooLarge, "Too large to pack (4 GB or more): " + named, f.line)) return 0;
                 continue;
             }
             f.password = e.SpecPassword ? e.SpecPassword : "";
@@ -585,7 +591,7 @@ int32_t execute(ZipParams* p)
                 }
             }
             if (asked.empty()) {
-                reporter.message(ErrRefused, "No password, not packed: " + j.file.fileSpec);
+                reporter.message(ErrRefused, "No password, not packed: " + j.file.fileSpec, j.file.line);
                 jobs.erase(jobs.begin() + std::ptrdiff_t(i));
                 continue;
             }
@@ -674,7 +680,7 @@ int32_t execute(ZipParams* p)
     if (p->MoveFiles)
         for (const Job& j : jobs)
             if (::unlink(j.file.path.c_str()) != 0)
-                reporter.message(ErrUnreadable, "Could not remove after packing: " + j.file.fileSpec);
+                reporter.message(ErrUnreadable, "Could not remove after packing: " + j.file.fileSpec, j.file.line);
     reporter.report(zacEndOfBatch, 0, 0);
     return clamp32(jobs.size());
 }

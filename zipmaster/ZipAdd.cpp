@@ -233,6 +233,7 @@ void TZipMaster::Add() { ExecAdd(0); }
 void TZipMaster::ExecAdd(int mode, int32_t arg1, int32_t arg2, TZipStream* source)
 {
     FExecResult = 0;
+    FAddMessages.clear();
     if (mode != 2 && FFSpecArgs.empty()) {
         ReportMessage(10301);
         return;

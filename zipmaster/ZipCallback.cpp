@@ -142,6 +142,8 @@ int32_t TZipMaster::HandleCallback(ZipCallbackRec& r)
         break;
     case zacMessage:
         FLastMessage = item;
+        FAddMessages.push_back({r.Arg1, item, r.Arg2 > 0 && size_t(r.Arg2) <= FFSpecArgs.size() ? FFSpecArgs[size_t(r.Arg2) - 1]
+                                                                                              : std::string()});
         if (r.Arg1 != 0) {
             FLastErrorCode = r.Arg1 & 255;
             FLastDllError = r.Arg1;

@@ -283,6 +283,14 @@ public:
     int32_t LastErrorCode() const { return FLastErrorCode; }
     int32_t LastDllError() const { return FLastDllError; }
     const std::string& LastMessage() const { return FLastMessage; }
+    // The library's messages of the last Add, in order, each with the line of
+    // FSpecArgs it is about (empty for one about the archive or the run).
+    struct AddMessage {
+        int32_t error;
+        std::string text; // as OnMessage got it
+        std::string line;
+    };
+    const std::vector<AddMessage>& AddMessages() const { return FAddMessages; }
     bool CancelRequested() const { return FCancelRequested; }
     // A progress window's Cancel: the library stops at its next report.
     void SetCancelRequested(bool v) { FCancelRequested = v; }
@@ -441,6 +449,7 @@ private:
     int32_t FLastErrorCode = 0;
     int32_t FLastDllError = 0;
     std::string FLastMessage;
+    std::vector<AddMessage> FAddMessages;
     bool FCancelRequested = false;
     bool FBusy = false;
     int32_t FExecResult = 0;

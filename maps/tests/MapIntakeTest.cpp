@@ -170,17 +170,3 @@ TEST_F(MapIntakeTest, EachEntryKeepsTheMapsAndKeysThatListedIt)
     EXPECT_EQ(intake.sources.find("/main/maps/one.bsp"), nullptr);
 }
 
-TEST(EntryOfMessage, TakesTheLineThatALibraryMessageNames)
-{
-    const struct {
-        const char* message;
-        const char* entry;
-    } cases[] = {
-        {"Not found: /main/sound/my/hum.wav", "/main/sound/my/hum.wav"},
-        {"Cannot read: /main/a b/c: d.tga", "/main/a b/c: d.tga"},
-        {"Outside the root directory, refused: /main/../x", "/main/../x"},
-        {"Absolute path refused: /main/x", "/main/x"},
-        {"Out of memory", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(maps::entryOfMessage(c.message), c.entry) << c.message;
-}

@@ -314,9 +314,14 @@ TEST_F(LibraryTest, MissingAndRefusedFilesAreNamedAndTheRestIsPacked)
     add(lines);
     EXPECT_EQ(zm.ExecResult(), 2);
     ASSERT_EQ(libraryMessages.size(), std::size(cases));
+    // Each message names its line by value too, not only in its text.
+    ASSERT_EQ(zm.AddMessages().size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(libraryMessages[i].first, cases[i].error) << cases[i].line;
         EXPECT_EQ(libraryMessages[i].second, cases[i].message);
+        EXPECT_EQ(zm.AddMessages()[i].line, cases[i].line);
+        EXPECT_EQ(zm.AddMessages()[i].error, cases[i].error);
+        EXPECT_EQ(zm.AddMessages()[i].text, cases[i].message);
     }
     EXPECT_NE(zm.LastDllError(), 0);
     const auto entries = checkArchive(archive);

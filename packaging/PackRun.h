@@ -1,0 +1,44 @@
+#pragma once
+// A packing run, as "Extract to ZIP..." and 'trovelin-cli pack' make it: the
+// custom list into an archive, then on request the archive into a
+// self-extracting program. The window and the command-line tool only present
+// what happened; neither packs on its own. Qt-free.
+#include "maps/MapIntake.h"
+#include "zipmaster/ZipMstr.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+class IniFile;
+}
+
+namespace packaging {
+
+// A message of the library's that says something was not done (a file not
+// found, not readable, refused; the archive not written).
+struct PackProblem {
+    std::string text;  // as the component's OnMessage got it
+    std::string entry; // the custom list's line it is about, or empty
+    std::string why;   // why that line is listed ("from maps/a.bsp, key "noise""), or empty
+};
+
+struct PackOutcome {
+    int32_t packed = 0; // files written; 0 when the archive was not written
+    std::vector<PackProblem> problems;
+};
+
+// Packs every line of the custom list, under installPath, into archive (a
+// new one, or the one there updated) with its folder names at level 9,
+// through zm; the callers' event handlers on zm see the run as it goes.
+PackOutcome packCustomList(zipmaster::TZipMaster& zm, const maps::MapIntake& lists, const std::string& archive,
+                           const std::string& installPath);
+
+// Turns the archive zm names into a program with the [SFX] settings of ini
+// (icons looked for in appDir); BuildSFX's result, 0 when the program was
+// made. Throws when the settings name an icon that cannot be loaded, before
+// anything is converted.
+int convertToProgram(zipmaster::TZipMaster& zm, const platform::IniFile& ini, const std::string& appDir);
+
+} // namespace packaging

@@ -1,0 +1,73 @@
+// The packing run on real files with the real compression library: what the
+// window and the command-line tool present comes from here.
+#include "PackRun.h"
+
+#include "platform/Error.h"
+#include "platform/IniFile.h"
+#include "testkit/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PackRun : public ::testing::Test {
+protected:
+    PackRun()
+    {
+        install = dir.file("kingpin");
+        testkit::writeFile(install + "/main/maps/one.bsp",
+                           testkit::makeBsp({{"my/wall"}, "\"classname\" \"worldspawn\"\n\"noise\" \"my/hum\"\n"}));
+        testkit::writeFile(install + "/main/textures/my/wall.tga", "a texture");
+        lists.installPath = install;
+        lists.addMap(install + "/main/maps/one.bsp", {});
+        zm.SetUnattended(true);
+        zm.SetDLLDirectory(REAL_ZIPDLL_DIR);
+    }
+
+    testkit::TempDir dir;
+    std::string install;
+    maps::MapIntake lists;
+    zipmaster::TZipMaster zm;
+};
+
+} // namespace
+
+TEST_F(PackRun, EachFileNotPackedComesWithWhyItIsListed)
+{
+    ASSERT_EQ(lists.custom.size(), 3u) << "the map, its texture and its sound";
+    const packaging::PackOutcome outcome = packaging::packCustomList(zm, lists, dir.file("pack.zip"), install);
+    EXPECT_EQ(outcome.packed, 2);
+    ASSERT_EQ(outcome.problems.size(), 1u);
+    EXPECT_EQ(outcome.problems[0].text, "Not found: /main/sound/my/hum.wav");
+    EXPECT_EQ(outcome.problems[0].entry, "/main/sound/my/hum.wav");
+    EXPECT_EQ(outcome.problems[0].why, lists.whyListed("/main/sound/my/hum.wav"));
+    EXPECT_NE(outcome.problems[0].why.find("maps/one.bsp"), std::string::npos) << outcome.problems[0].why;
+    std::vector<std::string> entries;
+    for (const auto& e : zm.DirEntries()) entries.push_back(e->EntryName);
+    EXPECT_EQ(entries, (std::vector<std::string>{"main/maps/one.bsp", "main/textures/my/wall.tga"}));
+}
+
+TEST_F(PackRun, AnArchiveNotWrittenIsAProblemOfNoLine)
+{
+    packaging::PackOutcome outcome;
+    {
+        const testkit::WriteLimit full(64); // the disk fills after 64 bytes
+        outcome = packaging::packCustomList(zm, lists, dir.file("pack.zip"), install);
+    }
+    EXPECT_EQ(outcome.packed, 0);
+    ASSERT_FALSE(outcome.problems.empty());
+    const packaging::PackProblem& last = outcome.problems.back();
+    EXPECT_EQ(last.text.rfind("Could not write the archive: ", 0), 0u) << last.text;
+    EXPECT_TRUE(last.entry.empty());
+    EXPECT_TRUE(last.why.empty());
+}
+
+TEST_F(PackRun, AConversionWhoseIconCannotBeLoadedThrowsBeforeConverting)
+{
+    ASSERT_EQ(packaging::packCustomList(zm, lists, dir.file("pack.zip"), install).packed, 2);
+    const std::string before = testkit::readFile(dir.file("pack.zip"));
+    testkit::writeFile(dir.file("trovelin.ini"), "[SFX]\r\nIcon=" + dir.file("none.ico") + "\r\n");
+    EXPECT_THROW(packaging::convertToProgram(zm, platform::IniFile(dir.file("trovelin.ini")), dir.path()),
+                 platform::Error);
+    EXPECT_EQ(testkit::readFile(dir.file("pack.zip")), before);
+}
