@@ -17,11 +17,14 @@ namespace platform {
 
 namespace {
 
+// Blanks, and carriage returns: a line that ended in CR CR LF keeps one CR,
+// which a rewrite (one line end for the whole file) would turn into the line
+// end; read as a blank, the line means the same before and after.
 std::string_view trim(std::string_view s)
 {
-    const auto first = s.find_first_not_of(" \t");
+    const auto first = s.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t");
+    const auto last = s.find_last_not_of(" \t\r");
     return s.substr(first, last - first + 1);
 }
 
