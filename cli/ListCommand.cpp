@@ -1,9 +1,7 @@
 #include "Commands.h"
+#include "CommandLine.h"
 #include "ConsolePrompts.h"
-#include "InstallFolder.h"
-
-#include "maps/MapIntake.h"
-#include "platform/Paths.h"
+#include "Intake.h"
 
 #include <iostream>
 #include <set>
@@ -12,31 +10,11 @@ namespace cli {
 
 namespace {
 
-const char* const ListUsage =
-    "usage: trovelin-cli list [--why] [--deep] [--check] [--install DIR] [--no-textures] [--no-sounds]\n"
-    "                         [--no-sky] [--no-bsp] [--map] MAP...\n"
-    "\n"
+const char* const ListAbout =
     "Adds the maps in order, as \"Open/Add Map...\" does, and prints the custom\n"
     "files as the window lists them, one a line. The stock lists (skys.txt,\n"
-    "sounds.txt, textures.txt) are read from the working directory.\n"
-    "\n"
-    "  --why          after each file, a tab and what named it: the maps, and for\n"
-    "                 sounds and skies the entity key (from maps/a.bsp, key \"noise\")\n"
-    "  --deep         also every further file the maps need, by the game's own rules:\n"
-    "                 items' models and their skins, sprites' frames, characters'\n"
-    "                 skins, cut-scene files, next maps and films, the sky's window\n"
-    "                 reflection, route files; what the install's .pak archives hold\n"
-    "                 is stock. Its warnings (values the game would fail on) go to\n"
-    "                 stderr and give exit code 2\n"
-    "  --check        after each file missing under the install folder, a tab and\n"
-    "                 \"missing\"; exit code 2 when any is\n"
-    "  --install DIR  the install folder for --deep and --check; default\n"
-    "                 [Path] KingpinInstallPath of trovelin.ini\n"
-    "  --no-textures  do not list custom textures\n"
-    "  --no-sounds    do not list custom sounds\n"
-    "  --no-sky       do not list the faces of a custom sky\n"
-    "  --no-bsp       do not list the map's .bsp entry\n"
-    "  --map          list the map's .map entry too\n"
+    "sounds.txt, textures.txt) are read from the working directory. --deep and\n"
+    "--check need the install folder.\n"
     "\n"
     "Exit code: 0 done, 2 done with messages on stderr (a map's error, a warning of\n"
     "--deep) or files --check found missing, 1 failure or misuse.\n";
@@ -48,37 +26,20 @@ int runList(const std::vector<std::string>& args)
     maps::IntakeOptions options;
     std::vector<std::string> files;
     std::string install;
-    bool optionsDone = false;
     bool why = false, check = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (!optionsDone && arg.size() > 1 && arg[0] == '-') {
-            if (arg == "--help" || arg == "-h") {
-                std::cout << ListUsage;
-                return 0;
-            }
-            if (arg == "--") optionsDone = true;
-            else if (arg == "--why") why = true;
-            else if (arg == "--deep") options.deep = true;
-            else if (arg == "--check") check = true;
-            else if (arg == "--install" && i + 1 < args.size()) install = args[++i];
-            else if (arg == "--no-textures") options.textures = false;
-            else if (arg == "--no-sounds") options.sounds = false;
-            else if (arg == "--no-sky") options.sky = false;
-            else if (arg == "--no-bsp") options.bsp = false;
-            else if (arg == "--map") options.map = true;
-            else {
-                std::cerr << "trovelin-cli list: unknown option " << arg << "\n" << ListUsage;
-                return 1;
-            }
-        } else {
-            files.push_back(arg);
-        }
-    }
-    if (files.empty()) {
-        std::cerr << "trovelin-cli list: no map given\n" << ListUsage;
-        return 1;
-    }
+    CLI::App app{"", "trovelin-cli list"};
+    commandParser(app, ListAbout);
+    app.add_option("MAP", files, "the maps (.bsp or .map)")->required()->type_name("");
+    app.add_flag("--why", why,
+                 "after each file, a tab and what named it: the maps, and\n"
+                 "for sounds and skies the entity key (from maps/a.bsp, key\n"
+                 "\"noise\")");
+    app.add_flag("--check", check,
+                 "after each file missing under the install folder, a tab\n"
+                 "and \"missing\"; exit code 2 when any is");
+    addIntakeOptions(app, options, install);
+    if (const auto code = parseArguments(app, args, std::cout, std::cerr)) return *code;
+
     const std::string appDir = platform::currentDirectory();
     if (options.deep || check) {
         install = installFolder(install, appDir);
@@ -92,9 +53,7 @@ int runList(const std::vector<std::string>& args)
     ConsolePrompts console;
     platform::PromptsScope scope(console);
     maps::MapIntake intake;
-    maps::loadStockLists(appDir, intake.stock);
-    intake.installPath = install;
-    for (const std::string& file : files) intake.addMap(file, options);
+    addMaps(intake, appDir, install, files, options);
     std::set<std::string> missing;
     if (check)
         for (std::string& entry : intake.missingOnDisk()) missing.insert(std::move(entry));

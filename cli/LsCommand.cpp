@@ -1,6 +1,11 @@
 #include "LsCommand.h"
 
+#include "CommandLine.h"
+
 #include "zipmaster/ZipMstr.h"
+
+#include <nlohmann/json.hpp>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,45 +16,19 @@ namespace cli {
 
 namespace {
 
-const char* const LsUsage =
-    "usage: trovelin-cli ls [--json] ARCHIVE\n"
-    "\n"
+const char* const LsAbout =
     "Reads the archive's central directory as the program does before it adds\n"
     "to an archive, and prints one line per entry, tab-separated: name,\n"
     "unpacked size, packed size, method, CRC-32 (hex), date and time. Then the\n"
     "prefix size (bytes in front of the archive, such as a self-extractor) and\n"
     "each message the reading gave. Folder entries are counted, not listed.\n"
     "\n"
-    "  --json  print one JSON object instead\n"
-    "\n"
     "Names are printed in the system's encoding; a byte that is not valid\n"
-    "UTF-8, and a control character, is written as \\xNN. In JSON each such\n"
-    "byte of a name is U+FFFD instead, and that entry also has \"name_bytes\":\n"
+    "UTF-8, and a control character, is written as \\xNN. In JSON such bytes\n"
+    "of a name become U+FFFD instead, and that entry also has \"name_bytes\":\n"
     "the name's exact bytes in base64 (entries whose name is valid UTF-8 have\n"
     "none). Exit code 1 when the archive could not be read, 0 otherwise\n"
     "(warnings included).\n";
-
-// Length of the valid UTF-8 sequence at s[i], 0 when there is none.
-size_t utf8Length(const std::string& s, size_t i)
-{
-    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    size_t n;
-    unsigned min;
-    unsigned cp;
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) { n = 2; min = 0x80; cp = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) { n = 3; min = 0x800; cp = c & 0x0F; }
-    else if (c >= 0xF0 && c <= 0xF4) { n = 4; min = 0x10000; cp = c & 0x07; }
-    else return 0;
-    if (i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
-}
 
 std::string hexByte(unsigned char c)
 {
@@ -58,30 +37,36 @@ std::string hexByte(unsigned char c)
     return buffer;
 }
 
-// One line of text: valid UTF-8 as it is, anything else escaped.
-std::string printable(const std::string& s)
+// s with each byte that is not part of valid UTF-8, and with controls each
+// control character, as the text \xNN.
+std::string escaped(const std::string& s, bool controls)
 {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+    const auto length = static_cast<int32_t>(s.size());
     std::string out;
-    for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const size_t n = utf8Length(s, i);
-        if (n == 0 || c < 0x20 || c == 0x7F) {
-            out += hexByte(c);
-            ++i;
-        } else {
-            out.append(s, i, n);
-            i += n;
-        }
+    for (int32_t i = 0; i < length;) {
+        const int32_t start = i;
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0 || (controls && (c < 0x20 || c == 0x7F)))
+            for (int32_t k = start; k < i; ++k) out += hexByte(bytes[k]);
+        else
+            out.append(s, size_t(start), size_t(i - start));
     }
     return out;
 }
 
+// One line of text: valid UTF-8 as it is, anything else escaped.
+std::string printable(const std::string& s) { return escaped(s, true); }
+
 bool validUtf8(const std::string& s)
 {
-    for (size_t i = 0; i < s.size();) {
-        const size_t n = utf8Length(s, i);
-        if (n == 0) return false;
-        i += n;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+    const auto length = static_cast<int32_t>(s.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) return false;
     }
     return true;
 }
@@ -99,45 +84,30 @@ std::string base64(const std::string& bytes)
     return out;
 }
 
-// What a byte that is no UTF-8 becomes in a JSON string.
-enum class Invalid { Escaped, Replaced };
-
-// A JSON string; bytes that are no UTF-8 become the text \xNN, or U+FFFD.
-std::string jsonString(const std::string& s, Invalid invalid = Invalid::Escaped)
+// Writes j on one line with a space after each ':' and ',', as this command
+// always has; the values are the library's, bytes that are no UTF-8 as U+FFFD.
+void writeJson(std::ostream& out, const nlohmann::ordered_json& j)
 {
-    std::string out = "\"";
-    for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const size_t n = utf8Length(s, i);
-        if (n == 0 && invalid == Invalid::Replaced) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-            continue;
+    const char* sep = "";
+    if (j.is_object()) {
+        out << '{';
+        for (const auto& item : j.items()) {
+            out << sep << nlohmann::json(item.key()).dump() << ": ";
+            writeJson(out, item.value());
+            sep = ", ";
         }
-        if (n == 0) {
-            out += "\\\\x";
-            out += hexByte(c).substr(2);
-            ++i;
-            continue;
+        out << '}';
+    } else if (j.is_array()) {
+        out << '[';
+        for (const auto& value : j) {
+            out << sep;
+            writeJson(out, value);
+            sep = ", ";
         }
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04X", c);
-                out += buffer;
-            } else {
-                out.append(s, i, n);
-            }
-        }
-        i += n;
+        out << ']';
+    } else {
+        out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
-    return out + "\"";
 }
 
 std::string dosDateTime(uint32_t v)
@@ -162,32 +132,11 @@ int runLs(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 {
     bool json = false;
     std::string archive;
-    bool optionsDone = false;
-    for (const std::string& arg : args) {
-        if (!optionsDone && arg.size() > 1 && arg[0] == '-') {
-            if (arg == "--help" || arg == "-h") {
-                out << LsUsage;
-                return 0;
-            }
-            if (arg == "--") {
-                optionsDone = true;
-            } else if (arg == "--json") {
-                json = true;
-            } else {
-                err << "trovelin-cli ls: unknown option " << arg << "\n" << LsUsage;
-                return 1;
-            }
-        } else if (archive.empty()) {
-            archive = arg;
-        } else {
-            err << "trovelin-cli ls: one archive at a time\n" << LsUsage;
-            return 1;
-        }
-    }
-    if (archive.empty()) {
-        err << "trovelin-cli ls: no archive given\n" << LsUsage;
-        return 1;
-    }
+    CLI::App app{"", "trovelin-cli ls"};
+    commandParser(app, LsAbout);
+    app.add_option("ARCHIVE", archive, "the ZIP archive or self-extracting program")->required()->type_name("");
+    app.add_flag("--json", json, "print one JSON object instead");
+    if (const auto code = parseArguments(app, args, out, err)) return *code;
     // List reads nothing and says nothing about a name that is no file; the
     // user of a command line wants to hear it.
     if (!zipmaster::TZipMaster::IsExistingFile(archive)) {
@@ -205,27 +154,30 @@ int runLs(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     const bool failed = zm.ZipFileName().empty();
 
     if (json) {
-        out << "{\"prefix_size\": " << zm.PrefixSize() << ", \"offset_mismatch\": "
-            << (zm.OffsetMismatch() ? "true" : "false") << ", \"comment\": " << jsonString(zm.ArchiveComment())
-            << ", \"dir_only_count\": " << zm.DirOnlyCount() << ", \"entries\": [";
-        const char* sep = "";
+        using Json = nlohmann::ordered_json;
+        Json entries = Json::array();
         for (const auto& e : zm.DirEntries()) {
             // The name stays readable; where that loses bytes, they follow.
-            out << sep << "{\"name\": " << jsonString(e->EntryName, Invalid::Replaced);
-            if (!validUtf8(e->EntryName)) out << ", \"name_bytes\": \"" << base64(e->EntryName) << '"';
-            out << ", \"unpacked_size\": " << e->UnpackedSize
-                << ", \"packed_size\": " << e->PackedSize << ", \"method\": " << e->Method
-                << ", \"crc32\": " << e->Crc32 << ", \"encrypted\": " << (e->IsEncrypted ? "true" : "false")
-                << ", \"local_header_offset\": " << e->LocalHeaderOffset << "}";
-            sep = ", ";
+            Json entry = {{"name", e->EntryName}};
+            if (!validUtf8(e->EntryName)) entry["name_bytes"] = base64(e->EntryName);
+            entry["unpacked_size"] = e->UnpackedSize;
+            entry["packed_size"] = e->PackedSize;
+            entry["method"] = e->Method;
+            entry["crc32"] = e->Crc32;
+            entry["encrypted"] = e->IsEncrypted;
+            entry["local_header_offset"] = e->LocalHeaderOffset;
+            entries.push_back(std::move(entry));
         }
-        out << "], \"messages\": [";
-        sep = "";
-        for (const Given& m : messages) {
-            out << sep << "{\"id\": " << m.id << ", \"text\": " << jsonString(m.text) << "}";
-            sep = ", ";
-        }
-        out << "], \"failed\": " << (failed ? "true" : "false") << "}\n";
+        Json given = Json::array();
+        for (const Given& m : messages) given.push_back({{"id", m.id}, {"text", escaped(m.text, false)}});
+        writeJson(out, Json{{"prefix_size", zm.PrefixSize()},
+                            {"offset_mismatch", zm.OffsetMismatch()},
+                            {"comment", escaped(zm.ArchiveComment(), false)},
+                            {"dir_only_count", zm.DirOnlyCount()},
+                            {"entries", std::move(entries)},
+                            {"messages", std::move(given)},
+                            {"failed", failed}});
+        out << '\n';
     } else {
         for (const auto& e : zm.DirEntries()) {
             char crc[16];

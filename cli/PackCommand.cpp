@@ -2,11 +2,11 @@
 // to ZIP..." packs them, with the component settings of the main window.
 #include "PackCommand.h"
 
+#include "CommandLine.h"
 #include "ConsolePrompts.h"
-#include "InstallFolder.h"
+#include "Intake.h"
 #include "SfxCommand.h"
 
-#include "maps/MapIntake.h"
 #include "packaging/PackRun.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -21,23 +21,13 @@ namespace cli {
 
 namespace {
 
-const char* const PackUsage =
-    "usage: trovelin-cli pack -o ARCHIVE [--install DIR] [--no-textures] [--no-sounds]\n"
-    "                         [--no-sky] [--no-bsp] [--map] [--deep] [--sfx] MAP... [--insert FILE...]\n"
-    "\n"
+const char* const PackAbout =
     "Analyses the maps as 'list' does, adds the --insert files (under the install\n"
     "folder) and packs every listed file with its folder names into ARCHIVE at\n"
-    "level 9. An existing archive is updated. The install folder is --install, or\n"
-    "[Path] KingpinInstallPath of trovelin.ini in the working directory.\n"
-    "With --deep the maps are scanned deeply, as 'list --deep' does.\n"
+    "level 9. An existing archive is updated.\n"
     "\n"
     "Each file that could not be packed is named on stdout after the summary, with\n"
     "what listed it: \"missing: LINE<tab>from maps/a.bsp, key \"noise\"\".\n"
-    "\n"
-    "--sfx (with -o NAME.zip) then turns the archive into the self-extracting\n"
-    "program NAME.exe as 'sfx' does, with the [SFX] settings of trovelin.ini, and\n"
-    "prints its name; the archive goes to the trash. When that fails the archive\n"
-    "is left in place and the exit code is 1.\n"
     "\n"
     "Exit code: 0 every file packed, 2 some files missing (the archive, or the\n"
     "program, holds the rest) or a message on stderr (a warning of --deep too),\n"
@@ -69,34 +59,25 @@ int runPack(const std::vector<std::string>& args)
     maps::IntakeOptions options;
     std::vector<std::string> mapFiles, inserts;
     std::string output, install;
-    bool inserting = false, sfx = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << PackUsage;
-            return 0;
-        }
-        if ((arg == "-o" || arg == "--output" || arg == "--install") && i + 1 < args.size()) {
-            (arg == "--install" ? install : output) = args[++i];
-        } else if (arg == "--insert") {
-            inserting = true;
-        } else if (arg == "--no-textures") options.textures = false;
-        else if (arg == "--no-sounds") options.sounds = false;
-        else if (arg == "--no-sky") options.sky = false;
-        else if (arg == "--no-bsp") options.bsp = false;
-        else if (arg == "--map") options.map = true;
-        else if (arg == "--deep") options.deep = true;
-        else if (arg == "--sfx") sfx = true;
-        else if (arg.size() > 1 && arg[0] == '-') {
-            std::cerr << "trovelin-cli pack: unknown option " << arg << "\n" << PackUsage;
-            return 1;
-        } else {
-            (inserting ? inserts : mapFiles).push_back(arg);
-        }
-    }
-    if (output.empty() || (mapFiles.empty() && inserts.empty())) {
-        std::cerr << "trovelin-cli pack: an archive (-o) and at least one map or --insert file are needed\n"
-                  << PackUsage;
+    bool sfx = false;
+    CLI::App app{"", "trovelin-cli pack"};
+    commandParser(app, PackAbout);
+    app.add_option("-o,--output", output, "the archive to write or update")->required()->type_name("ARCHIVE");
+    app.add_option("MAP", mapFiles, "the maps (.bsp or .map)")->type_name("");
+    app.add_option("--insert", inserts,
+                   "files under the install folder to pack too, as \"Insert\n"
+                   "File...\" adds them")
+        ->type_name("FILE");
+    app.add_flag("--sfx", sfx,
+                 "then turn -o NAME.zip into the self-extracting program\n"
+                 "NAME.exe as 'sfx' does, with the [SFX] settings of\n"
+                 "trovelin.ini, and print its name; the archive goes to the\n"
+                 "trash. When that fails the archive is left in place and\n"
+                 "the exit code is 1");
+    addIntakeOptions(app, options, install);
+    if (const auto code = parseArguments(app, args, std::cout, std::cerr)) return *code;
+    if (mapFiles.empty() && inserts.empty()) {
+        std::cerr << "trovelin-cli pack: at least one map or --insert file is needed\n";
         return 1;
     }
     // The conversion takes only archives whose name ends in ".zip".
@@ -115,9 +96,7 @@ int runPack(const std::vector<std::string>& args)
     ConsolePrompts console;
     platform::PromptsScope scope(console);
     maps::MapIntake intake;
-    maps::loadStockLists(appDir, intake.stock);
-    intake.installPath = install;
-    for (const std::string& file : mapFiles) intake.addMap(file, options);
+    addMaps(intake, appDir, install, mapFiles, options);
     for (const std::string& file : inserts) {
         std::string entry;
         if (!insertEntry(install, file, entry)) {

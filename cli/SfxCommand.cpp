@@ -1,5 +1,7 @@
 #include "SfxCommand.h"
 
+#include "CommandLine.h"
+
 #include "packaging/PackRun.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -10,9 +12,7 @@ namespace cli {
 
 namespace {
 
-const char* const SfxUsage =
-    "usage: trovelin-cli sfx ZIP\n"
-    "\n"
+const char* const SfxAbout =
     "Turns the archive into a self-extracting Windows program of the same name\n"
     "with the extension .exe, with the installer settings of trovelin.ini in the\n"
     "working directory ([SFX]: Caption, Message, MessageType, CommandLine,\n"
@@ -28,20 +28,21 @@ int runSfx(const std::vector<std::string>& args) { return runSfx(args, std::cout
 
 int runSfx(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
-        err << SfxUsage;
-        return 1;
-    }
+    std::string archive;
+    CLI::App app{"", "trovelin-cli sfx"};
+    commandParser(app, SfxAbout);
+    app.add_option("ZIP", archive, "the archive to convert")->required()->type_name("");
+    if (const auto code = parseArguments(app, args, out, err)) return *code;
     const std::string appDir = platform::currentDirectory();
     zipmaster::TZipMaster zm;
     zm.SetUnattended(true);
     zm.SetSFXCaption("Install Kingpin Map");
     zm.OnMessage = [&err](zipmaster::TZipMaster*, int32_t, const std::string& text) { err << text << "\n"; };
-    if (!zipmaster::TZipMaster::IsExistingFile(args[0])) {
-        err << "trovelin-cli sfx: no such file: " << args[0] << "\n";
+    if (!zipmaster::TZipMaster::IsExistingFile(archive)) {
+        err << "trovelin-cli sfx: no such file: " << archive << "\n";
         return 1;
     }
-    zm.SetZipFileName(args[0]);
+    zm.SetZipFileName(archive);
     return convertWithSettings(zm, appDir, out, err);
 }
 

@@ -1,6 +1,7 @@
 // trovelin-cli stock-lists: the stock lists rebuilt from the game's own
 // archives, for a fresh installation of the program.
 #include "Commands.h"
+#include "CommandLine.h"
 
 #include "maps/StockListBuilder.h"
 #include "platform/Paths.h"
@@ -11,9 +12,7 @@ namespace cli {
 
 namespace {
 
-const char* const StockListsUsage =
-    "usage: trovelin-cli stock-lists --from INSTALL [-o DIR]\n"
-    "\n"
+const char* const StockListsAbout =
     "Reads every .pak archive in INSTALL's game folder (main/) and writes\n"
     "textures.txt (names below textures/ ending in .tga), sounds.txt (below\n"
     "sound/, ending in .wav) and skys.txt (sky names from env/), sorted, one a\n"
@@ -32,23 +31,11 @@ int runStockLists(const std::vector<std::string>& args) { return runStockLists(a
 int runStockLists(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     std::string install, dir;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            out << StockListsUsage;
-            return 0;
-        }
-        if ((arg == "--from" || arg == "-o" || arg == "--output") && i + 1 < args.size()) {
-            (arg == "--from" ? install : dir) = args[++i];
-        } else {
-            err << "trovelin-cli stock-lists: unexpected " << arg << "\n" << StockListsUsage;
-            return 1;
-        }
-    }
-    if (install.empty()) {
-        err << "trovelin-cli stock-lists: the install folder (--from) is needed\n" << StockListsUsage;
-        return 1;
-    }
+    CLI::App app{"", "trovelin-cli stock-lists"};
+    commandParser(app, StockListsAbout);
+    app.add_option("--from", install, "the game's install folder")->required()->type_name("INSTALL");
+    app.add_option("-o,--output", dir, "where the lists go; default the working directory")->type_name("DIR");
+    if (const auto code = parseArguments(app, args, out, err)) return *code;
     if (dir.empty()) dir = platform::currentDirectory();
 
     maps::StockBuild build;

@@ -4,59 +4,62 @@
 #include "PackCommand.h"
 #include "SfxCommand.h"
 
+#include <CLI/CLI.hpp>
+
 #include <exception>
 #include <iostream>
-#include <map>
 
 namespace {
 
-const char* const Usage =
-    "usage: trovelin-cli COMMAND [ARGS...]\n"
-    "       trovelin-cli --help | --version\n"
-    "\n"
-    "Commands:\n"
-    "  list   list the custom files that maps use\n"
-    "  ls     list the entries of a ZIP archive\n"
-    "  pack   pack the custom files of maps into a ZIP archive\n"
-    "  sfx    turn a ZIP archive into a self-extracting program\n"
-    "  stock-lists  build the stock lists from the game's .pak archives\n"
-    "\n"
-    "Run 'trovelin-cli COMMAND --help' for a command's options. Results go to\n"
-    "stdout, messages to stderr. Exit code: 0 done, 1 failed, 2 done with\n"
-    "problems the messages name.\n";
+struct Command {
+    const char* name;
+    const char* summary;
+    int (*run)(const std::vector<std::string>&);
+};
+
+const Command Commands[] = {
+    {"list", "list the custom files that maps use", cli::runList},
+    {"ls", "list the entries of a ZIP archive", cli::runLs},
+    {"pack", "pack the custom files of maps into a ZIP archive", cli::runPack},
+    {"sfx", "turn a ZIP archive into a self-extracting program", cli::runSfx},
+    {"stock-lists", "build the stock lists from the game's .pak archives", cli::runStockLists},
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> words(argv + 1, argv + argc);
-    if (words.empty()) {
-        std::cerr << Usage;
+    CLI::App app{"", "trovelin-cli"};
+    app.get_formatter()->label("Usage", "usage");
+    app.get_formatter()->label("SUBCOMMAND", "COMMAND");
+    app.footer("Run 'trovelin-cli COMMAND --help' for a command's options. Results go to\n"
+               "stdout, messages to stderr. Exit code: 0 done, 1 failed, 2 done with\n"
+               "problems the messages name.");
+    app.set_version_flag("--version", "trovelin-cli " TROVELIN_VERSION);
+    app.allow_extras(); // an unknown command is named below
+    for (const Command& command : Commands) app.add_subcommand(command.name, command.summary)->group("Commands");
+
+    // This parser reads only the command's name; the command parses the
+    // words after it itself, so that each one's --help and -- are its own.
+    std::vector<std::string> first(argv + 1, argv + std::min(argc, 2));
+    const std::string word = first.empty() ? "" : first[0];
+    try {
+        app.parse(first);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return app.exit(e);
+        std::cerr << "trovelin-cli: " << e.what() << "\n" << app.help();
         return 1;
     }
-    const std::string& command = words[0];
-    if (command == "--help" || command == "-h") {
-        std::cout << Usage;
-        return 0;
-    }
-    if (command == "--version") {
-        std::cout << "trovelin-cli " TROVELIN_VERSION "\n";
-        return 0;
-    }
-    const std::map<std::string, int (*)(const std::vector<std::string>&)> commands = {
-        {"list", cli::runList},
-        {"ls", cli::runLs},
-        {"pack", cli::runPack},
-        {"sfx", cli::runSfx},
-        {"stock-lists", cli::runStockLists},
-    };
-    const auto found = commands.find(command);
-    if (found == commands.end()) {
-        std::cerr << "trovelin-cli: unknown command '" << command << "'\n" << Usage;
+    const Command* chosen = nullptr;
+    for (const Command& command : Commands)
+        if (app.got_subcommand(command.name)) chosen = &command;
+    if (!chosen) {
+        std::cerr << "trovelin-cli: " << (word.empty() ? "no command given" : "unknown command '" + word + "'")
+                  << "\n" << app.help();
         return 1;
     }
     try {
-        return found->second({words.begin() + 1, words.end()});
+        return chosen->run({argv + 2, argv + argc});
     } catch (const std::exception& e) {
         std::cerr << "trovelin-cli: " << e.what() << '\n';
         return 1;

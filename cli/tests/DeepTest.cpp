@@ -107,7 +107,7 @@ TEST_F(Deep, AWarningOfTheDeepScanGivesExitCodeTwo)
     EXPECT_EQ(run(dir.path(), "list maps/typo.bsp").exitCode, 0) << "without --deep there is nothing to warn about";
 
     const std::string help = run(dir.path(), "list --help").out;
-    EXPECT_NE(help.find("warnings (values the game would fail on) go to\n                 stderr and give exit code 2"),
+    EXPECT_NE(help.find("(values the game would fail on) go to stderr and give"),
               std::string::npos)
         << help;
 }

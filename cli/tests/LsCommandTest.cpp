@@ -149,9 +149,9 @@ TEST_F(LsCommandTest, MisuseExitsWithOneAndSaysWhy)
 {
     const std::string path = write(ziptest::makeZip(sample()).bytes);
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{}, "no archive given"},
-        {{path, path}, "one archive at a time"},
-        {{"--long", path}, "unknown option --long"},
+        {{}, "ARCHIVE is required"},
+        {{path, path}, "not expected: " + path},
+        {{"--long", path}, "not expected: --long"},
         {{dir.path() + "/missing.zip"}, "missing.zip: no such file"},
         {{dir.path()}, ": no such file"},
     };

@@ -103,6 +103,18 @@ TEST_F(PackCommand, Failures)
     EXPECT_EQ(pack({"-o", "x.zip", "maps/one.bsp"}).exitCode, 1);                     // no install folder
     EXPECT_EQ(pack({"-o", "x.zip", "--install", install, "--insert", "/etc/passwd"}).exitCode, 1);
     EXPECT_EQ(pack({"-o", "x.zip", "--install", dir.path() + "/nowhere", "maps/one.bsp"}).exitCode, 1);
+    const Result noValue = pack({"-o", "x.zip", "maps/one.bsp", "--install"});
+    EXPECT_EQ(noValue.exitCode, 1);
+    EXPECT_NE(noValue.err.find("--install: 1 required DIR missing"), std::string::npos) << noValue.err;
+}
+
+// After "--" every word is a map, even one that looks like an option.
+TEST_F(PackCommand, DoubleDashEndsTheOptions)
+{
+    testkit::writeFile(dir.file("-dash.bsp"), testkit::readFile(dir.file("maps/one.bsp")));
+    const Result r = pack({"-o", "x.zip", "--install", install, "--", "-dash.bsp"});
+    EXPECT_EQ(r.exitCode, 2) << r.err; // the map itself is not under the install folder
+    EXPECT_NE(r.out.find("missing: /main/maps/-dash.bsp"), std::string::npos) << r.out;
 }
 
 // pack --sfx: the archive becomes a program with the [SFX] settings, as

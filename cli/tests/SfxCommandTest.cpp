@@ -127,7 +127,7 @@ TEST_F(SfxCommandTest, IconsAndFailures)
                          "Error - no zip file specified!\n"
                          "trovelin-cli sfx: BuildSFX failed with code -9\n");
     EXPECT_EQ(run({}), 1);
-    EXPECT_NE(err.str().find("usage: trovelin-cli sfx ZIP"), std::string::npos);
+    EXPECT_NE(err.str().find("ZIP is required\nusage: trovelin-cli sfx [OPTIONS] ZIP\n"), std::string::npos);
 }
 
 } // namespace
