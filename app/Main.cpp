@@ -3,10 +3,10 @@
 #include "About.h"
 #include "InsertDlg.h"
 #include "Load.h"
-#include "PasswordDlg.h"
+#include "packaging/PasswordDlg.h"
 #include "Path.h"
-#include "Progress.h"
-#include "SFX.h"
+#include "packaging/Progress.h"
+#include "packaging/SFX.h"
 
 #include "maps/BspReader.h"
 #include "maps/DeepScan.h"

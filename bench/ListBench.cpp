@@ -9,7 +9,7 @@
 // inside their process (zipfile without the interpreter's start-up), unzip as
 // the whole program, its listing sent to /dev/null.
 #include "ZipBuilder.h"
-#include "ZipMstr.h"
+#include "zipmaster/ZipMstr.h"
 #include "platform/ScriptedPrompts.h"
 #include "testkit/Fixtures.h"
 

@@ -10,7 +10,7 @@
 //
 //   bench_pack [--set maps|photos|patterns] [--files N] [--runs R] [--ours-only] [--level L]
 //   bench_pack [--set maps|photos|patterns] [--files N] --make DIR    only lays the files out in DIR/kingpin
-#include "ZipMstr.h"
+#include "zipmaster/ZipMstr.h"
 #include "testkit/Fixtures.h"
 
 

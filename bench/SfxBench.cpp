@@ -11,7 +11,7 @@
 // both.
 #include "SfxFixtures.h"
 #include "ZipBuilder.h"
-#include "ZipMstr.h"
+#include "zipmaster/ZipMstr.h"
 #include "platform/ScriptedPrompts.h"
 #include "testkit/Fixtures.h"
 

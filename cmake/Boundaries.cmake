@@ -8,6 +8,14 @@
 # trovelin_forbid_links(<target>... NOT <library>... WHY <reason>) fails it when
 # any of the targets reaches one of the libraries, directly or through another
 # target: the layers below never link the ones above.
+#
+# trovelin_export_headers(<target> [INTERFACE]) makes the headers of the folder
+# it is called from includable as "<folder>/Header.h" by the targets that link
+# <target>, and by no other: what <target> exports is a folder of the build
+# tree holding one link, named after the source folder. No target has the
+# source root on its include path, so a header of a library that a target does
+# not link is not found; trovelin_forbid_source_root_includes() fails the
+# configuration when a target puts it there after all.
 
 function(_trovelin_collect_links target out)
   get_target_property(libs ${target} LINK_LIBRARIES)
@@ -62,6 +70,44 @@ function(trovelin_forbid_links)
       if(lib IN_LIST links)
         message(FATAL_ERROR "${target} links ${lib}: ${ARG_WHY}")
       endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+function(trovelin_export_headers target)
+  get_filename_component(name ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(root ${CMAKE_BINARY_DIR}/include/${name})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${name} SYMBOLIC)
+  if("INTERFACE" IN_LIST ARGN)
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
+function(_trovelin_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _trovelin_targets_below(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(trovelin_forbid_source_root_includes)
+  _trovelin_targets_below(${CMAKE_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES)
+      get_target_property(dirs ${target} ${property})
+      foreach(dir IN LISTS dirs)
+        get_filename_component(dir "${dir}" ABSOLUTE)
+        if(dir STREQUAL CMAKE_SOURCE_DIR)
+          message(FATAL_ERROR "${target} has the source root on its include path: link the library whose "
+                              "headers it needs (trovelin_export_headers)")
+        endif()
+      endforeach()
     endforeach()
   endforeach()
 endfunction()

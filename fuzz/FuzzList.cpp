@@ -4,7 +4,7 @@
 // Besides the sanitizers, it checks the outcome List promises: a failed run
 // empties ZipFileName and leaves PrefixSize 0, a successful one keeps the name.
 #include "FuzzSupport.h"
-#include "ZipMstr.h"
+#include "zipmaster/ZipMstr.h"
 
 #include <cstdint>
 #include <string>

@@ -7,7 +7,7 @@
 // file behind.
 #include "FuzzSupport.h"
 #include "SfxFixtures.h"
-#include "ZipMstr.h"
+#include "zipmaster/ZipMstr.h"
 
 #include <filesystem>
 

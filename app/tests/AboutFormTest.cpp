@@ -1,4 +1,4 @@
-#include "About.h"
+#include "app/About.h"
 #include "AppFixture.h"
 
 #include "platform/qt/LinkOpener.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A throw-away application directory made the working directory, and the
 // scripted prompts every window test answers through.
-#include "Main.h"
+#include "app/Main.h"
 
 #include "platform/ScriptedPrompts.h"
 #include "platform/qt/testing/ModalScript.h"

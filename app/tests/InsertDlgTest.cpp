@@ -1,5 +1,5 @@
 #include "AppFixture.h"
-#include "InsertDlg.h"
+#include "app/InsertDlg.h"
 
 #include "platform/qt/DirectoryListBox.h"
 #include "platform/qt/FileListBox.h"

@@ -1,6 +1,6 @@
 #include "AppFixture.h"
-#include "Load.h"
-#include "Path.h"
+#include "app/Load.h"
+#include "app/Path.h"
 
 #include "platform/Error.h"
 

@@ -1,5 +1,5 @@
 #include "AppFixture.h"
-#include "Path.h"
+#include "app/Path.h"
 
 #include "platform/Error.h"
 #include "platform/Paths.h"

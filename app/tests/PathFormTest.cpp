@@ -1,6 +1,6 @@
 #include "AppFixture.h"
-#include "Path.h"
-#include "PathDlg.h"
+#include "app/Path.h"
+#include "app/PathDlg.h"
 
 #include "platform/Paths.h"
 #include "platform/qt/DirectoryListBox.h"

@@ -1,5 +1,5 @@
 #include "AppFixture.h"
-#include "Progress.h"
+#include "packaging/Progress.h"
 #include "TestIcons.h"
 
 #include "platform/Error.h"

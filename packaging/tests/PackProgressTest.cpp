@@ -1,4 +1,4 @@
-#include "PackProgress.h"
+#include "packaging/PackProgress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The packing run on real files with the real compression library: what the
 // window and the command-line tool present comes from here.
-#include "PackRun.h"
+#include "packaging/PackRun.h"
 
 #include "platform/Error.h"
 #include "platform/IniFile.h"

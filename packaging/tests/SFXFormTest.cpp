@@ -1,5 +1,5 @@
 #include "AppFixture.h"
-#include "SFX.h"
+#include "packaging/SFX.h"
 #include "TestIcons.h"
 
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "SfxSettings.h"
+#include "packaging/SfxSettings.h"
 #include "TestIcons.h"
 
 #include "platform/Error.h"

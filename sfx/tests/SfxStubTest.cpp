@@ -9,7 +9,7 @@
 #include "SfxFixtures.h"
 #include "TestSupport.h"
 #include "ZipBuilder.h"
-#include "ZipSFX.h"
+#include "zipmaster/ZipSFX.h"
 #include "testkit/Shell.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // What the component tests share: scripted message boxes, a drive system that
 // plays any kind of disk, and a recorder of the component's events.
-#include "ZipMstr.h"
+#include "zipmaster/ZipMstr.h"
 #include "platform/ScriptedPrompts.h"
 #include "testkit/Fixtures.h"
 

@@ -2,7 +2,7 @@
 // here, and the shared corpus of archives from other projects' test suites.
 // Python's zipfile is the independent reader the entries are checked against.
 #include "TestSupport.h"
-#include "ZipOem.h"
+#include "zipmaster/ZipOem.h"
 #include "testkit/Shell.h"
 
 #include <gtest/gtest.h>

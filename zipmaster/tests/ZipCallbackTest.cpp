@@ -2,7 +2,7 @@
 // its events and its reply, the item text rule, the cancel rule and the
 // password prompts.
 #include "TestSupport.h"
-#include "ZipPasswordDlg.h"
+#include "zipmaster/ZipPasswordDlg.h"
 #include "platform/Hooks.h"
 
 #include <cstring>

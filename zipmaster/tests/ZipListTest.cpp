@@ -1,7 +1,7 @@
 // List and its parts on archives made byte by byte.
 #include "TestSupport.h"
 #include "ZipBuilder.h"
-#include "ZipOem.h"
+#include "zipmaster/ZipOem.h"
 #include "platform/Hooks.h"
 
 #include <gtest/gtest.h>

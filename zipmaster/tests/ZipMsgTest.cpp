@@ -1,6 +1,6 @@
 // The message table, its formats and the exception made from it.
-#include "ZipMsg.h"
-#include "ZipMstr.h"
+#include "zipmaster/ZipMsg.h"
+#include "zipmaster/ZipMstr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The component core: properties, setters, sets, messages, busy cursor and
 // the path helpers.
 #include "TestSupport.h"
-#include "ZipMstr.h"
+#include "zipmaster/ZipMstr.h"
 #include "platform/Hooks.h"
 
 #include <gtest/gtest.h>

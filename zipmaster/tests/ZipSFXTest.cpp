@@ -5,7 +5,7 @@
 #include "SfxFixtures.h"
 #include "TestSupport.h"
 #include "ZipBuilder.h"
-#include "ZipSFX.h"
+#include "zipmaster/ZipSFX.h"
 #include "platform/Hooks.h"
 #include "testkit/Shell.h"
 
