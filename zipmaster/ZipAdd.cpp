@@ -286,7 +286,7 @@ void TZipMaster::ExecAdd(int mode, int32_t arg1, int32_t arg2, TZipStream* sourc
                 throw;
             }
             FAutoSfxCreate = false;
-            if (r != 0) throw EZipMaster::CreateFromIdInt(10304, r);
+            if (r != SfxResult::Made) throw EZipMaster::CreateFromIdInt(10304, r);
             stubOnly.path = FZipFileName;
         } catch (const EZipMaster& e) {
             ReportException(e);

@@ -125,6 +125,32 @@ struct ZipDirEntry {
 class TZipMaster;
 class TSfxFile; // ZipSFX.h
 
+// What BuildSFX gives (and CopyBytes, RewriteCentralDir and ReplaceStubIcon,
+// its steps). Callers print and compare the numbers, so they stay as they are.
+namespace SfxResult {
+constexpr int Made = 0;
+// The program could not take its name: no fresh file could be made beside
+// it, a program of that name could not be moved away (or a folder has the
+// name), or the rename failed.
+constexpr int OutputNotCreated = -1;
+// Writing the program failed: the output refused bytes, or the archive's
+// directory could not be carried over (it runs short of its count, or an
+// offset would pass 4 GiB when moved).
+constexpr int WriteFailed = -2;
+// The stub or the ZIP could not be opened or read.
+constexpr int ReadFailed = -3;
+// Nothing was converted (no ZIP, a string over 255 characters, no stub, no
+// memory, an input that is no ".zip", each with its message), or the program
+// written is not as long as stub, header and archive together.
+constexpr int NotConverted = -9;
+// The stub holds no 32 x 32 16-colour icon image that could be replaced.
+constexpr int NoIconInStub = -10;
+// The stub could not be read back, or the icon image not written into it.
+constexpr int IconNotWritten = -11;
+// The icon file is not the size of one 32 x 32 image in 16 colours (766 bytes).
+constexpr int IconUnsuitable = -12;
+} // namespace SfxResult
+
 using TNotifyEvent = std::function<void(TZipMaster* Sender)>;
 using TProgressEvent =
     std::function<void(TZipMaster* Sender, ProgressType ProgrType, const std::string& Filename, int32_t FileSize)>;
@@ -354,8 +380,9 @@ public:
     std::string OemToAnsiName(std::string text) const;
     void CloseArchiveFile();
 
-    // ---- The SFX conversion (ZipSFX.cpp): 0 on success, a negative code on
-    // failure. AutoSfxCreate is set by Add around its call for a new ".exe".
+    // ---- The SFX conversion (ZipSFX.cpp): SfxResult::Made on success, another
+    // of SfxResult on failure. AutoSfxCreate is set by Add around its call for
+    // a new ".exe".
     int BuildSFX();
     void SetAutoSfxCreate(bool v) { FAutoSfxCreate = v; }
     // The system's reason for the last BuildSFX failure ("No space left on
@@ -407,6 +434,21 @@ private:
     // spare: entries whose memory the new ones may take.
     void ReadCentralDirectory(const uint8_t (&eoc)[22], std::vector<std::unique_ptr<ZipDirEntry>>& spare);
     bool ReadFully(void* buffer, size_t n);
+
+    // The steps of BuildSFX (ZipSFX.cpp).
+    struct SfxJob;
+    // The four strings in Windows-1252, which of them lost letters, the
+    // header's size; false (after the message) when one is too long.
+    bool ConvertSfxStrings(std::string (&strings)[4], std::string& lossy, size_t& headerSize);
+    // The stub's path, empty when there is none.
+    std::string FindSfxStub();
+    void FillSfxHeader(std::vector<uint8_t>& header, const std::string (&strings)[4]) const;
+    // The program's name; false (after the message) when the input is no ZIP.
+    bool SfxProgramName(std::string& output);
+    int WriteSfxProgram(SfxJob& job);
+    int CopySfxStub(TSfxFile& out, SfxJob& job);
+    int CopySfxArchive(TSfxFile& out, SfxJob& job);
+    int PutSfxInPlace(SfxJob& job);
 
     // published
     bool FVerbose = false;
