@@ -429,6 +429,23 @@ private:
     const char* ParamText(const std::string& text);
     void FillSpecEntry(ZipSpecEntry& entry, const std::string& line);
     void FreeParamBlock();
+
+    // The steps of ExecAdd (ZipAdd.cpp).
+    struct AddJob;
+    // The checks before anything is done, each failing one with its
+    // message; the archive the library writes.
+    bool CheckAddJob(AddJob& job);
+    // BuildSFX for a new ".exe" target; false after the message when it failed.
+    bool CreateSfxStubFirst();
+    // The block's lines (and streams) in the layout of the library's version.
+    void FillSpecLines(const AddJob& job);
+    // The block and the call; an exception a message handler threw while a
+    // failure was reported, to go on once the operation is wound up.
+    std::exception_ptr CallZipDll(const AddJob& job);
+    // Loads the library for the call when it is not loaded and unloads it
+    // again before returning; false when the library was not called.
+    bool RunZipDll(AddJob& job, std::exception_ptr& escaped);
+
     int32_t HandleCallback(ZipCallbackRec& record);
 
     // spare: entries whose memory the new ones may take.
