@@ -447,6 +447,15 @@ private:
     bool RunZipDll(AddJob& job, std::exception_ptr& escaped);
 
     int32_t HandleCallback(ZipCallbackRec& record);
+    // What HandleCallback does for an action; item is the record's text as a name.
+    void CallbackMessage(const ZipCallbackRec& record, const std::string& item);
+    void CallbackNewName(ZipCallbackRec& record, const std::string& item);
+    void CallbackPassword(ZipCallbackRec& record, const std::string& item);
+    void CallbackCRCError(ZipCallbackRec& record, const std::string& item);
+    void CallbackOverwrite(ZipCallbackRec& record, const std::string& item);
+    void CallbackSkipped(const ZipCallbackRec& record, const std::string& item);
+    void CallbackComment(ZipCallbackRec& record, const std::string& item);
+    void CallbackStream(ZipCallbackRec& record);
 
     // spare: entries whose memory the new ones may take.
     void ReadCentralDirectory(const uint8_t (&eoc)[22], std::vector<std::unique_ptr<ZipDirEntry>>& spare);
