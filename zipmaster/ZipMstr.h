@@ -461,6 +461,22 @@ private:
     void ReadCentralDirectory(const uint8_t (&eoc)[22], std::vector<std::unique_ptr<ZipDirEntry>>& spare);
     bool ReadFully(void* buffer, size_t n);
 
+    // The steps of ReadCentralDirectory and LocateEndRecord (ZipList.cpp).
+    // Finds the directory's disk and position and the archive's prefix, and
+    // goes there.
+    void SeekCentralDirectory(const uint8_t (&eoc)[22]);
+    // The name, extra field and comment that follow a header.
+    void ReadEntryTexts(ZipDirEntry& entry);
+    // Lists the entry as the k-th (or keeps its memory in spare when it names
+    // only a folder); the prefix shrinks to its local header's offset.
+    void KeepEntry(std::unique_ptr<ZipDirEntry> entry, int k, std::vector<std::unique_ptr<ZipDirEntry>>& spare);
+    // What the open file still holds from the current position.
+    int64_t RemainingInFile() const;
+    // The fast path, then the search of the file's last bytes; false when no
+    // record was found (or, without raising, the file could not be read).
+    bool FindEndRecord(uint8_t (&record)[22], int64_t size, bool raising);
+    void TakeEndRecord(uint8_t (&record)[22], const uint8_t* window, int64_t W, int64_t p, int64_t size);
+
     // The steps of BuildSFX (ZipSFX.cpp).
     struct SfxJob;
     // The four strings in Windows-1252, which of them lost letters, the
