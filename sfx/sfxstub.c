@@ -252,13 +252,11 @@ static int AskOverwrite(const wchar_t* path)
     return answer == IDYES;
 }
 
-static int ExtractAll(void)
+/* The chosen folder, made when it is not there, and room in it for every
+ * chosen file (unless the header says not to look). EXIT_OK, or the code the
+ * run ends with. */
+static int PrepareFolder(void)
 {
-    unsigned i;
-    int result = EXIT_OK;
-    G.done = G.total = 0;
-    for (i = 0; i < G.count; ++i)
-        if (G.entries[i].chosen) G.total += G.entries[i].zip.size;
     if (!MakeFolders(G.folder, 1)) {
         Report(MB_ICONERROR, L"Cannot create the folder %ls", G.folder);
         return EXIT_WRITE;
@@ -270,70 +268,101 @@ static int ExtractAll(void)
             return EXIT_NO_SPACE;
         }
     }
-    for (i = 0; i < G.count; ++i) {
-        const Entry* e = &G.entries[i];
-        const wchar_t* why = SfxRefuseName(e->name);
-        wchar_t path[MAX_PATH], temp[MAX_PATH + 16] = {0};
-        HANDLE out;
+    return EXIT_OK;
+}
+
+/* A fresh name of our own in the folder of path (given in temp), so that no
+ * file is overwritten before the new one is known to be good. */
+static HANDLE CreateTemp(const wchar_t* path, wchar_t* temp)
+{
+    wchar_t folder[MAX_PATH];
+    wchar_t* slash;
+    HANDLE out;
+    wcscpy(folder, path);
+    slash = wcsrchr(folder, L'\\');
+    if (slash) *slash = 0;
+    out = GetTempFileNameW(folder, L"sfx", 0, temp)
+              ? CreateFileW(temp, GENERIC_WRITE, 0, NULL, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL)
+              : INVALID_HANDLE_VALUE;
+    if (out == INVALID_HANDLE_VALUE && temp[0]) DeleteFileW(temp);
+    return out;
+}
+
+/* The file of e, written under a temporary name that takes path only when the
+ * file is complete and good. EXIT_OK, or the code the run ends with. */
+static int WriteEntryFile(const Entry* e, const wchar_t* path)
+{
+    wchar_t temp[MAX_PATH + 16] = {0};
+    HANDLE out = CreateTemp(path, temp);
+    int r;
+    if (out == INVALID_HANDLE_VALUE) {
+        Report(MB_ICONERROR, L"Cannot write %ls", path);
+        return EXIT_WRITE;
+    }
+    r = SfxUnpack(&G.source, &e->zip, WriteOut, out);
+    CloseHandle(out);
+    if (r == EXIT_OK && !MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING)) r = EXIT_WRITE;
+    if (r != EXIT_OK) {
+        DeleteFileW(temp);
+        Report(MB_ICONERROR,
+               r == EXIT_CRC    ? L"CRC error in %ls: the archive is damaged."
+               : r == EXIT_WRITE ? L"Cannot write %ls"
+                                 : L"The archive is damaged or truncated at %ls",
+               e->name);
+    }
+    return r;
+}
+
+/* One chosen entry: EXIT_OK, or the code the run ends with. *stop is set when
+ * the archive turned out damaged: nothing after that point can be trusted. */
+static int ExtractEntry(const Entry* e, int* stop)
+{
+    const wchar_t* why = SfxRefuseName(e->name);
+    wchar_t path[MAX_PATH];
+    int r;
+    if (!why && !TargetPath(e->name, path)) why = L"outside the chosen folder";
+    if (why) {
+        Report(MB_ICONWARNING, L"Refused: %ls (%ls)", e->name, why);
+        return EXIT_REFUSED;
+    }
+    if (e->zip.flags & 1) {
+        Report(MB_ICONWARNING, L"Skipped: %ls is encrypted", e->name);
+        return EXIT_BAD_ARCHIVE;
+    }
+    ShowProgress(e->name);
+    if (e->isDir) {
+        if (MakeFolders(path, 1)) return EXIT_OK;
+        Report(MB_ICONERROR, L"Cannot create %ls", path);
+        return EXIT_WRITE;
+    }
+    if (!MakeFolders(path, 0)) {
+        Report(MB_ICONERROR, L"Cannot create the folder of %ls", path);
+        return EXIT_WRITE;
+    }
+    if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES && !AskOverwrite(path)) {
+        G.done += e->zip.size;
+        Log(L"Kept: %ls", path);
+        return EXIT_OK;
+    }
+    r = WriteEntryFile(e, path);
+    *stop = r == EXIT_BAD_ARCHIVE;
+    return r;
+}
+
+static int ExtractAll(void)
+{
+    unsigned i;
+    int result, stop = 0;
+    G.done = G.total = 0;
+    for (i = 0; i < G.count; ++i)
+        if (G.entries[i].chosen) G.total += G.entries[i].zip.size;
+    result = PrepareFolder();
+    if (result != EXIT_OK) return result;
+    for (i = 0; i < G.count && !stop; ++i) {
         int r;
-        if (!e->chosen) continue;
-        if (!why && !TargetPath(e->name, path)) why = L"outside the chosen folder";
-        if (why) {
-            Report(MB_ICONWARNING, L"Refused: %ls (%ls)", e->name, why);
-            result = EXIT_REFUSED;
-            continue;
-        }
-        if (e->zip.flags & 1) {
-            Report(MB_ICONWARNING, L"Skipped: %ls is encrypted", e->name);
-            result = EXIT_BAD_ARCHIVE;
-            continue;
-        }
-        ShowProgress(e->name);
-        if (e->isDir) {
-            if (!MakeFolders(path, 1)) { Report(MB_ICONERROR, L"Cannot create %ls", path); result = EXIT_WRITE; }
-            continue;
-        }
-        if (!MakeFolders(path, 0)) {
-            Report(MB_ICONERROR, L"Cannot create the folder of %ls", path);
-            result = EXIT_WRITE;
-            continue;
-        }
-        if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES && !AskOverwrite(path)) {
-            G.done += e->zip.size;
-            Log(L"Kept: %ls", path);
-            continue;
-        }
-        {
-            /* A fresh name of our own in the file's folder, so that no file is
-             * overwritten before the new one is known to be good. */
-            wchar_t folder[MAX_PATH];
-            wchar_t* slash;
-            wcscpy(folder, path);
-            slash = wcsrchr(folder, L'\\');
-            if (slash) *slash = 0;
-            out = GetTempFileNameW(folder, L"sfx", 0, temp)
-                      ? CreateFileW(temp, GENERIC_WRITE, 0, NULL, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL)
-                      : INVALID_HANDLE_VALUE;
-            if (out == INVALID_HANDLE_VALUE && temp[0]) DeleteFileW(temp);
-        }
-        if (out == INVALID_HANDLE_VALUE) {
-            Report(MB_ICONERROR, L"Cannot write %ls", path);
-            result = EXIT_WRITE;
-            continue;
-        }
-        r = SfxUnpack(&G.source, &e->zip, WriteOut, out);
-        CloseHandle(out);
-        if (r == EXIT_OK && !MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING)) r = EXIT_WRITE;
-        if (r != EXIT_OK) {
-            DeleteFileW(temp);
-            Report(MB_ICONERROR,
-                   r == EXIT_CRC    ? L"CRC error in %ls: the archive is damaged."
-                   : r == EXIT_WRITE ? L"Cannot write %ls"
-                                     : L"The archive is damaged or truncated at %ls",
-                   e->name);
-            result = r;
-            if (r == EXIT_BAD_ARCHIVE) break;
-        }
+        if (!G.entries[i].chosen) continue;
+        r = ExtractEntry(&G.entries[i], &stop);
+        if (r != EXIT_OK) result = r;
     }
     ShowProgress(L"");
     return result;
