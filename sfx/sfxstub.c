@@ -796,23 +796,105 @@ static void DefaultFolder(void)
     }
 }
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
+/* Never load a DLL from the download folder this program sits in. */
+static void KeepDllsToSystem(void)
 {
     typedef BOOL(WINAPI * SetDefaultDllDirectoriesFn)(DWORD);
-    wchar_t self[MAX_PATH];
-    unsigned long long imageEnd;
-    int H, result, overwriteSwitch;
     HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     SetDefaultDllDirectoriesFn setDirs =
         kernel ? (SetDefaultDllDirectoriesFn)(void*)GetProcAddress(kernel, "SetDefaultDllDirectories") : NULL;
+    if (setDirs) setDirs(0x00000800 /* LOAD_LIBRARY_SEARCH_SYSTEM32 */);
+    SetDllDirectoryW(L"");
+}
+
+static void InitControls(void)
+{
+    HMODULE comctl = LoadSystemLibrary(L"comctl32.dll");
+    InitCommonControlsExFn init =
+        comctl ? (InitCommonControlsExFn)(void*)GetProcAddress(comctl, "InitCommonControlsEx") : NULL;
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES};
+    if (init) init(&icc);
+}
+
+/* This program's own file: the header behind its image and the archive's
+ * directory. EXIT_OK, or EXIT_BAD_ARCHIVE (after a message when there is a
+ * file to name). */
+static int ReadSelf(void)
+{
+    wchar_t self[MAX_PATH];
+    unsigned long long imageEnd;
+    LARGE_INTEGER size;
+    if (!GetModuleFileNameW(NULL, self, MAX_PATH)) return EXIT_BAD_ARCHIVE;
+    G.file = CreateFileW(self, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (G.file == INVALID_HANDLE_VALUE || !GetFileSizeEx(G.file, &size)) {
+        Report(MB_ICONERROR, L"Cannot read %ls", self);
+        return EXIT_BAD_ARCHIVE;
+    }
+    G.source.context = G.file;
+    G.source.size = (unsigned long long)size.QuadPart;
+    G.source.read = ReadFromFile;
+    if (!SfxImageEnd(&G.source, &imageEnd) || ReadHeader(imageEnd) == 0) {
+        Report(MB_ICONERROR, L"This program carries no archive, or its archive is damaged.");
+        return EXIT_BAD_ARCHIVE;
+    }
+    if (!ReadDirectory()) {
+        Report(MB_ICONERROR, L"The archive in this program is damaged or truncated.");
+        return EXIT_BAD_ARCHIVE;
+    }
+    return EXIT_OK;
+}
+
+/* The greeting, the list of files (with SFXAskFiles) and the main window.
+ * 1: extract, 0: the player cancelled. */
+static int AskPlayer(void)
+{
+    /* The greeting: its first character may choose the buttons. */
+    const wchar_t* text = G.message;
+    UINT buttons = MB_OK;
+    if (text[0] == 1) buttons = MB_OKCANCEL, ++text;
+    else if (text[0] == 2) buttons = MB_YESNO, ++text;
+    if (text[0]) {
+        int answer = MessageBoxW(NULL, text, G.caption, buttons | MB_ICONINFORMATION);
+        if (answer == IDCANCEL || answer == IDNO) return 0;
+    }
+    if ((G.flags & SFX_FLAG_ASK_FILES) && !ChooseFiles()) return 0;
+    return ChooseFolder();
+}
+
+/* The command after a good extraction, with a question first when the
+ * header asks for one and someone is there to answer. */
+static int OfferCommand(void)
+{
+    int run = 1;
+    if ((G.flags & SFX_FLAG_ASK_CMDLINE) && !G.silent) {
+        wchar_t text[400];
+        _snwprintf(text, 400, L"Run %ls now?", G.command);
+        text[399] = 0;
+        run = MessageBoxW(G.window, text, G.caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    }
+    return run ? RunCommand() : EXIT_OK;
+}
+
+static void ReportOutcome(int result)
+{
+    if (result != EXIT_OK) {
+        Log(L"Failed with exit code %d", result);
+    } else if (!(G.flags & SFX_FLAG_NO_SUCCESS_MSG)) {
+        unsigned chosen = 0, i;
+        for (i = 0; i < G.count; ++i) chosen += G.entries[i].chosen;
+        Report(MB_ICONINFORMATION, L"%u file(s) extracted to %ls", chosen, G.folder);
+    }
+}
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
+{
+    int result, overwriteSwitch;
     (void)instance;
     (void)prev;
     (void)cmdLine;
     (void)show;
 
-    /* Never load a DLL from the download folder this program sits in. */
-    if (setDirs) setDirs(0x00000800 /* LOAD_LIBRARY_SEARCH_SYSTEM32 */);
-    SetDllDirectoryW(L"");
+    KeepDllsToSystem();
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 
     wcscpy(G.caption, L"Self-extracting Archive");
@@ -823,34 +905,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
         return EXIT_USAGE;
     }
     overwriteSwitch = G.overwrite;
-    {
-        HMODULE comctl = LoadSystemLibrary(L"comctl32.dll");
-        InitCommonControlsExFn init =
-            comctl ? (InitCommonControlsExFn)(void*)GetProcAddress(comctl, "InitCommonControlsEx") : NULL;
-        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES};
-        if (init) init(&icc);
-    }
+    InitControls();
 
-    if (!GetModuleFileNameW(NULL, self, MAX_PATH)) return EXIT_BAD_ARCHIVE;
-    G.file = CreateFileW(self, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    {
-        LARGE_INTEGER size;
-        if (G.file == INVALID_HANDLE_VALUE || !GetFileSizeEx(G.file, &size)) {
-            Report(MB_ICONERROR, L"Cannot read %ls", self);
-            return EXIT_BAD_ARCHIVE;
-        }
-        G.source.context = G.file;
-        G.source.size = (unsigned long long)size.QuadPart;
-        G.source.read = ReadFromFile;
-    }
-    if (!SfxImageEnd(&G.source, &imageEnd) || (H = ReadHeader(imageEnd)) == 0) {
-        Report(MB_ICONERROR, L"This program carries no archive, or its archive is damaged.");
-        return EXIT_BAD_ARCHIVE;
-    }
-    if (!ReadDirectory()) {
-        Report(MB_ICONERROR, L"The archive in this program is damaged or truncated.");
-        return EXIT_BAD_ARCHIVE;
-    }
+    result = ReadSelf();
+    if (result != EXIT_OK) return result;
     G.overwrite = overwriteSwitch >= 0                    ? overwriteSwitch
                   : (G.flags & SFX_FLAG_OVR_ALWAYS)          ? OVR_ALWAYS
                   : (G.flags & SFX_FLAG_OVR_NEVER)           ? OVR_NEVER
@@ -859,39 +917,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
     if (!G.folder[0]) DefaultFolder();
 
     if (!G.silent) {
-        /* The greeting: its first character may choose the buttons. */
-        const wchar_t* text = G.message;
-        UINT buttons = MB_OK;
-        if (text[0] == 1) buttons = MB_OKCANCEL, ++text;
-        else if (text[0] == 2) buttons = MB_YESNO, ++text;
-        if (text[0]) {
-            int answer = MessageBoxW(NULL, text, G.caption, buttons | MB_ICONINFORMATION);
-            if (answer == IDCANCEL || answer == IDNO) return EXIT_CANCELLED;
-        }
-        if ((G.flags & SFX_FLAG_ASK_FILES) && !ChooseFiles()) return EXIT_CANCELLED;
-        if (!ChooseFolder()) return EXIT_CANCELLED;
+        if (!AskPlayer()) return EXIT_CANCELLED;
     } else if (G.forGame && !HoldsGame(NULL, G.folder)) {
         Log(L"%ls", k_notGame); /* nobody to ask: extracted all the same */
     }
 
     result = ExtractAll();
-    if (result == EXIT_OK && G.command[0] && G.runCommand) {
-        int run = 1;
-        if ((G.flags & SFX_FLAG_ASK_CMDLINE) && !G.silent) {
-            wchar_t text[400];
-            _snwprintf(text, 400, L"Run %ls now?", G.command);
-            text[399] = 0;
-            run = MessageBoxW(G.window, text, G.caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
-        }
-        if (run) result = RunCommand();
-    }
-    if (result == EXIT_OK && !(G.flags & SFX_FLAG_NO_SUCCESS_MSG)) {
-        unsigned chosen = 0, i;
-        for (i = 0; i < G.count; ++i) chosen += G.entries[i].chosen;
-        Report(MB_ICONINFORMATION, L"%u file(s) extracted to %ls", chosen, G.folder);
-    }
-    else if (result != EXIT_OK)
-        Log(L"Failed with exit code %d", result);
+    if (result == EXIT_OK && G.command[0] && G.runCommand) result = OfferCommand();
+    ReportOutcome(result);
     if (G.log) fclose(G.log);
     return result;
 }
