@@ -69,9 +69,23 @@ TSFXForm::TSFXForm(QWidget* owner, std::string appDir)
     setObjectName("SFXForm");
     setWindowTitle("SFX Options");
 
+    // The widgets are made in the order the focus goes through them.
     Label1 = new QLabel("Caption", this);
     EditCaption = makeEdit("EditCaption", "Install Kingpin Map", this);
+    buildMessageBox();
+    buildCommandBox();
+    buildOverwriteBox();
+    buildIconBox();
+    BtnCancel = makeButton("BtnCancel", "Cancel", this);
+    BtnOK = makeButton("BtnOK", "OK", this);
+    layOut();
+    connectHandlers();
 
+    platform::guarded([this] { FormCreate(); });
+}
+
+void TSFXForm::buildMessageBox()
+{
     GroupBox4 = new QGroupBox("Specify a message given before the main extraction dialog shows itself.", this);
     EditPop = makeEdit("EditPop", "<none>", GroupBox4);
     Label2 = new QLabel("Style", GroupBox4);
@@ -83,7 +97,10 @@ TSFXForm::TSFXForm(QWidget* owner, std::string appDir)
     messageColumn->addWidget(EditPop);
     messageColumn->addWidget(Label2);
     for (QRadioButton* b : {RBOk, RBOkCancel, RBYesNo}) messageColumn->addWidget(b);
+}
 
+void TSFXForm::buildCommandBox()
+{
     GroupBox5 = new QGroupBox("Command Line to Execute After Extracting", this);
     EditCommand = makeEdit("EditCommand", "<none>", GroupBox5);
     Memo1 = new QPlainTextEdit(GroupBox5);
@@ -99,7 +116,10 @@ TSFXForm::TSFXForm(QWidget* owner, std::string appDir)
     auto* commandColumn = new QVBoxLayout(GroupBox5);
     commandColumn->addWidget(EditCommand);
     commandColumn->addWidget(Memo1);
+}
 
+void TSFXForm::buildOverwriteBox()
+{
     GroupBox2 = new QGroupBox("Overwrite Mode", this);
     RBConfirm = makeRadio("RBConfirm", "Confirm", GroupBox2);
     RBAlways = makeRadio("RBAlways", "Always", GroupBox2);
@@ -108,7 +128,10 @@ TSFXForm::TSFXForm(QWidget* owner, std::string appDir)
     auto* modeColumn = new QVBoxLayout(GroupBox2);
     for (QRadioButton* b : {RBConfirm, RBAlways, RBNever}) modeColumn->addWidget(b);
     modeColumn->addStretch();
+}
 
+void TSFXForm::buildIconBox()
+{
     GroupBox3 = new QGroupBox("Icon", this);
     RBTrovelin = makeRadio("RBTrovelin", "TROVELIN", GroupBox3);
     RBSfx = makeRadio("RBSfx", "SFX defaulted", GroupBox3);
@@ -136,10 +159,10 @@ TSFXForm::TSFXForm(QWidget* owner, std::string appDir)
     iconGrid->addWidget(BtnCustom, 2, 1);
     iconGrid->addWidget(Panel1, 0, 2, 3, 1);
     iconGrid->addWidget(Label3, 3, 0, 1, 3);
+}
 
-    BtnCancel = makeButton("BtnCancel", "Cancel", this);
-    BtnOK = makeButton("BtnOK", "OK", this);
-
+void TSFXForm::layOut()
+{
     auto* grid = new QGridLayout(this);
     auto* captionRow = new QHBoxLayout;
     captionRow->addWidget(Label1);
@@ -155,15 +178,16 @@ TSFXForm::TSFXForm(QWidget* owner, std::string appDir)
     buttons->addWidget(BtnOK);
     grid->addLayout(buttons, 4, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
+}
 
+void TSFXForm::connectHandlers()
+{
     connect(BtnOK, &QPushButton::clicked, this, &TSFXForm::BtnOKClick);
     connect(BtnCancel, &QPushButton::clicked, this, &TSFXForm::BtnCancelClick);
     connect(BtnCustom, &QPushButton::clicked, this, &TSFXForm::BtnCustomClick);
     connectClick(RBTrovelin, &TSFXForm::RBTrovelinClick);
     connectClick(RBSfx, &TSFXForm::RBSfxClick);
     connectClick(RBCustom, &TSFXForm::RBCustomClick);
-
-    platform::guarded([this] { FormCreate(); });
 }
 
 void TSFXForm::connectClick(QRadioButton* button, void (TSFXForm::*handler)())

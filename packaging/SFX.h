@@ -60,6 +60,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The steps of the constructor: the group boxes, the layout, the handlers.
+    void buildMessageBox();
+    void buildCommandBox();
+    void buildOverwriteBox();
+    void buildIconBox();
+    void layOut();
+    void connectHandlers();
     // Selects the button as the program does: its click handler runs when it
     // was not selected before, and an error there reaches the caller.
     void select(QRadioButton* button, void (TSFXForm::*handler)());

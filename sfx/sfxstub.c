@@ -252,13 +252,11 @@ static int AskOverwrite(const wchar_t* path)
     return answer == IDYES;
 }
 
-static int ExtractAll(void)
+/* The chosen folder, made when it is not there, and room in it for every
+ * chosen file (unless the header says not to look). EXIT_OK, or the code the
+ * run ends with. */
+static int PrepareFolder(void)
 {
-    unsigned i;
-    int result = EXIT_OK;
-    G.done = G.total = 0;
-    for (i = 0; i < G.count; ++i)
-        if (G.entries[i].chosen) G.total += G.entries[i].zip.size;
     if (!MakeFolders(G.folder, 1)) {
         Report(MB_ICONERROR, L"Cannot create the folder %ls", G.folder);
         return EXIT_WRITE;
@@ -270,70 +268,101 @@ static int ExtractAll(void)
             return EXIT_NO_SPACE;
         }
     }
-    for (i = 0; i < G.count; ++i) {
-        const Entry* e = &G.entries[i];
-        const wchar_t* why = SfxRefuseName(e->name);
-        wchar_t path[MAX_PATH], temp[MAX_PATH + 16] = {0};
-        HANDLE out;
+    return EXIT_OK;
+}
+
+/* A fresh name of our own in the folder of path (given in temp), so that no
+ * file is overwritten before the new one is known to be good. */
+static HANDLE CreateTemp(const wchar_t* path, wchar_t* temp)
+{
+    wchar_t folder[MAX_PATH];
+    wchar_t* slash;
+    HANDLE out;
+    wcscpy(folder, path);
+    slash = wcsrchr(folder, L'\\');
+    if (slash) *slash = 0;
+    out = GetTempFileNameW(folder, L"sfx", 0, temp)
+              ? CreateFileW(temp, GENERIC_WRITE, 0, NULL, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL)
+              : INVALID_HANDLE_VALUE;
+    if (out == INVALID_HANDLE_VALUE && temp[0]) DeleteFileW(temp);
+    return out;
+}
+
+/* The file of e, written under a temporary name that takes path only when the
+ * file is complete and good. EXIT_OK, or the code the run ends with. */
+static int WriteEntryFile(const Entry* e, const wchar_t* path)
+{
+    wchar_t temp[MAX_PATH + 16] = {0};
+    HANDLE out = CreateTemp(path, temp);
+    int r;
+    if (out == INVALID_HANDLE_VALUE) {
+        Report(MB_ICONERROR, L"Cannot write %ls", path);
+        return EXIT_WRITE;
+    }
+    r = SfxUnpack(&G.source, &e->zip, WriteOut, out);
+    CloseHandle(out);
+    if (r == EXIT_OK && !MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING)) r = EXIT_WRITE;
+    if (r != EXIT_OK) {
+        DeleteFileW(temp);
+        Report(MB_ICONERROR,
+               r == EXIT_CRC    ? L"CRC error in %ls: the archive is damaged."
+               : r == EXIT_WRITE ? L"Cannot write %ls"
+                                 : L"The archive is damaged or truncated at %ls",
+               e->name);
+    }
+    return r;
+}
+
+/* One chosen entry: EXIT_OK, or the code the run ends with. *stop is set when
+ * the archive turned out damaged: nothing after that point can be trusted. */
+static int ExtractEntry(const Entry* e, int* stop)
+{
+    const wchar_t* why = SfxRefuseName(e->name);
+    wchar_t path[MAX_PATH];
+    int r;
+    if (!why && !TargetPath(e->name, path)) why = L"outside the chosen folder";
+    if (why) {
+        Report(MB_ICONWARNING, L"Refused: %ls (%ls)", e->name, why);
+        return EXIT_REFUSED;
+    }
+    if (e->zip.flags & 1) {
+        Report(MB_ICONWARNING, L"Skipped: %ls is encrypted", e->name);
+        return EXIT_BAD_ARCHIVE;
+    }
+    ShowProgress(e->name);
+    if (e->isDir) {
+        if (MakeFolders(path, 1)) return EXIT_OK;
+        Report(MB_ICONERROR, L"Cannot create %ls", path);
+        return EXIT_WRITE;
+    }
+    if (!MakeFolders(path, 0)) {
+        Report(MB_ICONERROR, L"Cannot create the folder of %ls", path);
+        return EXIT_WRITE;
+    }
+    if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES && !AskOverwrite(path)) {
+        G.done += e->zip.size;
+        Log(L"Kept: %ls", path);
+        return EXIT_OK;
+    }
+    r = WriteEntryFile(e, path);
+    *stop = r == EXIT_BAD_ARCHIVE;
+    return r;
+}
+
+static int ExtractAll(void)
+{
+    unsigned i;
+    int result, stop = 0;
+    G.done = G.total = 0;
+    for (i = 0; i < G.count; ++i)
+        if (G.entries[i].chosen) G.total += G.entries[i].zip.size;
+    result = PrepareFolder();
+    if (result != EXIT_OK) return result;
+    for (i = 0; i < G.count && !stop; ++i) {
         int r;
-        if (!e->chosen) continue;
-        if (!why && !TargetPath(e->name, path)) why = L"outside the chosen folder";
-        if (why) {
-            Report(MB_ICONWARNING, L"Refused: %ls (%ls)", e->name, why);
-            result = EXIT_REFUSED;
-            continue;
-        }
-        if (e->zip.flags & 1) {
-            Report(MB_ICONWARNING, L"Skipped: %ls is encrypted", e->name);
-            result = EXIT_BAD_ARCHIVE;
-            continue;
-        }
-        ShowProgress(e->name);
-        if (e->isDir) {
-            if (!MakeFolders(path, 1)) { Report(MB_ICONERROR, L"Cannot create %ls", path); result = EXIT_WRITE; }
-            continue;
-        }
-        if (!MakeFolders(path, 0)) {
-            Report(MB_ICONERROR, L"Cannot create the folder of %ls", path);
-            result = EXIT_WRITE;
-            continue;
-        }
-        if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES && !AskOverwrite(path)) {
-            G.done += e->zip.size;
-            Log(L"Kept: %ls", path);
-            continue;
-        }
-        {
-            /* A fresh name of our own in the file's folder, so that no file is
-             * overwritten before the new one is known to be good. */
-            wchar_t folder[MAX_PATH];
-            wchar_t* slash;
-            wcscpy(folder, path);
-            slash = wcsrchr(folder, L'\\');
-            if (slash) *slash = 0;
-            out = GetTempFileNameW(folder, L"sfx", 0, temp)
-                      ? CreateFileW(temp, GENERIC_WRITE, 0, NULL, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL)
-                      : INVALID_HANDLE_VALUE;
-            if (out == INVALID_HANDLE_VALUE && temp[0]) DeleteFileW(temp);
-        }
-        if (out == INVALID_HANDLE_VALUE) {
-            Report(MB_ICONERROR, L"Cannot write %ls", path);
-            result = EXIT_WRITE;
-            continue;
-        }
-        r = SfxUnpack(&G.source, &e->zip, WriteOut, out);
-        CloseHandle(out);
-        if (r == EXIT_OK && !MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING)) r = EXIT_WRITE;
-        if (r != EXIT_OK) {
-            DeleteFileW(temp);
-            Report(MB_ICONERROR,
-                   r == EXIT_CRC    ? L"CRC error in %ls: the archive is damaged."
-                   : r == EXIT_WRITE ? L"Cannot write %ls"
-                                     : L"The archive is damaged or truncated at %ls",
-                   e->name);
-            result = r;
-            if (r == EXIT_BAD_ARCHIVE) break;
-        }
+        if (!G.entries[i].chosen) continue;
+        r = ExtractEntry(&G.entries[i], &stop);
+        if (r != EXIT_OK) result = r;
     }
     ShowProgress(L"");
     return result;
@@ -767,23 +796,105 @@ static void DefaultFolder(void)
     }
 }
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
+/* Never load a DLL from the download folder this program sits in. */
+static void KeepDllsToSystem(void)
 {
     typedef BOOL(WINAPI * SetDefaultDllDirectoriesFn)(DWORD);
-    wchar_t self[MAX_PATH];
-    unsigned long long imageEnd;
-    int H, result, overwriteSwitch;
     HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     SetDefaultDllDirectoriesFn setDirs =
         kernel ? (SetDefaultDllDirectoriesFn)(void*)GetProcAddress(kernel, "SetDefaultDllDirectories") : NULL;
+    if (setDirs) setDirs(0x00000800 /* LOAD_LIBRARY_SEARCH_SYSTEM32 */);
+    SetDllDirectoryW(L"");
+}
+
+static void InitControls(void)
+{
+    HMODULE comctl = LoadSystemLibrary(L"comctl32.dll");
+    InitCommonControlsExFn init =
+        comctl ? (InitCommonControlsExFn)(void*)GetProcAddress(comctl, "InitCommonControlsEx") : NULL;
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES};
+    if (init) init(&icc);
+}
+
+/* This program's own file: the header behind its image and the archive's
+ * directory. EXIT_OK, or EXIT_BAD_ARCHIVE (after a message when there is a
+ * file to name). */
+static int ReadSelf(void)
+{
+    wchar_t self[MAX_PATH];
+    unsigned long long imageEnd;
+    LARGE_INTEGER size;
+    if (!GetModuleFileNameW(NULL, self, MAX_PATH)) return EXIT_BAD_ARCHIVE;
+    G.file = CreateFileW(self, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (G.file == INVALID_HANDLE_VALUE || !GetFileSizeEx(G.file, &size)) {
+        Report(MB_ICONERROR, L"Cannot read %ls", self);
+        return EXIT_BAD_ARCHIVE;
+    }
+    G.source.context = G.file;
+    G.source.size = (unsigned long long)size.QuadPart;
+    G.source.read = ReadFromFile;
+    if (!SfxImageEnd(&G.source, &imageEnd) || ReadHeader(imageEnd) == 0) {
+        Report(MB_ICONERROR, L"This program carries no archive, or its archive is damaged.");
+        return EXIT_BAD_ARCHIVE;
+    }
+    if (!ReadDirectory()) {
+        Report(MB_ICONERROR, L"The archive in this program is damaged or truncated.");
+        return EXIT_BAD_ARCHIVE;
+    }
+    return EXIT_OK;
+}
+
+/* The greeting, the list of files (with SFXAskFiles) and the main window.
+ * 1: extract, 0: the player cancelled. */
+static int AskPlayer(void)
+{
+    /* The greeting: its first character may choose the buttons. */
+    const wchar_t* text = G.message;
+    UINT buttons = MB_OK;
+    if (text[0] == 1) buttons = MB_OKCANCEL, ++text;
+    else if (text[0] == 2) buttons = MB_YESNO, ++text;
+    if (text[0]) {
+        int answer = MessageBoxW(NULL, text, G.caption, buttons | MB_ICONINFORMATION);
+        if (answer == IDCANCEL || answer == IDNO) return 0;
+    }
+    if ((G.flags & SFX_FLAG_ASK_FILES) && !ChooseFiles()) return 0;
+    return ChooseFolder();
+}
+
+/* The command after a good extraction, with a question first when the
+ * header asks for one and someone is there to answer. */
+static int OfferCommand(void)
+{
+    int run = 1;
+    if ((G.flags & SFX_FLAG_ASK_CMDLINE) && !G.silent) {
+        wchar_t text[400];
+        _snwprintf(text, 400, L"Run %ls now?", G.command);
+        text[399] = 0;
+        run = MessageBoxW(G.window, text, G.caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    }
+    return run ? RunCommand() : EXIT_OK;
+}
+
+static void ReportOutcome(int result)
+{
+    if (result != EXIT_OK) {
+        Log(L"Failed with exit code %d", result);
+    } else if (!(G.flags & SFX_FLAG_NO_SUCCESS_MSG)) {
+        unsigned chosen = 0, i;
+        for (i = 0; i < G.count; ++i) chosen += G.entries[i].chosen;
+        Report(MB_ICONINFORMATION, L"%u file(s) extracted to %ls", chosen, G.folder);
+    }
+}
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
+{
+    int result, overwriteSwitch;
     (void)instance;
     (void)prev;
     (void)cmdLine;
     (void)show;
 
-    /* Never load a DLL from the download folder this program sits in. */
-    if (setDirs) setDirs(0x00000800 /* LOAD_LIBRARY_SEARCH_SYSTEM32 */);
-    SetDllDirectoryW(L"");
+    KeepDllsToSystem();
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 
     wcscpy(G.caption, L"Self-extracting Archive");
@@ -794,34 +905,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
         return EXIT_USAGE;
     }
     overwriteSwitch = G.overwrite;
-    {
-        HMODULE comctl = LoadSystemLibrary(L"comctl32.dll");
-        InitCommonControlsExFn init =
-            comctl ? (InitCommonControlsExFn)(void*)GetProcAddress(comctl, "InitCommonControlsEx") : NULL;
-        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES};
-        if (init) init(&icc);
-    }
+    InitControls();
 
-    if (!GetModuleFileNameW(NULL, self, MAX_PATH)) return EXIT_BAD_ARCHIVE;
-    G.file = CreateFileW(self, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    {
-        LARGE_INTEGER size;
-        if (G.file == INVALID_HANDLE_VALUE || !GetFileSizeEx(G.file, &size)) {
-            Report(MB_ICONERROR, L"Cannot read %ls", self);
-            return EXIT_BAD_ARCHIVE;
-        }
-        G.source.context = G.file;
-        G.source.size = (unsigned long long)size.QuadPart;
-        G.source.read = ReadFromFile;
-    }
-    if (!SfxImageEnd(&G.source, &imageEnd) || (H = ReadHeader(imageEnd)) == 0) {
-        Report(MB_ICONERROR, L"This program carries no archive, or its archive is damaged.");
-        return EXIT_BAD_ARCHIVE;
-    }
-    if (!ReadDirectory()) {
-        Report(MB_ICONERROR, L"The archive in this program is damaged or truncated.");
-        return EXIT_BAD_ARCHIVE;
-    }
+    result = ReadSelf();
+    if (result != EXIT_OK) return result;
     G.overwrite = overwriteSwitch >= 0                    ? overwriteSwitch
                   : (G.flags & SFX_FLAG_OVR_ALWAYS)          ? OVR_ALWAYS
                   : (G.flags & SFX_FLAG_OVR_NEVER)           ? OVR_NEVER
@@ -830,39 +917,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
     if (!G.folder[0]) DefaultFolder();
 
     if (!G.silent) {
-        /* The greeting: its first character may choose the buttons. */
-        const wchar_t* text = G.message;
-        UINT buttons = MB_OK;
-        if (text[0] == 1) buttons = MB_OKCANCEL, ++text;
-        else if (text[0] == 2) buttons = MB_YESNO, ++text;
-        if (text[0]) {
-            int answer = MessageBoxW(NULL, text, G.caption, buttons | MB_ICONINFORMATION);
-            if (answer == IDCANCEL || answer == IDNO) return EXIT_CANCELLED;
-        }
-        if ((G.flags & SFX_FLAG_ASK_FILES) && !ChooseFiles()) return EXIT_CANCELLED;
-        if (!ChooseFolder()) return EXIT_CANCELLED;
+        if (!AskPlayer()) return EXIT_CANCELLED;
     } else if (G.forGame && !HoldsGame(NULL, G.folder)) {
         Log(L"%ls", k_notGame); /* nobody to ask: extracted all the same */
     }
 
     result = ExtractAll();
-    if (result == EXIT_OK && G.command[0] && G.runCommand) {
-        int run = 1;
-        if ((G.flags & SFX_FLAG_ASK_CMDLINE) && !G.silent) {
-            wchar_t text[400];
-            _snwprintf(text, 400, L"Run %ls now?", G.command);
-            text[399] = 0;
-            run = MessageBoxW(G.window, text, G.caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
-        }
-        if (run) result = RunCommand();
-    }
-    if (result == EXIT_OK && !(G.flags & SFX_FLAG_NO_SUCCESS_MSG)) {
-        unsigned chosen = 0, i;
-        for (i = 0; i < G.count; ++i) chosen += G.entries[i].chosen;
-        Report(MB_ICONINFORMATION, L"%u file(s) extracted to %ls", chosen, G.folder);
-    }
-    else if (result != EXIT_OK)
-        Log(L"Failed with exit code %d", result);
+    if (result == EXIT_OK && G.command[0] && G.runCommand) result = OfferCommand();
+    ReportOutcome(result);
     if (G.log) fclose(G.log);
     return result;
 }

@@ -478,6 +478,214 @@ bool hasSuffix(const std::string& name, const std::vector<std::string>& suffixes
     return false;
 }
 
+// Every line of the list to the files it names, reporting what is missing
+// or refused; false when the caller asked to stop.
+bool findListedFiles(const ZipParams* p, Reporter& reporter, std::vector<FoundFile>& found)
+{
+    zipdll::FindOptions options;
+    options.junkDirNames = p->JunkDirNames != 0;
+    options.hiddenFiles = p->HiddenFilesOn != 0;
+    for (int32_t i = 0; i < p->ExclCount && p->ExclSpecs; ++i)
+        if (p->ExclSpecs[i]) options.exclusions.push_back(p->ExclSpecs[i]);
+
+    std::set<std::string> names;
+    for (int32_t i = 0; i < p->SpecCount && p->SpecEntries; ++i) {
+        const ZipSpecEntry& e = p->SpecEntries[i];
+        if (!e.SpecText) continue;
+        options.recurse = e.SpecRecurse != 0;
+        std::vector<FoundFile> files;
+        zipdll::Problem problem;
+        if (!zipdll::findFiles(e.SpecRootDir ? e.SpecRootDir : "", e.SpecText, options, files, problem)) {
+            using Kind = zipdll::Problem::Kind;
+            const int32_t error = problem.kind == Kind::NotFound     ? ErrNotFound
+                                  : problem.kind == Kind::Unreadable ? ErrUnreadable
+                                                                     : ErrRefused;
+            if (!reporter.message(error, problem.text, i + 1)) return false;
+            continue;
+        }
+        for (FoundFile& f : files) {
+            f.line = i + 1;
+            if (!names.insert(f.entryName).second) continue;
+            if (f.size >= TooLargeSize) {
+                // Left out before any of it is read. A line that named more
+                // files than this one is answered with the entry's name.
+                const std::string& named = files.size() == 1 ? f.fileSpec : f.entryName;
+                if (!reporter.message(ErrTooLarge, "Too large to pack (4 GB or more): " + named, f.line)) return false;
+                continue;
+            }
+            f.password = e.SpecPassword ? e.SpecPassword : "";
+            // The component puts EncryptOn, or the line's own wish, here.
+            f.encrypt = e.SpecEncrypt != 0;
+            found.push_back(std::move(f));
+        }
+    }
+    return true;
+}
+
+// The archive opened through a source of our own: it keeps a stub, names its
+// temporary file, and stops before the Zip64 form. Null after the message.
+zip_t* openArchive(const std::string& archive, int64_t prefix, const zipdll::ArchiveLimits& limits,
+                   bool* sizeExceeded, Reporter& reporter)
+{
+    zip_t* za = nullptr;
+    zip_error_t ze;
+    zip_error_init(&ze);
+    if (zip_source_t* src = zipdll::archiveSource(archive, prefix, limits, sizeExceeded, &ze)) {
+        za = zip_open_from_source(src, ZIP_CREATE, &ze);
+        if (!za) zip_source_free(src);
+    }
+    if (!za)
+        reporter.message(ErrArchive, "Zip file could not be opened: " + archive + " (" + zip_error_strerror(&ze) + ")");
+    zip_error_fini(&ze);
+    return za;
+}
+
+// The files to be written, each stored or deflated. Update and freshen keep
+// what is not newer than the archive's entry.
+std::vector<Job> planJobs(zip_t* za, const ZipParams* p, std::vector<FoundFile>& found, int level,
+                          const std::vector<std::string>& storeSuffixes)
+{
+    std::vector<Job> jobs;
+    for (FoundFile& f : found) {
+        zip_int64_t existing = zip_name_locate(za, f.entryName.c_str(), 0);
+        if (p->UpdateOnly || p->FreshenOnly) {
+            if (existing < 0 && p->FreshenOnly) continue;
+            if (existing >= 0) {
+                zip_stat_t st;
+                if (zip_stat_index(za, zip_uint64_t(existing), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME) &&
+                    f.mtime - (f.mtime & 1) <= st.mtime)
+                    continue;
+            }
+        }
+        Job j;
+        j.file = std::move(f);
+        j.store = level == 0 || hasSuffix(j.file.entryName, storeSuffixes);
+        jobs.push_back(std::move(j));
+    }
+    return jobs;
+}
+
+// Files to be encrypted without a password: the caller is asked once; a
+// file is never packed in the clear when encryption was asked for. False
+// when the caller asked to stop.
+bool askPasswords(std::vector<Job>& jobs, Reporter& reporter)
+{
+    std::string asked;
+    bool askedOnce = false;
+    for (size_t i = 0; i < jobs.size();) {
+        Job& j = jobs[i];
+        if (j.file.encrypt && j.file.password.empty()) {
+            if (!askedOnce) {
+                asked = reporter.askPassword(j.file.entryName);
+                askedOnce = true;
+                if (reporter.cancelled()) return false;
+            }
+            if (asked.empty()) {
+                reporter.message(ErrRefused, "No password, not packed: " + j.file.fileSpec, j.file.line);
+                jobs.erase(jobs.begin() + std::ptrdiff_t(i));
+                continue;
+            }
+            j.file.password = asked;
+        }
+        ++i;
+    }
+    return true;
+}
+
+// Every job as an entry of the archive, its data to come from the workers
+// through entrySource; order pairs each entry's index with its job. False
+// after the message when libzip refused one.
+bool addEntries(zip_t* za, Writer& writer, std::vector<std::pair<zip_uint64_t, size_t>>& order)
+{
+    std::vector<Job>& jobs = writer.jobs;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        auto* s = new EntrySource{&writer, i, {}};
+        zip_error_init(&s->error);
+        zip_source_t* src = zip_source_function(za, entrySource, s);
+        if (!src) {
+            delete s;
+            writer.reporter.message(ErrArchive, "Out of memory");
+            return false;
+        }
+        zip_int64_t idx = zip_file_add(za, jobs[i].file.entryName.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS);
+        if (idx < 0) {
+            writer.reporter.message(ErrArchive,
+                                    std::string("Cannot add ") + jobs[i].file.entryName + ": " + zip_strerror(za));
+            zip_source_free(src);
+            return false;
+        }
+        zip_set_file_compression(za, zip_uint64_t(idx), jobs[i].store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+        zip_file_set_mtime(za, zip_uint64_t(idx), jobs[i].file.mtime, 0);
+        zip_file_set_external_attributes(za, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX, (0100644u) << 16);
+        if (jobs[i].file.encrypt)
+            zip_file_set_encryption(za, zip_uint64_t(idx), ZIP_EM_AES_256, jobs[i].file.password.c_str());
+        order.emplace_back(zip_uint64_t(idx), i);
+    }
+    return true;
+}
+
+// An archive that cannot stay within the limits is refused before anything
+// is read or written; false after the message.
+bool withinLimits(zip_t* za, int64_t prefix, const std::vector<Job>& jobs,
+                  const std::vector<std::pair<zip_uint64_t, size_t>>& order, const zipdll::ArchiveLimits& limits,
+                  const std::string& archive, Reporter& reporter)
+{
+    const uint64_t entries = uint64_t(std::max<zip_int64_t>(zip_get_num_entries(za, 0), 0));
+    if (entries > limits.maxEntries || leastArchiveSize(za, prefix, jobs, order) > limits.maxSize) {
+        reporter.message(ErrTooLarge, entries > limits.maxEntries ? tooManyMessage(limits, entries, archive)
+                                                                   : tooLargeMessage(limits, archive));
+        return false;
+    }
+    return true;
+}
+
+// Has libzip write the archive while the workers read and deflate the files
+// ahead of it; false after the message (none after a cancel) when it failed.
+// The archive is closed or discarded either way. sizeExceeded is the flag the
+// archive's source sets while libzip writes.
+bool writeArchive(zip_t* za, Writer& writer, std::vector<std::pair<zip_uint64_t, size_t>>& order, int level,
+                  const zipdll::ArchiveLimits& limits, const bool& sizeExceeded, const std::string& archive)
+{
+    // libzip writes the entries in index order (a replaced entry keeps its
+    // place); the workers must work in that order.
+    std::sort(order.begin(), order.end());
+    std::vector<size_t> seq;
+    for (auto& o : order) seq.push_back(o.second);
+    Pipeline pipeline(writer.jobs, std::move(seq), level);
+    writer.pipeline = &pipeline;
+    writer.started = true;
+    pipeline.start();
+
+    // libzip writes a new file beside the archive and renames it into place
+    // only when everything was written; on failure the old one stays.
+    int closed = zip_close(za);
+    pipeline.stop();
+    if (closed != 0) {
+        if (sizeExceeded)
+            writer.reporter.message(ErrTooLarge, tooLargeMessage(limits, archive));
+        else if (!writer.reporter.cancelled())
+            writer.reporter.message(ErrArchive, std::string("Could not write the archive: ") + zip_strerror(za));
+        zip_discard(za);
+        return false;
+    }
+    return true;
+}
+
+// What follows a written archive: its time, the packed files moved into it.
+void finishArchive(const ZipParams* p, const std::string& archive, const std::vector<Job>& jobs, Reporter& reporter)
+{
+    time_t newest = 0;
+    for (const Job& j : jobs) newest = std::max(newest, j.file.mtime);
+    if (p->ZipTimeOn) {
+        struct utimbuf times{newest, newest};
+        ::utime(archive.c_str(), &times);
+    }
+    if (p->MoveFiles)
+        for (const Job& j : jobs)
+            if (::unlink(j.file.path.c_str()) != 0)
+                reporter.message(ErrUnreadable, "Could not remove after packing: " + j.file.fileSpec, j.file.line);
+}
+
 int32_t execute(ZipParams* p)
 {
     Reporter reporter(p);
@@ -498,106 +706,18 @@ int32_t execute(ZipParams* p)
     const std::vector<std::string> storeSuffixes = zipdll::splitSuffixes(p->StoreSuffixText);
     int level = std::clamp(p->CompressionLevel, 0, 9);
 
-    // Find what every line names, reporting what is missing or refused.
-    zipdll::FindOptions options;
-    options.junkDirNames = p->JunkDirNames != 0;
-    options.hiddenFiles = p->HiddenFilesOn != 0;
-    for (int32_t i = 0; i < p->ExclCount && p->ExclSpecs; ++i)
-        if (p->ExclSpecs[i]) options.exclusions.push_back(p->ExclSpecs[i]);
-
     std::vector<FoundFile> found;
-    std::set<std::string> names;
-    for (int32_t i = 0; i < p->SpecCount && p->SpecEntries; ++i) {
-        const ZipSpecEntry& e = p->SpecEntries[i];
-        if (!e.SpecText) continue;
-        options.recurse = e.SpecRecurse != 0;
-        std::vector<FoundFile> files;
-        zipdll::Problem problem;
-        if (!zipdll::findFiles(e.SpecRootDir ? e.SpecRootDir : "", e.SpecText, options, files, problem)) {
-            using Kind = zipdll::Problem::Kind;
-            const int32_t error = problem.kind == Kind::NotFound     ? ErrNotFound
-                                  : problem.kind == Kind::Unreadable ? ErrUnreadable
-                                                                     : ErrRefused;
-            if (!reporter.message(error, problem.text, i + 1)) return 0;
-            continue;
-        }
-        for (FoundFile& f : files) {
-            f.line = i + 1;
-            if (!names.insert(f.entryName).second) continue;
-            if (f.size >= TooLargeSize) {
-                // Left out before any of it is read. A line that named more
-                // files than this one is answered with the entry's name.
-                const std::string& named = files.size() == 1 ? f.fileSpec : f.entryName;
-                if (!reporter.message(ErrTooLarge, "Too large to pack (4 GB or more): " + named, f.line)) return 0;
-                continue;
-            }
-            f.password = e.SpecPassword ? e.SpecPassword : "";
-            // The component puts EncryptOn, or the line's own wish, here.
-            f.encrypt = e.SpecEncrypt != 0;
-            found.push_back(std::move(f));
-        }
-    }
+    if (!findListedFiles(p, reporter, found)) return 0;
 
-    // Every archive is written through a source of our own: it keeps a stub,
-    // names its temporary file, and stops before the Zip64 form.
     const zipdll::ArchiveLimits limits = zipdll::archiveLimits();
     bool sizeExceeded = false;
-    zip_t* za = nullptr;
-    zip_error_t ze;
-    zip_error_init(&ze);
-    if (zip_source_t* src = zipdll::archiveSource(archive, prefix, limits, &sizeExceeded, &ze)) {
-        za = zip_open_from_source(src, ZIP_CREATE, &ze);
-        if (!za) zip_source_free(src);
-    }
-    if (!za) {
-        reporter.message(ErrArchive, "Zip file could not be opened: " + archive + " (" + zip_error_strerror(&ze) + ")");
-        zip_error_fini(&ze);
+    zip_t* za = openArchive(archive, prefix, limits, &sizeExceeded, reporter);
+    if (!za) return 0;
+
+    std::vector<Job> jobs = planJobs(za, p, found, level, storeSuffixes);
+    if (!askPasswords(jobs, reporter)) {
+        zip_discard(za);
         return 0;
-    }
-    zip_error_fini(&ze);
-
-    // Update and freshen keep what is not newer than the archive's entry.
-    std::vector<Job> jobs;
-    for (FoundFile& f : found) {
-        zip_int64_t existing = zip_name_locate(za, f.entryName.c_str(), 0);
-        if (p->UpdateOnly || p->FreshenOnly) {
-            if (existing < 0 && p->FreshenOnly) continue;
-            if (existing >= 0) {
-                zip_stat_t st;
-                if (zip_stat_index(za, zip_uint64_t(existing), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME) &&
-                    f.mtime - (f.mtime & 1) <= st.mtime)
-                    continue;
-            }
-        }
-        Job j;
-        j.file = std::move(f);
-        j.store = level == 0 || hasSuffix(j.file.entryName, storeSuffixes);
-        jobs.push_back(std::move(j));
-    }
-
-    // Files to be encrypted without a password: the caller is asked once; a
-    // file is never packed in the clear when encryption was asked for.
-    std::string asked;
-    bool askedOnce = false;
-    for (size_t i = 0; i < jobs.size();) {
-        Job& j = jobs[i];
-        if (j.file.encrypt && j.file.password.empty()) {
-            if (!askedOnce) {
-                asked = reporter.askPassword(j.file.entryName);
-                askedOnce = true;
-                if (reporter.cancelled()) {
-                    zip_discard(za);
-                    return 0;
-                }
-            }
-            if (asked.empty()) {
-                reporter.message(ErrRefused, "No password, not packed: " + j.file.fileSpec, j.file.line);
-                jobs.erase(jobs.begin() + std::ptrdiff_t(i));
-                continue;
-            }
-            j.file.password = asked;
-        }
-        ++i;
     }
 
     uint64_t total = 0;
@@ -615,72 +735,13 @@ int32_t execute(ZipParams* p)
 
     Writer writer{reporter, jobs};
     std::vector<std::pair<zip_uint64_t, size_t>> order;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        auto* s = new EntrySource{&writer, i, {}};
-        zip_error_init(&s->error);
-        zip_source_t* src = zip_source_function(za, entrySource, s);
-        if (!src) {
-            delete s;
-            reporter.message(ErrArchive, "Out of memory");
-            zip_discard(za);
-            return 0;
-        }
-        zip_int64_t idx = zip_file_add(za, jobs[i].file.entryName.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS);
-        if (idx < 0) {
-            reporter.message(ErrArchive, std::string("Cannot add ") + jobs[i].file.entryName + ": " + zip_strerror(za));
-            zip_source_free(src);
-            zip_discard(za);
-            return 0;
-        }
-        zip_set_file_compression(za, zip_uint64_t(idx), jobs[i].store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
-        zip_file_set_mtime(za, zip_uint64_t(idx), jobs[i].file.mtime, 0);
-        zip_file_set_external_attributes(za, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX, (0100644u) << 16);
-        if (jobs[i].file.encrypt)
-            zip_file_set_encryption(za, zip_uint64_t(idx), ZIP_EM_AES_256, jobs[i].file.password.c_str());
-        order.emplace_back(zip_uint64_t(idx), i);
-    }
-    // An archive that cannot stay within the limits is refused before
-    // anything is read or written.
-    const uint64_t entries = uint64_t(std::max<zip_int64_t>(zip_get_num_entries(za, 0), 0));
-    if (entries > limits.maxEntries || leastArchiveSize(za, prefix, jobs, order) > limits.maxSize) {
-        reporter.message(ErrTooLarge, entries > limits.maxEntries ? tooManyMessage(limits, entries, archive)
-                                                                   : tooLargeMessage(limits, archive));
+    if (!addEntries(za, writer, order) || !withinLimits(za, prefix, jobs, order, limits, archive, reporter)) {
         zip_discard(za);
         return 0;
     }
-    // libzip writes the entries in index order (a replaced entry keeps its
-    // place); the workers must work in that order.
-    std::sort(order.begin(), order.end());
-    std::vector<size_t> seq;
-    for (auto& o : order) seq.push_back(o.second);
-    Pipeline pipeline(jobs, std::move(seq), level);
-    writer.pipeline = &pipeline;
-    writer.started = true;
-    pipeline.start();
+    if (!writeArchive(za, writer, order, level, limits, sizeExceeded, archive)) return 0;
 
-    // libzip writes a new file beside the archive and renames it into place
-    // only when everything was written; on failure the old one stays.
-    int closed = zip_close(za);
-    pipeline.stop();
-    if (closed != 0) {
-        if (sizeExceeded)
-            reporter.message(ErrTooLarge, tooLargeMessage(limits, archive));
-        else if (!reporter.cancelled())
-            reporter.message(ErrArchive, std::string("Could not write the archive: ") + zip_strerror(za));
-        zip_discard(za);
-        return 0;
-    }
-
-    time_t newest = 0;
-    for (const Job& j : jobs) newest = std::max(newest, j.file.mtime);
-    if (p->ZipTimeOn) {
-        struct utimbuf times{newest, newest};
-        ::utime(archive.c_str(), &times);
-    }
-    if (p->MoveFiles)
-        for (const Job& j : jobs)
-            if (::unlink(j.file.path.c_str()) != 0)
-                reporter.message(ErrUnreadable, "Could not remove after packing: " + j.file.fileSpec, j.file.line);
+    finishArchive(p, archive, jobs, reporter);
     reporter.report(zacEndOfBatch, 0, 0);
     return clamp32(jobs.size());
 }

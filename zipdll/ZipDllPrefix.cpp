@@ -37,6 +37,146 @@ zip_int64_t fail(PrefixFile* f, int code, int sys = 0)
     return -1;
 }
 
+zip_int64_t statArchive(PrefixFile* f, void* data)
+{
+    struct stat st {};
+    // A missing archive is made new (zip_open's ZIP_CREATE).
+    if (::stat(f->path.c_str(), &st) != 0) return fail(f, ZIP_ER_READ, errno);
+    auto* zs = static_cast<zip_stat_t*>(data);
+    zip_stat_init(zs);
+    zs->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+    zs->size = zip_uint64_t(st.st_size);
+    zs->mtime = st.st_mtime;
+    f->size = st.st_size;
+    return sizeof(zip_stat_t);
+}
+
+zip_int64_t openArchive(PrefixFile* f)
+{
+    f->in = std::fopen(f->path.c_str(), "rb");
+    return f->in ? 0 : fail(f, ZIP_ER_OPEN, errno);
+}
+
+zip_int64_t readArchive(PrefixFile* f, void* data, zip_uint64_t len)
+{
+    const size_t n = std::fread(data, 1, len, f->in);
+    return std::ferror(f->in) ? fail(f, ZIP_ER_READ, errno) : zip_int64_t(n);
+}
+
+zip_int64_t closeArchive(PrefixFile* f)
+{
+    if (f->in) std::fclose(f->in);
+    f->in = nullptr;
+    return 0;
+}
+
+zip_int64_t seekArchive(PrefixFile* f, void* data, zip_uint64_t len)
+{
+    struct stat st {};
+    ::fstat(fileno(f->in), &st);
+    const zip_int64_t at = zip_source_seek_compute_offset(zip_uint64_t(::ftello(f->in)), zip_uint64_t(st.st_size),
+                                                          data, len, &f->error);
+    if (at < 0) return -1;
+    return ::fseeko(f->in, at, SEEK_SET) == 0 ? 0 : fail(f, ZIP_ER_SEEK, errno);
+}
+
+// The new archive is written beside the old one, so that the rename stays on
+// one file system; it starts with the old one's prefix.
+zip_int64_t beginWrite(PrefixFile* f)
+{
+    const int fd = platform::createTempBeside(f->path, f->tempName);
+    if (fd < 0) return fail(f, ZIP_ER_TMPOPEN, errno);
+    f->out = ::fdopen(fd, "w+b");
+    if (!f->out) {
+        ::close(fd);
+        ::unlink(f->tempName.c_str());
+        return fail(f, ZIP_ER_TMPOPEN, errno);
+    }
+    FILE* old = std::fopen(f->path.c_str(), "rb");
+    std::vector<char> buf(1 << 16);
+    int64_t left = f->prefix;
+    int e = old ? EIO : errno; // a stub that ends early is an I/O error
+    while (old && left > 0) {
+        const size_t n = std::fread(buf.data(), 1, size_t(std::min<int64_t>(left, int64_t(buf.size()))), old);
+        if (n == 0 && std::ferror(old)) e = errno;
+        if (n == 0) break;
+        if (std::fwrite(buf.data(), 1, n, f->out) != n) {
+            e = errno;
+            break;
+        }
+        left -= int64_t(n);
+    }
+    if (old) std::fclose(old);
+    if (left != 0) {
+        std::fclose(f->out);
+        f->out = nullptr;
+        ::unlink(f->tempName.c_str());
+        return fail(f, ZIP_ER_WRITE, e);
+    }
+    return 0;
+}
+
+zip_int64_t writeNew(PrefixFile* f, const void* data, zip_uint64_t len)
+{
+    const int64_t at = ::ftello(f->out);
+    if (at < 0 || uint64_t(at) + len > f->limits.maxSize) {
+        *f->sizeExceeded = at >= 0;
+        return fail(f, ZIP_ER_WRITE, at < 0 ? errno : EFBIG);
+    }
+    const size_t n = std::fwrite(data, 1, len, f->out);
+    return n == len ? zip_int64_t(n) : fail(f, ZIP_ER_WRITE, errno);
+}
+
+zip_int64_t seekWrite(PrefixFile* f, void* data, zip_uint64_t len)
+{
+    const auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, len, &f->error);
+    if (!args) return -1;
+    return ::fseeko(f->out, args->offset, args->whence) == 0 ? 0 : fail(f, ZIP_ER_SEEK, errno);
+}
+
+zip_int64_t commitWrite(PrefixFile* f)
+{
+    struct stat st {};
+    const bool hadOld = ::stat(f->path.c_str(), &st) == 0;
+    // The last buffered bytes may be the ones the disk has no room for:
+    // that is a write error, not a failed rename.
+    bool ok = std::fflush(f->out) == 0 && ::fsync(fileno(f->out)) == 0;
+    int e = errno;
+    if (ok && hadOld) ::fchmod(fileno(f->out), st.st_mode & 07777);
+    if (std::fclose(f->out) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    f->out = nullptr;
+    const bool renamed = ok && ::rename(f->tempName.c_str(), f->path.c_str()) == 0;
+    if (!renamed) {
+        if (ok) e = errno;
+        ::unlink(f->tempName.c_str());
+        return fail(f, ok ? ZIP_ER_RENAME : ZIP_ER_WRITE, e);
+    }
+    return 0;
+}
+
+zip_int64_t rollbackWrite(PrefixFile* f)
+{
+    if (f->out) std::fclose(f->out);
+    f->out = nullptr;
+    if (!f->tempName.empty()) ::unlink(f->tempName.c_str());
+    return 0;
+}
+
+zip_int64_t freeSource(PrefixFile* f)
+{
+    if (f->in) std::fclose(f->in);
+    if (f->out) {
+        std::fclose(f->out);
+        ::unlink(f->tempName.c_str());
+    }
+    zip_error_fini(&f->error);
+    delete f;
+    return 0;
+}
+
 zip_int64_t callback(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
 {
     auto* f = static_cast<PrefixFile*>(userdata);
@@ -51,133 +191,26 @@ zip_int64_t callback(void* userdata, void* data, zip_uint64_t len, zip_source_cm
         // An empty file is no archive, as for libzip's own file sources: it
         // is refused, not overwritten.
         return 0;
-    case ZIP_SOURCE_STAT: {
-        struct stat st {};
-        // A missing archive is made new (zip_open's ZIP_CREATE).
-        if (::stat(f->path.c_str(), &st) != 0) return fail(f, ZIP_ER_READ, errno);
-        auto* zs = static_cast<zip_stat_t*>(data);
-        zip_stat_init(zs);
-        zs->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-        zs->size = zip_uint64_t(st.st_size);
-        zs->mtime = st.st_mtime;
-        f->size = st.st_size;
-        return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_OPEN:
-        f->in = std::fopen(f->path.c_str(), "rb");
-        return f->in ? 0 : fail(f, ZIP_ER_OPEN, errno);
-    case ZIP_SOURCE_READ: {
-        const size_t n = std::fread(data, 1, len, f->in);
-        return std::ferror(f->in) ? fail(f, ZIP_ER_READ, errno) : zip_int64_t(n);
-    }
-    case ZIP_SOURCE_CLOSE:
-        if (f->in) std::fclose(f->in);
-        f->in = nullptr;
-        return 0;
-    case ZIP_SOURCE_SEEK: {
-        struct stat st {};
-        ::fstat(fileno(f->in), &st);
-        const zip_int64_t at = zip_source_seek_compute_offset(zip_uint64_t(::ftello(f->in)), zip_uint64_t(st.st_size),
-                                                              data, len, &f->error);
-        if (at < 0) return -1;
-        return ::fseeko(f->in, at, SEEK_SET) == 0 ? 0 : fail(f, ZIP_ER_SEEK, errno);
-    }
-    case ZIP_SOURCE_TELL:
-        return ::ftello(f->in);
-    case ZIP_SOURCE_BEGIN_WRITE: {
-        // The new archive is written beside the old one, so that the rename
-        // stays on one file system.
-        const int fd = platform::createTempBeside(f->path, f->tempName);
-        if (fd < 0) return fail(f, ZIP_ER_TMPOPEN, errno);
-        f->out = ::fdopen(fd, "w+b");
-        if (!f->out) {
-            ::close(fd);
-            ::unlink(f->tempName.c_str());
-            return fail(f, ZIP_ER_TMPOPEN, errno);
-        }
-        FILE* old = std::fopen(f->path.c_str(), "rb");
-        std::vector<char> buf(1 << 16);
-        int64_t left = f->prefix;
-        int e = old ? EIO : errno; // a stub that ends early is an I/O error
-        while (old && left > 0) {
-            const size_t n = std::fread(buf.data(), 1, size_t(std::min<int64_t>(left, int64_t(buf.size()))), old);
-            if (n == 0 && std::ferror(old)) e = errno;
-            if (n == 0) break;
-            if (std::fwrite(buf.data(), 1, n, f->out) != n) {
-                e = errno;
-                break;
-            }
-            left -= int64_t(n);
-        }
-        if (old) std::fclose(old);
-        if (left != 0) {
-            std::fclose(f->out);
-            f->out = nullptr;
-            ::unlink(f->tempName.c_str());
-            return fail(f, ZIP_ER_WRITE, e);
-        }
-        return 0;
-    }
-    case ZIP_SOURCE_WRITE: {
-        const int64_t at = ::ftello(f->out);
-        if (at < 0 || uint64_t(at) + len > f->limits.maxSize) {
-            *f->sizeExceeded = at >= 0;
-            return fail(f, ZIP_ER_WRITE, at < 0 ? errno : EFBIG);
-        }
-        const size_t n = std::fwrite(data, 1, len, f->out);
-        return n == len ? zip_int64_t(n) : fail(f, ZIP_ER_WRITE, errno);
-    }
-    case ZIP_SOURCE_SEEK_WRITE: {
-        const auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, len, &f->error);
-        if (!args) return -1;
-        return ::fseeko(f->out, args->offset, args->whence) == 0 ? 0 : fail(f, ZIP_ER_SEEK, errno);
-    }
-    case ZIP_SOURCE_TELL_WRITE:
-        return ::ftello(f->out);
-    case ZIP_SOURCE_COMMIT_WRITE: {
-        struct stat st {};
-        const bool hadOld = ::stat(f->path.c_str(), &st) == 0;
-        // The last buffered bytes may be the ones the disk has no room for:
-        // that is a write error, not a failed rename.
-        bool ok = std::fflush(f->out) == 0 && ::fsync(fileno(f->out)) == 0;
-        int e = errno;
-        if (ok && hadOld) ::fchmod(fileno(f->out), st.st_mode & 07777);
-        if (std::fclose(f->out) != 0 && ok) {
-            ok = false;
-            e = errno;
-        }
-        f->out = nullptr;
-        const bool renamed = ok && ::rename(f->tempName.c_str(), f->path.c_str()) == 0;
-        if (!renamed) {
-            if (ok) e = errno;
-            ::unlink(f->tempName.c_str());
-            return fail(f, ok ? ZIP_ER_RENAME : ZIP_ER_WRITE, e);
-        }
-        return 0;
-    }
-    case ZIP_SOURCE_ROLLBACK_WRITE:
-        if (f->out) std::fclose(f->out);
-        f->out = nullptr;
-        if (!f->tempName.empty()) ::unlink(f->tempName.c_str());
-        return 0;
+    case ZIP_SOURCE_STAT: return statArchive(f, data);
+    case ZIP_SOURCE_OPEN: return openArchive(f);
+    case ZIP_SOURCE_READ: return readArchive(f, data, len);
+    case ZIP_SOURCE_CLOSE: return closeArchive(f);
+    case ZIP_SOURCE_SEEK: return seekArchive(f, data, len);
+    case ZIP_SOURCE_TELL: return ::ftello(f->in);
+    case ZIP_SOURCE_BEGIN_WRITE: return beginWrite(f);
+    case ZIP_SOURCE_WRITE: return writeNew(f, data, len);
+    case ZIP_SOURCE_SEEK_WRITE: return seekWrite(f, data, len);
+    case ZIP_SOURCE_TELL_WRITE: return ::ftello(f->out);
+    case ZIP_SOURCE_COMMIT_WRITE: return commitWrite(f);
+    case ZIP_SOURCE_ROLLBACK_WRITE: return rollbackWrite(f);
     case ZIP_SOURCE_REMOVE:
         // An archive left without entries keeps its stub: a self-extractor
         // with nothing in it is still what was asked for. (The library only
         // ever adds, so a plain archive never ends up empty.)
         return 0;
-    case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&f->error, data, len);
-    case ZIP_SOURCE_FREE:
-        if (f->in) std::fclose(f->in);
-        if (f->out) {
-            std::fclose(f->out);
-            ::unlink(f->tempName.c_str());
-        }
-        zip_error_fini(&f->error);
-        delete f;
-        return 0;
-    default:
-        return fail(f, ZIP_ER_OPNOTSUPP);
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&f->error, data, len);
+    case ZIP_SOURCE_FREE: return freeSource(f);
+    default: return fail(f, ZIP_ER_OPNOTSUPP);
     }
 }
 

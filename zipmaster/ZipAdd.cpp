@@ -34,6 +34,42 @@ std::string UpperExtension(const std::string& name)
 const char* const StoreSuffixNames[] = {"gif", "png", "z",   "zip", "zoo", "arc", "lzh",  "arj", "taz",
                                         "tgz", "lha", "rar", "ace", "cab", "gz",  "gzip", "jar", "exe"};
 
+// The library for the length of one operation: loaded when the component
+// has not loaded it yet, and then unloaded again when the operation is done
+// (or by Unload, earlier), so that a binding made before stays as it was.
+class ZipDllForOperation {
+public:
+    explicit ZipDllForOperation(TZipMaster& zm) : FZm(zm), FLoadedHere(!zm.ZipDllLoaded())
+    {
+        if (FLoadedHere) FZm.LoadZipDll();
+    }
+    ~ZipDllForOperation() { Unload(); }
+    ZipDllForOperation(const ZipDllForOperation&) = delete;
+    ZipDllForOperation& operator=(const ZipDllForOperation&) = delete;
+
+    void Unload()
+    {
+        if (FLoadedHere) FZm.UnloadZipDll();
+        FLoadedHere = false;
+    }
+
+private:
+    TZipMaster& FZm;
+    bool FLoadedHere;
+};
+
+// A new self-extractor holds only its stub until the library has written to
+// it. When nothing was written (a full disk, no file found, no library) it
+// goes again: a failed new archive is never left behind.
+struct StubOnly {
+    std::string path;
+    const int32_t& result;
+    ~StubOnly()
+    {
+        if (!path.empty() && result <= 0) ::unlink(path.c_str());
+    }
+};
+
 } // namespace
 
 std::string TZipMaster::StoreSuffixText() const
@@ -97,16 +133,10 @@ void TZipMaster::UnloadZipDll()
 
 int32_t TZipMaster::ZipDllVersion()
 {
-    bool loadedHere = false;
-    if (!FZipDllHandle) {
-        LoadZipDll();
-        loadedHere = true;
-        if (!FZipDllHandle) return 0;
-    }
+    ZipDllForOperation library(*this);
+    if (!FZipDllHandle) return 0;
     // A missing entry point is never called.
-    const int32_t v = FGetZipDllVersion ? FGetZipDllVersion() : 0;
-    if (loadedHere) UnloadZipDll();
-    return v;
+    return FGetZipDllVersion ? FGetZipDllVersion() : 0;
 }
 
 // ---------------------------------------------------------------- temporary name
@@ -230,128 +260,111 @@ void TZipMaster::FreeParamBlock()
 
 void TZipMaster::Add() { ExecAdd(0); }
 
-void TZipMaster::ExecAdd(int mode, int32_t arg1, int32_t arg2, TZipStream* source)
+// One add operation as ExecAdd was asked for it.
+struct TZipMaster::AddJob {
+    int mode;
+    int32_t arg1, arg2;
+    TZipStream* source;
+    std::string archiveName; // what the library writes: the archive, or a temporary one for a spanned set
+    bool spanning = false;
+    int32_t version = 0; // the library's
+};
+
+bool TZipMaster::CheckAddJob(AddJob& job)
 {
-    FExecResult = 0;
-    FAddMessages.clear();
-    if (mode != 2 && FFSpecArgs.empty()) {
+    if (job.mode != 2 && FFSpecArgs.empty()) {
         ReportMessage(10301);
-        return;
+        return false;
     }
-    if (mode == 0 && FZipFileName.empty()) {
+    if (job.mode == 0 && FZipFileName.empty()) {
         ReportMessage(10102);
-        return;
+        return false;
     }
     if (FUnattended && FAddOptions.Contains(AddEncrypt) && FPassword.empty()) {
         ReportMessage(10302);
-        return;
+        return false;
     }
-    std::string archiveName = FZipFileName;
-    const bool spanning = mode == 2 ? FAddOptions.Contains(AddDiskSpanErase)
-                                    : FAddOptions.Contains(AddDiskSpan) || FAddOptions.Contains(AddDiskSpanErase);
-    if (spanning) {
+    job.archiveName = FZipFileName;
+    job.spanning = job.mode == 2 ? FAddOptions.Contains(AddDiskSpanErase)
+                                 : FAddOptions.Contains(AddDiskSpan) || FAddOptions.Contains(AddDiskSpanErase);
+    if (job.spanning) {
         if (FAddOptions.Contains(AddFreshen) || FAddOptions.Contains(AddUpdate)) {
             ReportMessage(10303);
-            return;
+            return false;
         }
         if (UpperExtension(FZipFileName) == ".EXE") {
             ReportMessage(11041);
-            return;
+            return false;
         }
-        archiveName = MakeTempFileName("zip", ".zip");
-        if (FVerbose && OnMessage) OnMessage(this, 0, "Temporary zipfile: " + archiveName);
+        job.archiveName = MakeTempFileName("zip", ".zip");
+        if (FVerbose && OnMessage) OnMessage(this, 0, "Temporary zipfile: " + job.archiveName);
     }
-    if (FBusy) return;
+    return true;
+}
 
-    // A new self-extractor holds only its stub until the library has written
-    // to it. When nothing was written (a full disk, no file found, no
-    // library) it goes again: a failed new archive is never left behind.
-    struct StubOnly {
-        std::string path;
-        const int32_t& result;
-        ~StubOnly()
-        {
-            if (!path.empty() && result <= 0) ::unlink(path.c_str());
-        }
-    } stubOnly{{}, FExecResult};
-    if (mode != 2 && UpperExtension(FZipFileName) == ".EXE" && FPrefixSize == 0 && !IsExistingFile(FZipFileName)) {
-        // A new self-extractor gets its stub first; the library then adds to it.
+bool TZipMaster::CreateSfxStubFirst()
+{
+    try {
+        FAutoSfxCreate = true;
+        int r = SfxResult::Made;
         try {
-            FAutoSfxCreate = true;
-            int r = 0;
-            try {
-                r = BuildSFX();
-            } catch (...) {
-                FAutoSfxCreate = false;
-                throw;
-            }
+            r = BuildSFX();
+        } catch (...) {
             FAutoSfxCreate = false;
-            if (r != 0) throw EZipMaster::CreateFromIdInt(10304, r);
-            stubOnly.path = FZipFileName;
-        } catch (const EZipMaster& e) {
-            ReportException(e);
-            return;
+            throw;
         }
+        FAutoSfxCreate = false;
+        if (r != SfxResult::Made) throw EZipMaster::CreateFromIdInt(10304, r);
+        return true;
+    } catch (const EZipMaster& e) {
+        ReportException(e);
+        return false;
     }
+}
 
-    bool loadedHere = false;
-    if (!FZipDllHandle) {
-        LoadZipDll();
-        loadedHere = true;
-    }
-    if (!FZipDllHandle || !FZipDllExec || !FGetZipDllVersion) {
-        // A missing entry point is never called.
-        if (loadedHere) UnloadZipDll();
+void TZipMaster::FillSpecLines(const AddJob& job)
+{
+    if (job.version < 151) {
+        ZipParamsOld& old = FZipParams->Old;
+        // The older block has room for so many lines; the rest are not handed over.
+        const size_t count = std::min(FFSpecArgs.size(), size_t(ZipParamsOldSpecSlots));
+        for (size_t i = 0; i < count; ++i) old.SpecTexts[i] = ParamText(FFSpecArgs[i]);
+        old.EndMarker = ZipParamsEndMarker;
+        old.SpecCount = int32_t(count);
         return;
     }
-
-    FBusy = true;
-    FCancelRequested = false;
-    const int32_t v = ZipDllVersion();
-
-    if (mode != 0 && v < 160) {
-        if (loadedHere) UnloadZipDll();
-        ReportMessage(10305);
-        FBusy = false;
-        return;
+    ZipParams& p = FZipParams->New;
+    FSpecEntries.assign(FFSpecArgs.size(), ZipSpecEntry{});
+    for (ZipSpecEntry& e : FSpecEntries) std::memset(static_cast<void*>(&e), 0, sizeof e);
+    for (size_t i = 0; i < FFSpecArgs.size(); ++i) FillSpecEntry(FSpecEntries[i], FFSpecArgs[i]);
+    p.SpecEntries = FSpecEntries.empty() ? nullptr : FSpecEntries.data();
+    p.EndMarker = ZipParamsEndMarker;
+    p.SpecCount = int32_t(FFSpecArgs.size());
+    if (job.mode == 1) {
+        p.StreamInFlag = True32;
+        p.StreamInMemory = FStreamBuffer->Memory();
+        p.StreamInSize = int32_t(FStreamBuffer->Size());
+        p.StreamArg1 = job.arg1;
+        p.StreamArg2 = job.arg2;
+    } else if (job.mode == 2 && job.source) {
+        p.StreamOutFlag = True32;
+        p.StreamOutMemory = FStreamBuffer->Memory();
+        p.StreamOutSize = int32_t(job.source->Size() + 6);
+        p.StreamInFlag = True32;
+        p.StreamInMemory = job.source->Memory();
+        p.StreamInSize = int32_t(job.source->Size());
     }
+}
 
+std::exception_ptr TZipMaster::CallZipDll(const AddJob& job)
+{
     std::exception_ptr escaped;
     FCallbackException = nullptr;
     try {
         FZipParams = std::make_unique<ZipParamsBlock>();
         std::memset(static_cast<void*>(FZipParams.get()), 0, sizeof(ZipParamsBlock));
-        BuildZipParams(archiveName, v);
-        if (v < 151) {
-            ZipParamsOld& old = FZipParams->Old;
-            // The older block has room for so many lines; the rest are not handed over.
-            const size_t count = std::min(FFSpecArgs.size(), size_t(ZipParamsOldSpecSlots));
-            for (size_t i = 0; i < count; ++i) old.SpecTexts[i] = ParamText(FFSpecArgs[i]);
-            old.EndMarker = ZipParamsEndMarker;
-            old.SpecCount = int32_t(count);
-        } else {
-            ZipParams& p = FZipParams->New;
-            FSpecEntries.assign(FFSpecArgs.size(), ZipSpecEntry{});
-            for (ZipSpecEntry& e : FSpecEntries) std::memset(static_cast<void*>(&e), 0, sizeof e);
-            for (size_t i = 0; i < FFSpecArgs.size(); ++i) FillSpecEntry(FSpecEntries[i], FFSpecArgs[i]);
-            p.SpecEntries = FSpecEntries.empty() ? nullptr : FSpecEntries.data();
-            p.EndMarker = ZipParamsEndMarker;
-            p.SpecCount = int32_t(FFSpecArgs.size());
-            if (mode == 1) {
-                p.StreamInFlag = True32;
-                p.StreamInMemory = FStreamBuffer->Memory();
-                p.StreamInSize = int32_t(FStreamBuffer->Size());
-                p.StreamArg1 = arg1;
-                p.StreamArg2 = arg2;
-            } else if (mode == 2 && source) {
-                p.StreamOutFlag = True32;
-                p.StreamOutMemory = FStreamBuffer->Memory();
-                p.StreamOutSize = int32_t(source->Size() + 6);
-                p.StreamInFlag = True32;
-                p.StreamInMemory = source->Memory();
-                p.StreamInSize = int32_t(source->Size());
-            }
-        }
+        BuildZipParams(job.archiveName, job.version);
+        FillSpecLines(job);
         FExecResult = FZipDllExec(&FZipParams->New);
         if (FCallbackException) {
             // The handler's exception came before the library returned.
@@ -360,24 +373,65 @@ void TZipMaster::ExecAdd(int mode, int32_t arg1, int32_t arg2, TZipStream* sourc
             FCallbackException = nullptr;
             std::rethrow_exception(e);
         }
-        if (mode == 2 && FExecResult == 1) FStreamBuffer->SetSize(FZipParams->New.StreamOutSize);
-        if (mode != 2 && FExecResult > 0 && spanning) {
+        if (job.mode == 2 && FExecResult == 1) FStreamBuffer->SetSize(FZipParams->New.StreamOutSize);
+        if (job.mode != 2 && FExecResult > 0 && job.spanning) {
             // The multi-disk writer is not part of this program (it never
             // sets the spanning options); the temporary archive is dropped.
             FExecResult = 0;
-            ::unlink(archiveName.c_str());
+            ::unlink(job.archiveName.c_str());
         }
     } catch (...) {
+        // What a message handler throws here goes on once the operation has
+        // been wound up.
         try {
             ReportMessage(10101);
         } catch (...) {
             escaped = std::current_exception();
         }
     }
+    return escaped;
+}
+
+bool TZipMaster::RunZipDll(AddJob& job, std::exception_ptr& escaped)
+{
+    ZipDllForOperation library(*this);
+    // A missing entry point is never called.
+    if (!FZipDllHandle || !FZipDllExec || !FGetZipDllVersion) return false;
+
+    FBusy = true;
+    FCancelRequested = false;
+    job.version = ZipDllVersion();
+    if (job.mode != 0 && job.version < 160) {
+        library.Unload();
+        ReportMessage(10305);
+        FBusy = false;
+        return false;
+    }
+
+    escaped = CallZipDll(job);
     FFSpecArgs.clear();
     FFSpecArgsExcl.clear();
     FreeParamBlock();
-    if (loadedHere) UnloadZipDll();
+    return true;
+}
+
+void TZipMaster::ExecAdd(int mode, int32_t arg1, int32_t arg2, TZipStream* source)
+{
+    FExecResult = 0;
+    FAddMessages.clear();
+    AddJob job{mode, arg1, arg2, source, {}, false, 0};
+    if (!CheckAddJob(job)) return;
+    if (FBusy) return;
+
+    StubOnly stubOnly{{}, FExecResult};
+    if (mode != 2 && UpperExtension(FZipFileName) == ".EXE" && FPrefixSize == 0 && !IsExistingFile(FZipFileName)) {
+        // A new self-extractor gets its stub first; the library then adds to it.
+        if (!CreateSfxStubFirst()) return;
+        stubOnly.path = FZipFileName;
+    }
+
+    std::exception_ptr escaped;
+    if (!RunZipDll(job, escaped)) return;
     FCancelRequested = false;
     FBusy = false;
     if (escaped) std::rethrow_exception(escaped);

@@ -27,6 +27,17 @@ void PutText(ZipCallbackRec& r, const std::string& text, size_t max = ZipCallbac
     r.Text[n] = '\0';
 }
 
+// The item text: up to the first NUL, at most 512 characters, without
+// trailing blanks and control characters, slashes turned into separators.
+std::string ItemText(const ZipCallbackRec& r)
+{
+    size_t len = 0;
+    while (len < size_t(ZipCallbackTextSize) && r.Text[len] != '\0') ++len;
+    std::string item(r.Text, len);
+    while (!item.empty() && static_cast<unsigned char>(item.back()) <= ' ') item.pop_back();
+    return TZipMaster::SlashToBackslash(std::move(item));
+}
+
 } // namespace
 
 void SetPasswordDialogRunner(PasswordDialogRunner runner) { Runner() = std::move(runner); }
@@ -122,14 +133,7 @@ int32_t ZIPAPI TZipMaster::ZipDllCallback(ZipCallbackRec* record)
 
 int32_t TZipMaster::HandleCallback(ZipCallbackRec& r)
 {
-    // The item text: up to the first NUL, at most 512 characters, without
-    // trailing blanks and control characters, slashes turned into separators.
-    size_t len = 0;
-    while (len < size_t(ZipCallbackTextSize) && r.Text[len] != '\0') ++len;
-    std::string item(r.Text, len);
-    while (!item.empty() && static_cast<unsigned char>(item.back()) <= ' ') item.pop_back();
-    item = SlashToBackslash(std::move(item));
-
+    const std::string item = ItemText(r);
     switch (r.ActionCode) {
     case zacItem:
         if (OnProgress) OnProgress(this, ProgressFileBegin, item, r.Arg2);
@@ -140,16 +144,7 @@ int32_t TZipMaster::HandleCallback(ZipCallbackRec& r)
     case zacEndOfBatch:
         if (OnProgress) OnProgress(this, ProgressBatchEnd, std::string(), 0);
         break;
-    case zacMessage:
-        FLastMessage = item;
-        FAddMessages.push_back({r.Arg1, item, r.Arg2 > 0 && size_t(r.Arg2) <= FFSpecArgs.size() ? FFSpecArgs[size_t(r.Arg2) - 1]
-                                                                                              : std::string()});
-        if (r.Arg1 != 0) {
-            FLastErrorCode = r.Arg1 & 255;
-            FLastDllError = r.Arg1;
-        }
-        if (OnMessage) OnMessage(this, r.Arg1, item);
-        break;
+    case zacMessage: CallbackMessage(r, item); break;
     case zacTotalFiles:
         if (OnProgress) OnProgress(this, ProgressFileTotal, std::string(), r.Arg2);
         break;
@@ -157,107 +152,134 @@ int32_t TZipMaster::HandleCallback(ZipCallbackRec& r)
         FReportedTotalSize = r.Arg2;
         if (OnProgress) OnProgress(this, ProgressSizeTotal, std::string(), r.Arg2);
         break;
-    case zacNewName:
-        if (OnSetNewName) {
-            std::string name = item;
-            bool changed = false;
-            OnSetNewName(this, name, changed);
-            if (changed) {
-                PutText(r, name);
-                r.Arg1 = 1;
-            } else {
-                r.Arg1 = 0;
-            }
-        }
-        break;
-    case zacPassword: {
-        std::string password;
-        uint32_t count = uint32_t(r.Arg2);
-        TPasswordButton answer = pwbOk;
-        if (OnPasswordError) {
-            FPasswordDialogResult = 0;
-            OnPasswordError(this, r.IsZipCall != 0, password, item, count, answer);
-            if (answer != pwbOk) password.clear();
-            if (answer == pwbCancelAll) FPasswordDialogResult = 9;
-            if (answer == pwbAbort) FPasswordDialogResult = 3;
-        } else {
-            password = (r.Arg1 & 1) ? AskAddPassword() : AskExtractPassword();
-        }
-        if (!password.empty()) {
-            PutText(r, password, 80);
-            r.Arg1 = 1;
-        } else {
-            count = 0;
-            r.Arg1 = 0;
-        }
-        r.Arg2 = int32_t(count > 15 ? 15 : count);
-        if (FPasswordDialogResult == 9) r.ActionCode = 0;
-        if (FPasswordDialogResult == 3) FCancelRequested = true;
-        break;
-    }
-    case zacCRCError:
-        if (OnCRC32Error) {
-            bool doExtract = true;
-            OnCRC32Error(this, item, uint32_t(r.Arg1), uint32_t(r.Arg2), doExtract);
-            r.Arg1 = doExtract ? 1 : 0;
-        } else {
-            r.Arg1 = 2;
-        }
-        break;
-    case zacOverwrite:
-        if (OnExtractOverwrite) {
-            const uint8_t startByte = uint8_t(r.Arg2 & 0xFF);
-            const bool start = startByte != 0;
-            bool doOverwrite = start;
-            OnExtractOverwrite(this, item, (r.Arg1 >> 16) & 1, doOverwrite, r.Arg1 & 0xFFFF);
-            // A Boolean left as it was keeps the byte it was read from.
-            r.Arg2 = doOverwrite == start ? startByte : (doOverwrite ? 1 : 0);
-        }
-        break;
-    case zacSkipped:
-        if (r.Arg1 != 0) {
-            FLastErrorCode = r.Arg1 & 255;
-            FLastDllError = r.Arg1;
-        }
-        if (OnExtractSkipped)
-            OnExtractSkipped(this, item, UnZipSkipTypes(int32_t(uint8_t(r.Arg2 & 0xFF)) - 1), r.Arg1);
-        break;
-    case zacComment:
-        if (OnFileComment) {
-            // The one character the record holds at byte 284, inside Text.
-            const char first = r.Text[284 - 28];
-            std::string comment = first ? std::string(1, first) : std::string();
-            bool changed = false;
-            OnFileComment(this, item, comment, changed);
-            PutText(r, changed && !comment.empty() ? comment : std::string());
-            r.Arg1 = changed ? 1 : 0;
-            r.Arg2 = int32_t(std::min<size_t>(comment.size(), 511));
-        }
-        break;
-    case zacStream: {
-        bool ok = true;
-        try {
-            FStreamBuffer->SetSize(r.Arg2);
-        } catch (...) {
-            ok = false;
-        }
-        // The reply carries the memory's address in a 32-bit field; where an
-        // address does not fit, the request fails rather than hand over half.
-        const auto address = reinterpret_cast<std::uintptr_t>(FStreamBuffer->Memory());
-        if (!ok || address > 0xFFFFFFFFu) {
-            r.Arg1 = 1;
-            r.Arg2 = 0;
-        }
-        if (r.Arg1 != 1) r.Arg2 = int32_t(uint32_t(address));
-        break;
-    }
-    default:
-        break;
+    case zacNewName: CallbackNewName(r, item); break;
+    case zacPassword: CallbackPassword(r, item); break;
+    case zacCRCError: CallbackCRCError(r, item); break;
+    case zacOverwrite: CallbackOverwrite(r, item); break;
+    case zacSkipped: CallbackSkipped(r, item); break;
+    case zacComment: CallbackComment(r, item); break;
+    case zacStream: CallbackStream(r); break;
+    default: break;
     }
 
     const bool cancel = FCancelRequested;
     platform::processEvents();
     return cancel ? -1 : 0;
+}
+
+void TZipMaster::CallbackMessage(const ZipCallbackRec& r, const std::string& item)
+{
+    FLastMessage = item;
+    std::string line =
+        r.Arg2 > 0 && size_t(r.Arg2) <= FFSpecArgs.size() ? FFSpecArgs[size_t(r.Arg2) - 1] : std::string();
+    FAddMessages.push_back({r.Arg1, item, std::move(line)});
+    if (r.Arg1 != 0) {
+        FLastErrorCode = r.Arg1 & 255;
+        FLastDllError = r.Arg1;
+    }
+    if (OnMessage) OnMessage(this, r.Arg1, item);
+}
+
+void TZipMaster::CallbackNewName(ZipCallbackRec& r, const std::string& item)
+{
+    if (!OnSetNewName) return;
+    std::string name = item;
+    bool changed = false;
+    OnSetNewName(this, name, changed);
+    if (changed) {
+        PutText(r, name);
+        r.Arg1 = 1;
+    } else {
+        r.Arg1 = 0;
+    }
+}
+
+void TZipMaster::CallbackPassword(ZipCallbackRec& r, const std::string& item)
+{
+    std::string password;
+    uint32_t count = uint32_t(r.Arg2);
+    TPasswordButton answer = pwbOk;
+    if (OnPasswordError) {
+        FPasswordDialogResult = 0;
+        OnPasswordError(this, r.IsZipCall != 0, password, item, count, answer);
+        if (answer != pwbOk) password.clear();
+        if (answer == pwbCancelAll) FPasswordDialogResult = 9;
+        if (answer == pwbAbort) FPasswordDialogResult = 3;
+    } else {
+        password = (r.Arg1 & 1) ? AskAddPassword() : AskExtractPassword();
+    }
+    if (!password.empty()) {
+        PutText(r, password, 80);
+        r.Arg1 = 1;
+    } else {
+        count = 0;
+        r.Arg1 = 0;
+    }
+    r.Arg2 = int32_t(count > 15 ? 15 : count);
+    if (FPasswordDialogResult == 9) r.ActionCode = 0;
+    if (FPasswordDialogResult == 3) FCancelRequested = true;
+}
+
+void TZipMaster::CallbackCRCError(ZipCallbackRec& r, const std::string& item)
+{
+    if (OnCRC32Error) {
+        bool doExtract = true;
+        OnCRC32Error(this, item, uint32_t(r.Arg1), uint32_t(r.Arg2), doExtract);
+        r.Arg1 = doExtract ? 1 : 0;
+    } else {
+        r.Arg1 = 2;
+    }
+}
+
+void TZipMaster::CallbackOverwrite(ZipCallbackRec& r, const std::string& item)
+{
+    if (!OnExtractOverwrite) return;
+    const uint8_t startByte = uint8_t(r.Arg2 & 0xFF);
+    const bool start = startByte != 0;
+    bool doOverwrite = start;
+    OnExtractOverwrite(this, item, (r.Arg1 >> 16) & 1, doOverwrite, r.Arg1 & 0xFFFF);
+    // A Boolean left as it was keeps the byte it was read from.
+    r.Arg2 = doOverwrite == start ? startByte : (doOverwrite ? 1 : 0);
+}
+
+void TZipMaster::CallbackSkipped(const ZipCallbackRec& r, const std::string& item)
+{
+    if (r.Arg1 != 0) {
+        FLastErrorCode = r.Arg1 & 255;
+        FLastDllError = r.Arg1;
+    }
+    if (OnExtractSkipped) OnExtractSkipped(this, item, UnZipSkipTypes(int32_t(uint8_t(r.Arg2 & 0xFF)) - 1), r.Arg1);
+}
+
+void TZipMaster::CallbackComment(ZipCallbackRec& r, const std::string& item)
+{
+    if (!OnFileComment) return;
+    // The one character the record holds at byte 284, inside Text.
+    const char first = r.Text[284 - 28];
+    std::string comment = first ? std::string(1, first) : std::string();
+    bool changed = false;
+    OnFileComment(this, item, comment, changed);
+    PutText(r, changed && !comment.empty() ? comment : std::string());
+    r.Arg1 = changed ? 1 : 0;
+    r.Arg2 = int32_t(std::min<size_t>(comment.size(), 511));
+}
+
+void TZipMaster::CallbackStream(ZipCallbackRec& r)
+{
+    bool ok = true;
+    try {
+        FStreamBuffer->SetSize(r.Arg2);
+    } catch (...) {
+        ok = false;
+    }
+    // The reply carries the memory's address in a 32-bit field; where an
+    // address does not fit, the request fails rather than hand over half.
+    const auto address = reinterpret_cast<std::uintptr_t>(FStreamBuffer->Memory());
+    if (!ok || address > 0xFFFFFFFFu) {
+        r.Arg1 = 1;
+        r.Arg2 = 0;
+    }
+    if (r.Arg1 != 1) r.Arg2 = int32_t(uint32_t(address));
 }
 
 } // namespace zipmaster

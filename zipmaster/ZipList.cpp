@@ -89,6 +89,39 @@ std::string numberedName(const std::string& name, int number)
     return name.substr(0, cut) + threeDigits(number) + name.substr(dot);
 }
 
+// An entry for the next header: one of the previous listing's when there is
+// one left (every field is set anew; the name keeps its memory), else a new one.
+std::unique_ptr<ZipDirEntry> takeEntry(std::vector<std::unique_ptr<ZipDirEntry>>& spare)
+{
+    if (spare.empty()) return std::make_unique<ZipDirEntry>();
+    std::unique_ptr<ZipDirEntry> entry = std::move(spare.back());
+    spare.pop_back();
+    entry->EntryComment.clear();
+    entry->ExtraBytes.clear();
+    return entry;
+}
+
+// The fixed-size fields of a central header, one by one.
+void decodeCentralHeader(const uint8_t* h, ZipDirEntry& e)
+{
+    e.VersionMadeBy = h[4];
+    e.HostSystem = h[5];
+    e.VersionNeeded = le16(h + 6);
+    e.BitFlags = le16(h + 8);
+    e.Method = le16(h + 10);
+    e.ModDateTime = le32(h + 12);
+    e.Crc32 = le32(h + 16);
+    e.PackedSize = le32(h + 20);
+    e.UnpackedSize = le32(h + 24);
+    e.NameLength = le16(h + 28);
+    e.ExtraLength = le16(h + 30);
+    e.CommentLength = le16(h + 32);
+    e.DiskStart = le16(h + 34);
+    e.InternalAttr = le16(h + 36);
+    e.ExternalAttr = le32(h + 38);
+    e.LocalHeaderOffset = le32(h + 42);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the file
@@ -236,7 +269,13 @@ void TZipMaster::List()
     if (OnDirUpdate) OnDirUpdate(this);
 }
 
-void TZipMaster::ReadCentralDirectory(const uint8_t (&eoc)[22], std::vector<std::unique_ptr<ZipDirEntry>>& spare)
+int64_t TZipMaster::RemainingInFile() const
+{
+    const int64_t size = FInFile->Size();
+    return FInFile->Position() > size ? int64_t(0) : size - FInFile->Position();
+}
+
+void TZipMaster::SeekCentralDirectory(const uint8_t (&eoc)[22])
 {
     const int thisDisk = le16(eoc + 4);
     const int centralDisk = le16(eoc + 6);
@@ -269,12 +308,56 @@ void TZipMaster::ReadCentralDirectory(const uint8_t (&eoc)[22], std::vector<std:
     if (FOffsetMismatch) ReportMessage(ZipMsg::LI_WrongZipStruct);
 
     if (!FInFile->Seek(FCentralDirPos)) throw EZipMaster::CreateFromId(ZipMsg::LI_ReadZipError, true);
+}
 
-    // What the open file still holds from the current position.
-    const auto remaining = [this] {
-        const int64_t size = FInFile->Size();
-        return FInFile->Position() > size ? int64_t(0) : size - FInFile->Position();
-    };
+void TZipMaster::ReadEntryTexts(ZipDirEntry& e)
+{
+    if (e.NameLength > RemainingInFile()) throw EZipMaster::CreateFromId(ZipMsg::DS_CENameLen, true);
+    e.EntryName.resize(e.NameLength);
+    if (!ReadFully(e.EntryName.data(), e.NameLength)) throw EZipMaster::CreateFromId(ZipMsg::DS_CENameLen, true);
+    FCurrentVersionMadeBy = e.VersionMadeBy;
+    FCurrentHostSystem = e.HostSystem;
+    // Moved through both: a fresh string a name would cost more than
+    // reading it, where (as mostly) nothing changes.
+    e.EntryName = SlashToBackslash(OemToAnsiName(std::move(e.EntryName)));
+    e.IsEncrypted = (e.BitFlags & 1) != 0;
+
+    if (e.ExtraLength > 0) {
+        if (e.ExtraLength > RemainingInFile()) throw EZipMaster::CreateFromId(ZipMsg::LI_ReadZipError, true);
+        e.ExtraBytes.resize(e.ExtraLength);
+        if (!ReadFully(e.ExtraBytes.data(), e.ExtraLength))
+            throw EZipMaster::CreateFromId(ZipMsg::LI_ReadZipError, true);
+    }
+    if (e.CommentLength > 0) {
+        if (e.CommentLength > RemainingInFile()) throw EZipMaster::CreateFromId(ZipMsg::DS_CECommentLen, true);
+        e.EntryComment.resize(e.CommentLength);
+        if (!ReadFully(e.EntryComment.data(), e.CommentLength))
+            throw EZipMaster::CreateFromId(ZipMsg::DS_CECommentLen, true);
+        e.EntryComment = OemToAnsiName(std::move(e.EntryComment));
+    }
+}
+
+void TZipMaster::KeepEntry(std::unique_ptr<ZipDirEntry> entry, int k,
+                           std::vector<std::unique_ptr<ZipDirEntry>>& spare)
+{
+    const uint32_t localOffset = entry->LocalHeaderOffset;
+    const bool hasFilePart = !entry->EntryName.empty() && entry->EntryName.back() != platform::NativeSeparator &&
+                             entry->EntryName.back() != ':';
+    if (FUseDirOnlyEntries || hasFilePart) {
+        FDirEntries.push_back(std::move(entry));
+        if (OnNewName) OnNewName(this, k, *FDirEntries.back());
+    } else {
+        ++FDirOnlyCount;
+        spare.push_back(std::move(entry));
+    }
+    if (localOffset < FPrefixSize) FPrefixSize = localOffset;
+}
+
+void TZipMaster::ReadCentralDirectory(const uint8_t (&eoc)[22], std::vector<std::unique_ptr<ZipDirEntry>>& spare)
+{
+    const int thisDisk = le16(eoc + 4);
+    const int total = le16(eoc + 10);
+    SeekCentralDirectory(eoc);
 
     uint8_t h[CentralHeaderSize];
     for (int k = 1; k <= total;) {
@@ -285,69 +368,10 @@ void TZipMaster::ReadCentralDirectory(const uint8_t (&eoc)[22], std::vector<std:
         }
         if (le32(h) != CentralSignature) throw EZipMaster::CreateFromId(ZipMsg::DS_CEHWrongSig, true);
 
-        std::unique_ptr<ZipDirEntry> entry;
-        if (spare.empty()) {
-            entry = std::make_unique<ZipDirEntry>();
-        } else {
-            entry = std::move(spare.back());
-            spare.pop_back();
-            // Every other field is set below; the name keeps its memory.
-            entry->EntryComment.clear();
-            entry->ExtraBytes.clear();
-        }
-        ZipDirEntry& e = *entry;
-        e.VersionMadeBy = h[4];
-        e.HostSystem = h[5];
-        e.VersionNeeded = le16(h + 6);
-        e.BitFlags = le16(h + 8);
-        e.Method = le16(h + 10);
-        e.ModDateTime = le32(h + 12);
-        e.Crc32 = le32(h + 16);
-        e.PackedSize = le32(h + 20);
-        e.UnpackedSize = le32(h + 24);
-        e.NameLength = le16(h + 28);
-        e.ExtraLength = le16(h + 30);
-        e.CommentLength = le16(h + 32);
-        e.DiskStart = le16(h + 34);
-        e.InternalAttr = le16(h + 36);
-        e.ExternalAttr = le32(h + 38);
-        e.LocalHeaderOffset = le32(h + 42);
-
-        if (e.NameLength > remaining()) throw EZipMaster::CreateFromId(ZipMsg::DS_CENameLen, true);
-        e.EntryName.resize(e.NameLength);
-        if (!ReadFully(e.EntryName.data(), e.NameLength)) throw EZipMaster::CreateFromId(ZipMsg::DS_CENameLen, true);
-        FCurrentVersionMadeBy = e.VersionMadeBy;
-        FCurrentHostSystem = e.HostSystem;
-        // Moved through both: a fresh string a name would cost more than
-        // reading it, where (as mostly) nothing changes.
-        e.EntryName = SlashToBackslash(OemToAnsiName(std::move(e.EntryName)));
-        e.IsEncrypted = (e.BitFlags & 1) != 0;
-
-        if (e.ExtraLength > 0) {
-            if (e.ExtraLength > remaining()) throw EZipMaster::CreateFromId(ZipMsg::LI_ReadZipError, true);
-            e.ExtraBytes.resize(e.ExtraLength);
-            if (!ReadFully(e.ExtraBytes.data(), e.ExtraLength))
-                throw EZipMaster::CreateFromId(ZipMsg::LI_ReadZipError, true);
-        }
-        if (e.CommentLength > 0) {
-            if (e.CommentLength > remaining()) throw EZipMaster::CreateFromId(ZipMsg::DS_CECommentLen, true);
-            e.EntryComment.resize(e.CommentLength);
-            if (!ReadFully(e.EntryComment.data(), e.CommentLength))
-                throw EZipMaster::CreateFromId(ZipMsg::DS_CECommentLen, true);
-            e.EntryComment = OemToAnsiName(std::move(e.EntryComment));
-        }
-
-        const uint32_t localOffset = e.LocalHeaderOffset;
-        const bool hasFilePart = !e.EntryName.empty() && e.EntryName.back() != platform::NativeSeparator &&
-                                 e.EntryName.back() != ':';
-        if (FUseDirOnlyEntries || hasFilePart) {
-            FDirEntries.push_back(std::move(entry));
-            if (OnNewName) OnNewName(this, k, *FDirEntries.back());
-        } else {
-            ++FDirOnlyCount;
-            spare.push_back(std::move(entry));
-        }
-        if (localOffset < FPrefixSize) FPrefixSize = localOffset;
+        std::unique_ptr<ZipDirEntry> entry = takeEntry(spare);
+        decodeCentralHeader(h, *entry);
+        ReadEntryTexts(*entry);
+        KeepEntry(std::move(entry), k, spare);
         ++k;
     }
 
@@ -355,6 +379,63 @@ void TZipMaster::ReadCentralDirectory(const uint8_t (&eoc)[22], std::vector<std:
 }
 
 // ---------------------------------------------------------------- End record
+
+// What a found record says about the bytes after it: a comment that ends
+// before the end of the file leaves bytes after the archive, one that runs
+// past the end is cut. window holds the last W bytes of the file (of size
+// bytes) and the record starts at p in it.
+void TZipMaster::TakeEndRecord(uint8_t (&record)[22], const uint8_t* window, int64_t W, int64_t p, int64_t size)
+{
+    FEndRecordPos = size - W + p;
+    std::memcpy(record, window + p, 22);
+    const int64_t commentLength = le16(record + 20);
+    const int64_t d = p + EndRecordSize + commentLength - W;
+    if (d != 0) {
+        FArchiveEnd += d;
+        bool padding = d < 0 && size % 512 == 0 && -d < 512;
+        for (int64_t i = W + d; padding && i < W; ++i) padding = window[i] == 0;
+        if (!padding) ReportMessage(ZipMsg::LI_GarbageAtEOF);
+    }
+    if (commentLength > 0) {
+        const int64_t start = p + EndRecordSize;
+        const int64_t end = std::min(start + commentLength, W);
+        const auto* first = window + start;
+        const auto* last = static_cast<const uint8_t*>(std::memchr(first, 0, size_t(end - start)));
+        FArchiveComment.assign(reinterpret_cast<const char*>(first), size_t((last ? last : window + end) - first));
+    }
+}
+
+bool TZipMaster::FindEndRecord(uint8_t (&record)[22], int64_t size, bool raising)
+{
+    // Fast path: an archive without a comment ends in its End record.
+    if (size >= EndRecordSize && FInFile->Seek(size - EndRecordSize)) {
+        uint8_t tail[22];
+        if (ReadFully(tail, sizeof tail) && le32(tail) == EndSignature) {
+            TakeEndRecord(record, tail, EndRecordSize, 0, size);
+            return true;
+        }
+    }
+
+    // Search the last bytes for the record, nearest the end first.
+    const int64_t W = std::min(FArchiveEnd, MaxEndSearch);
+    if (size < 0 || !FInFile->Seek(size - W)) {
+        if (!raising) return false;
+        throw EZipMaster::CreateFromId(ZipMsg::DS_FailedSeek, true);
+    }
+    std::vector<uint8_t> window(size_t(W > 0 ? W : 0));
+    if (!ReadFully(window.data(), window.size())) {
+        if (!raising) return false;
+        throw EZipMaster::CreateFromId(ZipMsg::DS_EOCBadRead, true);
+    }
+    for (int64_t p = W - 23; p >= 0; --p) {
+        const uint8_t* q = window.data() + p;
+        if (q[0] == 'P' && q[1] == 'K' && q[2] == 5 && q[3] == 6) {
+            TakeEndRecord(record, window.data(), W, p, size);
+            return true;
+        }
+    }
+    return false;
+}
 
 bool TZipMaster::LocateEndRecord(uint8_t (&record)[22], bool raising)
 {
@@ -383,58 +464,7 @@ bool TZipMaster::LocateEndRecord(uint8_t (&record)[22], bool raising)
     // is searched with its own size.
     FFileLength = FArchiveEnd = size < 0 ? 0 : size;
 
-    // What a found record says about the bytes after it: a comment that ends
-    // before the end of the file leaves bytes after the archive, one that
-    // runs past the end is cut. window holds the last W bytes of the file and
-    // the record starts at p in it.
-    const auto takeRecord = [&](const uint8_t* window, int64_t W, int64_t p) {
-        FEndRecordPos = size - W + p;
-        std::memcpy(record, window + p, 22);
-        const int64_t commentLength = le16(record + 20);
-        const int64_t d = p + EndRecordSize + commentLength - W;
-        if (d != 0) {
-            FArchiveEnd += d;
-            bool padding = d < 0 && size % 512 == 0 && -d < 512;
-            for (int64_t i = W + d; padding && i < W; ++i) padding = window[i] == 0;
-            if (!padding) ReportMessage(ZipMsg::LI_GarbageAtEOF);
-        }
-        if (commentLength > 0) {
-            const int64_t start = p + EndRecordSize;
-            const int64_t end = std::min(start + commentLength, W);
-            const auto* first = window + start;
-            const auto* last = static_cast<const uint8_t*>(std::memchr(first, 0, size_t(end - start)));
-            FArchiveComment.assign(reinterpret_cast<const char*>(first),
-                                   size_t((last ? last : window + end) - first));
-        }
-    };
-
-    // Fast path: an archive without a comment ends in its End record.
-    if (size >= EndRecordSize && FInFile->Seek(size - EndRecordSize)) {
-        uint8_t tail[22];
-        if (ReadFully(tail, sizeof tail) && le32(tail) == EndSignature) {
-            takeRecord(tail, EndRecordSize, 0);
-            return true;
-        }
-    }
-
-    // Search the last bytes for the record, nearest the end first.
-    const int64_t W = std::min(FArchiveEnd, MaxEndSearch);
-    if (size < 0 || !FInFile->Seek(size - W)) {
-        if (!raising) return false;
-        throw EZipMaster::CreateFromId(ZipMsg::DS_FailedSeek, true);
-    }
-    std::vector<uint8_t> window(size_t(W > 0 ? W : 0));
-    if (!ReadFully(window.data(), window.size())) {
-        if (!raising) return false;
-        throw EZipMaster::CreateFromId(ZipMsg::DS_EOCBadRead, true);
-    }
-    for (int64_t p = W - 23; p >= 0; --p) {
-        const uint8_t* q = window.data() + p;
-        if (q[0] == 'P' && q[1] == 'K' && q[2] == 5 && q[3] == 6) {
-            takeRecord(window.data(), W, p);
-            return true;
-        }
-    }
+    if (FindEndRecord(record, size, raising)) return true;
 
     if (!raising) return false;
     if (!firstVolume && backupNo != 0) throw EZipMaster::CreateFromIdInt(ZipMsg::DS_NotLastInSet, backupNo);

@@ -125,6 +125,32 @@ struct ZipDirEntry {
 class TZipMaster;
 class TSfxFile; // ZipSFX.h
 
+// What BuildSFX gives (and CopyBytes, RewriteCentralDir and ReplaceStubIcon,
+// its steps). Callers print and compare the numbers, so they stay as they are.
+namespace SfxResult {
+constexpr int Made = 0;
+// The program could not take its name: no fresh file could be made beside
+// it, a program of that name could not be moved away (or a folder has the
+// name), or the rename failed.
+constexpr int OutputNotCreated = -1;
+// Writing the program failed: the output refused bytes, or the archive's
+// directory could not be carried over (it runs short of its count, or an
+// offset would pass 4 GiB when moved).
+constexpr int WriteFailed = -2;
+// The stub or the ZIP could not be opened or read.
+constexpr int ReadFailed = -3;
+// Nothing was converted (no ZIP, a string over 255 characters, no stub, no
+// memory, an input that is no ".zip", each with its message), or the program
+// written is not as long as stub, header and archive together.
+constexpr int NotConverted = -9;
+// The stub holds no 32 x 32 16-colour icon image that could be replaced.
+constexpr int NoIconInStub = -10;
+// The stub could not be read back, or the icon image not written into it.
+constexpr int IconNotWritten = -11;
+// The icon file is not the size of one 32 x 32 image in 16 colours (766 bytes).
+constexpr int IconUnsuitable = -12;
+} // namespace SfxResult
+
 using TNotifyEvent = std::function<void(TZipMaster* Sender)>;
 using TProgressEvent =
     std::function<void(TZipMaster* Sender, ProgressType ProgrType, const std::string& Filename, int32_t FileSize)>;
@@ -354,8 +380,9 @@ public:
     std::string OemToAnsiName(std::string text) const;
     void CloseArchiveFile();
 
-    // ---- The SFX conversion (ZipSFX.cpp): 0 on success, a negative code on
-    // failure. AutoSfxCreate is set by Add around its call for a new ".exe".
+    // ---- The SFX conversion (ZipSFX.cpp): SfxResult::Made on success, another
+    // of SfxResult on failure. AutoSfxCreate is set by Add around its call for
+    // a new ".exe".
     int BuildSFX();
     void SetAutoSfxCreate(bool v) { FAutoSfxCreate = v; }
     // The system's reason for the last BuildSFX failure ("No space left on
@@ -402,11 +429,68 @@ private:
     const char* ParamText(const std::string& text);
     void FillSpecEntry(ZipSpecEntry& entry, const std::string& line);
     void FreeParamBlock();
+
+    // The steps of ExecAdd (ZipAdd.cpp).
+    struct AddJob;
+    // The checks before anything is done, each failing one with its
+    // message; the archive the library writes.
+    bool CheckAddJob(AddJob& job);
+    // BuildSFX for a new ".exe" target; false after the message when it failed.
+    bool CreateSfxStubFirst();
+    // The block's lines (and streams) in the layout of the library's version.
+    void FillSpecLines(const AddJob& job);
+    // The block and the call; an exception a message handler threw while a
+    // failure was reported, to go on once the operation is wound up.
+    std::exception_ptr CallZipDll(const AddJob& job);
+    // Loads the library for the call when it is not loaded and unloads it
+    // again before returning; false when the library was not called.
+    bool RunZipDll(AddJob& job, std::exception_ptr& escaped);
+
     int32_t HandleCallback(ZipCallbackRec& record);
+    // What HandleCallback does for an action; item is the record's text as a name.
+    void CallbackMessage(const ZipCallbackRec& record, const std::string& item);
+    void CallbackNewName(ZipCallbackRec& record, const std::string& item);
+    void CallbackPassword(ZipCallbackRec& record, const std::string& item);
+    void CallbackCRCError(ZipCallbackRec& record, const std::string& item);
+    void CallbackOverwrite(ZipCallbackRec& record, const std::string& item);
+    void CallbackSkipped(const ZipCallbackRec& record, const std::string& item);
+    void CallbackComment(ZipCallbackRec& record, const std::string& item);
+    void CallbackStream(ZipCallbackRec& record);
 
     // spare: entries whose memory the new ones may take.
     void ReadCentralDirectory(const uint8_t (&eoc)[22], std::vector<std::unique_ptr<ZipDirEntry>>& spare);
     bool ReadFully(void* buffer, size_t n);
+
+    // The steps of ReadCentralDirectory and LocateEndRecord (ZipList.cpp).
+    // Finds the directory's disk and position and the archive's prefix, and
+    // goes there.
+    void SeekCentralDirectory(const uint8_t (&eoc)[22]);
+    // The name, extra field and comment that follow a header.
+    void ReadEntryTexts(ZipDirEntry& entry);
+    // Lists the entry as the k-th (or keeps its memory in spare when it names
+    // only a folder); the prefix shrinks to its local header's offset.
+    void KeepEntry(std::unique_ptr<ZipDirEntry> entry, int k, std::vector<std::unique_ptr<ZipDirEntry>>& spare);
+    // What the open file still holds from the current position.
+    int64_t RemainingInFile() const;
+    // The fast path, then the search of the file's last bytes; false when no
+    // record was found (or, without raising, the file could not be read).
+    bool FindEndRecord(uint8_t (&record)[22], int64_t size, bool raising);
+    void TakeEndRecord(uint8_t (&record)[22], const uint8_t* window, int64_t W, int64_t p, int64_t size);
+
+    // The steps of BuildSFX (ZipSFX.cpp).
+    struct SfxJob;
+    // The four strings in Windows-1252, which of them lost letters, the
+    // header's size; false (after the message) when one is too long.
+    bool ConvertSfxStrings(std::string (&strings)[4], std::string& lossy, size_t& headerSize);
+    // The stub's path, empty when there is none.
+    std::string FindSfxStub();
+    void FillSfxHeader(std::vector<uint8_t>& header, const std::string (&strings)[4]) const;
+    // The program's name; false (after the message) when the input is no ZIP.
+    bool SfxProgramName(std::string& output);
+    int WriteSfxProgram(SfxJob& job);
+    int CopySfxStub(TSfxFile& out, SfxJob& job);
+    int CopySfxArchive(TSfxFile& out, SfxJob& job);
+    int PutSfxInPlace(SfxJob& job);
 
     // published
     bool FVerbose = false;

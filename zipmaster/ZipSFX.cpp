@@ -444,7 +444,7 @@ int TZipMaster::CopyBytes(TSfxFile& source, TSfxFile& destination, int64_t count
         for (;;) {
             size_t chunk = inKernel ? KernelCopySlice : CopyChunk;
             if (!toEnd && remaining < int64_t(chunk)) chunk = size_t(remaining);
-            if (chunk == 0) return 0;
+            if (chunk == 0) return SfxResult::Made;
             size_t got = 0;
             if (inKernel) {
                 const int64_t r = destination.CopyInKernel(source, chunk);
@@ -452,7 +452,7 @@ int TZipMaster::CopyBytes(TSfxFile& source, TSfxFile& destination, int64_t count
                     inKernel = false;
                     continue;
                 }
-                if (r == -2) return -2;
+                if (r == -2) return SfxResult::WriteFailed;
                 // Any other failure counts as the source's end, as a failed
                 // read does below.
                 got = r < 0 ? 0 : size_t(r);
@@ -460,17 +460,17 @@ int TZipMaster::CopyBytes(TSfxFile& source, TSfxFile& destination, int64_t count
                 // Not zeroed: every byte is read before it is written.
                 if (!buffer) buffer.reset(new uint8_t[CopyChunk]);
                 got = source.Read(buffer.get(), chunk);
-                if (destination.Write(buffer.get(), got) < got) return -2;
+                if (destination.Write(buffer.get(), got) < got) return SfxResult::WriteFailed;
             }
             if (!toEnd) remaining -= int64_t(got);
             platform::processEvents();
             // The end of the source (or a failed read, which the final size
             // check of BuildSFX catches). The kernel may copy less than
             // asked before the end; only nothing at all means the end there.
-            if ((!toEnd && remaining == 0) || got == 0 || (!inKernel && got < chunk)) return 0;
+            if ((!toEnd && remaining == 0) || got == 0 || (!inKernel && got < chunk)) return SfxResult::Made;
         }
     } catch (...) {
-        return -2;
+        return SfxResult::WriteFailed;
     }
 }
 
@@ -498,32 +498,33 @@ int TZipMaster::RewriteCentralDir(TSfxFile& source, TSfxFile& destination, const
             return end >= n;
         };
         for (unsigned k = 0; k < total; ++k) {
-            if (!have(46) || le32(block.get() + at) != CentralSignature) return -2;
+            if (!have(46) || le32(block.get() + at) != CentralSignature) return SfxResult::WriteFailed;
             const uint8_t* h = block.get() + at;
             const size_t length = 46 + size_t(le16(h + 28)) + le16(h + 30) + le16(h + 32);
-            if (!have(length) || !shiftOffset(block.get() + at + 42, shift)) return -2;
+            if (!have(length) || !shiftOffset(block.get() + at + 42, shift)) return SfxResult::WriteFailed;
             at += length;
             if (k % 1024 == 1023) platform::processEvents();
         }
         // The headers must end where the End record starts: a header whose
         // lengths run into the record would leave a directory no reader
         // finds its way through.
-        if (!have(22) || std::memcmp(block.get() + at, endRecord, 22) != 0) return -2;
-        if (!shiftOffset(block.get() + at + 16, shift)) return -2;
+        if (!have(22) || std::memcmp(block.get() + at, endRecord, 22) != 0) return SfxResult::WriteFailed;
+        if (!shiftOffset(block.get() + at + 16, shift)) return SfxResult::WriteFailed;
         at += 22;
         // The comment: what the block holds of it, the rest from the file.
         const size_t comment = le16(endRecord + 20), held = std::min(comment, end - at);
         at += held;
-        if (destination.Write(block.get() + start, at - start) != at - start) return -2;
-        return CopyBytes(source, destination, int64_t(comment - held)) == 0 ? 0 : -2;
+        if (destination.Write(block.get() + start, at - start) != at - start) return SfxResult::WriteFailed;
+        return CopyBytes(source, destination, int64_t(comment - held)) == SfxResult::Made ? SfxResult::Made
+                                                                                      : SfxResult::WriteFailed;
     } catch (...) {
-        return -2;
+        return SfxResult::WriteFailed;
     }
 }
 
 int TZipMaster::ReplaceStubIcon(TSfxFile& destination, int64_t stubSize)
 {
-    int result = -11;
+    int result = SfxResult::IconNotWritten;
     try {
         if (stubSize < 0) throw std::runtime_error("stub size unknown");
         std::vector<uint8_t> stub(static_cast<size_t>(stubSize));
@@ -531,16 +532,16 @@ int TZipMaster::ReplaceStubIcon(TSfxFile& destination, int64_t stubSize)
             throw std::runtime_error("stub not readable");
         const int64_t position = findIconImage(stub);
         if (position < 0) {
-            result = -10;
+            result = SfxResult::NoIconInStub;
         } else if (FSFXIcon.Bytes().size() != IconFileSize) {
-            result = -12;
+            result = SfxResult::IconUnsuitable;
         } else if (destination.Seek(position) == position &&
                    destination.Write(FSFXIcon.Bytes().data() + IconImageInFile, IconImageSize) ==
                        size_t(IconImageSize)) {
-            result = 0;
+            result = SfxResult::Made;
         }
     } catch (...) {
-        result = -11;
+        result = SfxResult::IconNotWritten;
     }
     destination.SeekEnd();
     return result;
@@ -558,19 +559,28 @@ int TZipMaster::ShellDeleteFile(const std::string& name, DeleteOpts how)
 
 // ---------------------------------------------------------------- BuildSFX
 
-int TZipMaster::BuildSFX()
-{
-    FSFXFailureReason.clear();
-    if (!IsExistingFile(FZipFileName) && !FAutoSfxCreate) {
-        ReportMessage(ZipMsg::GE_NoZipSpecified);
-        return -9;
-    }
+// What one conversion puts together and finds out on the way.
+struct TZipMaster::SfxJob {
+    std::vector<uint8_t> header;
+    std::string stubPath;
+    std::string output;    // the program's final name
+    std::string temporary; // the fresh file it is written to; empty when none could be made
+    int64_t stubSize = -1, zipSize = -1, outputSize = -1;
+    // The first error the system gave, the reason a failure is reported with.
+    int systemError = 0;
 
+    void NoteError(int error)
+    {
+        if (systemError == 0) systemError = error;
+    }
+};
+
+bool TZipMaster::ConvertSfxStrings(std::string (&strings)[4], std::string& lossy, size_t& headerSize)
+{
     // The stub reads the strings in Windows-1252, one byte a character: the
     // limit and the header's length count those bytes, not the UTF-8 ones.
     const std::string names[] = {"SFXCaption", "SFXDefaultDir", "SFXCommandLine", "SFXMessage"};
     const std::string* const texts[] = {&FSFXCaption, &FSFXDefaultDir, &FSFXCommandLine, &FSFXMessage};
-    std::string strings[4], lossy;
     size_t length = 12;
     bool tooLong = false;
     for (size_t i = 0; i < 4; ++i) {
@@ -580,16 +590,20 @@ int TZipMaster::BuildSFX()
         length += strings[i].size();
         tooLong = tooLong || strings[i].size() > 255;
     }
-    const size_t H = (length + 3) & ~size_t(3);
+    headerSize = (length + 3) & ~size_t(3);
     if (tooLong) {
-        ReportMessage(ZipMsg::SF_StringToLong,
-                      "\r\nSFXCaption + SFXDefaultDir + SFXCommandLine + SFXMessage = " + std::to_string(H + 1));
-        return -9;
+        ReportMessage(ZipMsg::SF_StringToLong, "\r\nSFXCaption + SFXDefaultDir + SFXCommandLine + SFXMessage = " +
+                                                   std::to_string(headerSize + 1));
+        return false;
     }
+    return true;
+}
 
-    // The stub: where the user put it, the working directory, beside the
-    // program, the installed data directory, the system's data directory,
-    // and last the library's directory.
+std::string TZipMaster::FindSfxStub()
+{
+    // Where the user put it, the working directory, beside the program, the
+    // installed data directory, the system's data directory, and last the
+    // library's directory. SFXPath is left naming the last place tried.
     std::string stubPath = stubAt(FSFXPath);
     const std::string candidates[] = {StubName, platform::joinPath(platform::programDirectory(), StubName),
                                       platform::joinPath(platform::installedDataDirectory(), StubName),
@@ -603,21 +617,12 @@ int TZipMaster::BuildSFX()
         FSFXPath = FDLLDirectory + platform::NativeSeparator + StubName;
         if (!FDLLDirectory.empty()) stubPath = stubAt(FSFXPath);
     }
-    if (stubPath.empty()) {
-        ReportMessage(ZipMsg::SF_NoZipSFXBin);
-        return -9;
-    }
+    return stubPath;
+}
 
-    std::vector<uint8_t> header;
-    try {
-        header.assign(H, 0);
-    } catch (const std::bad_alloc&) {
-        ReportMessage(ZipMsg::GE_NoMem);
-        return -9;
-    }
-
-    WaitCursor cursor(*this);
-
+void TZipMaster::FillSfxHeader(std::vector<uint8_t>& header, const std::string (&strings)[4]) const
+{
+    const size_t H = header.size();
     std::memcpy(header.data(), SFX_HEADER_SIGNATURE, 3);
     uint8_t flags = 0;
     if (FSFXOptions.Contains(SFXAskCmdLine)) flags |= SFX_FLAG_ASK_CMDLINE;
@@ -639,106 +644,157 @@ int TZipMaster::BuildSFX()
         std::memcpy(header.data() + at, s.data(), s.size());
         at += s.size();
     }
+}
 
-    std::string output = FZipFileName;
-    if (!FAutoSfxCreate) {
-        const size_t slash = FZipFileName.rfind(platform::NativeSeparator);
-        const size_t dot = FZipFileName.rfind('.');
-        std::string extension;
-        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) extension = FZipFileName.substr(dot);
-        for (char& c : extension)
-            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-        if (extension != ".ZIP") {
-            ReportMessage(ZipMsg::SF_InputIsNoZip);
-            return -9;
-        }
-        output = FZipFileName.substr(0, dot) + ".exe";
+bool TZipMaster::SfxProgramName(std::string& output)
+{
+    output = FZipFileName;
+    // A new self-extractor for Add is written under the archive's own name.
+    if (FAutoSfxCreate) return true;
+    const size_t slash = FZipFileName.rfind(platform::NativeSeparator);
+    const size_t dot = FZipFileName.rfind('.');
+    std::string extension;
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) extension = FZipFileName.substr(dot);
+    for (char& c : extension)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    if (extension != ".ZIP") {
+        ReportMessage(ZipMsg::SF_InputIsNoZip);
+        return false;
     }
+    output = FZipFileName.substr(0, dot) + ".exe";
+    return true;
+}
 
-    int result = 0;
-    int64_t S = -1, Z = -1, outputSize = -1;
-    // The first error the system gave, the reason a failure is reported with.
-    int systemError = 0;
-    const auto noteError = [&systemError](int error) {
-        if (systemError == 0) systemError = error;
-    };
+int TZipMaster::CopySfxStub(TSfxFile& out, SfxJob& job)
+{
+    TSfxFile stub;
+    int result = SfxResult::ReadFailed;
+    if (stub.OpenRead(job.stubPath)) {
+        result = CopyBytes(stub, out, -1);
+        job.stubSize = stub.SeekEnd();
+        stub.Close();
+    }
+    job.NoteError(stub.Error());
+    return result;
+}
+
+int TZipMaster::CopySfxArchive(TSfxFile& out, SfxJob& job)
+{
+    const uint32_t shift = uint32_t(job.stubSize + int64_t(job.header.size()));
+    if (FAutoSfxCreate) {
+        // Add's new self-extractor: an empty archive, which the library then
+        // adds to behind the stub.
+        uint8_t record[22] = {};
+        putLe32(record, EndSignature);
+        putLe32(record + 16, shift);
+        return out.Write(record, sizeof record) == sizeof record ? SfxResult::Made : SfxResult::WriteFailed;
+    }
+    int result = SfxResult::Made;
+    TSfxFile zip;
+    try {
+        uint8_t record[22];
+        LocateEndRecord(record, true);
+        CloseArchiveFile();
+        if (!zip.OpenRead(FInFileName) || zip.Seek(0) != 0) throw std::runtime_error("zip not readable");
+        if (FOffsetMismatch) {
+            result = CopyBytes(zip, out, -1);
+            job.zipSize = FFileLength;
+        } else {
+            result = CopyBytes(zip, out, le32(record + 16));
+            if (result == SfxResult::Made) result = RewriteCentralDir(zip, out, record, shift);
+            job.zipSize = FArchiveEnd;
+        }
+    } catch (...) {
+        result = SfxResult::ReadFailed;
+    }
+    job.NoteError(zip.Error());
+    CloseArchiveFile();
+    return result;
+}
+
+int TZipMaster::WriteSfxProgram(SfxJob& job)
+{
+    int result = SfxResult::OutputNotCreated;
     TSfxFile out;
     // What a conversion killed while writing this program left beside it.
-    platform::removeStaleTempsBeside(output);
-    const std::string temporary = out.CreateBeside(output);
-    if (temporary.empty()) {
-        result = -1;
-    } else {
-        TSfxFile stub;
-        if (!stub.OpenRead(stubPath)) {
-            result = -3;
-        } else {
-            result = CopyBytes(stub, out, -1);
-            S = stub.SeekEnd();
-            stub.Close();
-        }
-        noteError(stub.Error());
-        if (result == 0 && !FSFXIcon.Empty()) result = ReplaceStubIcon(out, S);
-        if (result == 0 && out.Write(header.data(), H) != H) result = -2;
-
-        if (result == 0 && FAutoSfxCreate) {
-            uint8_t record[22] = {};
-            putLe32(record, EndSignature);
-            putLe32(record + 16, uint32_t(S + int64_t(H)));
-            if (out.Write(record, sizeof record) != sizeof record) result = -2;
-        } else if (result == 0) {
-            TSfxFile zip;
-            try {
-                uint8_t record[22];
-                LocateEndRecord(record, true);
-                CloseArchiveFile();
-                if (!zip.OpenRead(FInFileName) || zip.Seek(0) != 0) throw std::runtime_error("zip not readable");
-                if (FOffsetMismatch) {
-                    result = CopyBytes(zip, out, -1);
-                    Z = FFileLength;
-                } else {
-                    result = CopyBytes(zip, out, le32(record + 16));
-                    if (result == 0) result = RewriteCentralDir(zip, out, record, uint32_t(S + int64_t(H)));
-                    Z = FArchiveEnd;
-                }
-            } catch (...) {
-                result = -3;
-            }
-            noteError(zip.Error());
-            CloseArchiveFile();
-        }
-        if (result == 0 && !out.Flush()) result = -2;
-        outputSize = out.SeekEnd();
+    platform::removeStaleTempsBeside(job.output);
+    job.temporary = out.CreateBeside(job.output);
+    if (!job.temporary.empty()) {
+        result = CopySfxStub(out, job);
+        if (result == SfxResult::Made && !FSFXIcon.Empty()) result = ReplaceStubIcon(out, job.stubSize);
+        if (result == SfxResult::Made && out.Write(job.header.data(), job.header.size()) != job.header.size())
+            result = SfxResult::WriteFailed;
+        if (result == SfxResult::Made) result = CopySfxArchive(out, job);
+        if (result == SfxResult::Made && !out.Flush()) result = SfxResult::WriteFailed;
+        job.outputSize = out.SeekEnd();
         out.Close();
     }
-    noteError(out.Error());
+    job.NoteError(out.Error());
+    return result;
+}
 
-    if (result == 0 && !FAutoSfxCreate &&
-        (S == -1 || Z == -1 || outputSize == -1 || outputSize != S + Z + int64_t(H)))
-        result = -9;
-
-    if (result == 0) {
-        // Only now does a program of the output's name give way.
-        // A folder of that name is not replaced: the rename below fails on it.
-        int deleted = 0;
-        if (IsExistingFile(output) && (deleted = ShellDeleteFile(output, FHowToDelete)) != 0 && exists(output)) {
-            noteError(deleted > 0 ? deleted : 0);
-            result = -1;
-        } else if (::rename(temporary.c_str(), output.c_str()) != 0) {
-            noteError(errno);
-            result = -1;
-        }
+int TZipMaster::PutSfxInPlace(SfxJob& job)
+{
+    // Only now does a program of the output's name give way.
+    // A folder of that name is not replaced: the rename below fails on it.
+    int deleted = 0;
+    if (IsExistingFile(job.output) && (deleted = ShellDeleteFile(job.output, FHowToDelete)) != 0 &&
+        exists(job.output)) {
+        job.NoteError(deleted > 0 ? deleted : 0);
+        return SfxResult::OutputNotCreated;
     }
-    if (result != 0) {
-        if (!temporary.empty()) ::unlink(temporary.c_str());
-        if (systemError != 0) FSFXFailureReason = std::strerror(systemError);
+    if (::rename(job.temporary.c_str(), job.output.c_str()) != 0) {
+        job.NoteError(errno);
+        return SfxResult::OutputNotCreated;
+    }
+    return SfxResult::Made;
+}
+
+int TZipMaster::BuildSFX()
+{
+    FSFXFailureReason.clear();
+    if (!IsExistingFile(FZipFileName) && !FAutoSfxCreate) {
+        ReportMessage(ZipMsg::GE_NoZipSpecified);
+        return SfxResult::NotConverted;
+    }
+
+    std::string strings[4], lossy;
+    size_t H = 0;
+    if (!ConvertSfxStrings(strings, lossy, H)) return SfxResult::NotConverted;
+    SfxJob job;
+    job.stubPath = FindSfxStub();
+    if (job.stubPath.empty()) {
+        ReportMessage(ZipMsg::SF_NoZipSFXBin);
+        return SfxResult::NotConverted;
+    }
+    try {
+        job.header.assign(H, 0);
+    } catch (const std::bad_alloc&) {
+        ReportMessage(ZipMsg::GE_NoMem);
+        return SfxResult::NotConverted;
+    }
+
+    WaitCursor cursor(*this);
+    FillSfxHeader(job.header, strings);
+    if (!SfxProgramName(job.output)) return SfxResult::NotConverted;
+
+    int result = WriteSfxProgram(job);
+    if (result == SfxResult::Made && !FAutoSfxCreate &&
+        (job.stubSize == -1 || job.zipSize == -1 || job.outputSize == -1 ||
+         job.outputSize != job.stubSize + job.zipSize + int64_t(H)))
+        result = SfxResult::NotConverted;
+    if (result == SfxResult::Made) result = PutSfxInPlace(job);
+
+    if (result != SfxResult::Made) {
+        if (!job.temporary.empty()) ::unlink(job.temporary.c_str());
+        if (job.systemError != 0) FSFXFailureReason = std::strerror(job.systemError);
     } else if (!FAutoSfxCreate) {
         ShellDeleteFile(FZipFileName, FHowToDelete);
-        SetZipFileName(output);
+        SetZipFileName(job.output);
     }
     // Said only of a program that was made, and never as a message box: it
     // is no failure, and a caller counting messages must not take it for one.
-    if (result == 0 && !lossy.empty() && OnMessage)
+    if (result == SfxResult::Made && !lossy.empty() && OnMessage)
         OnMessage(this, 0, "Warning - " + lossy + ": characters that Windows-1252 cannot hold became \"?\"");
     return result;
 }
