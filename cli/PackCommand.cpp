@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <memory>
+#include <optional>
 
 namespace cli {
 
@@ -52,42 +54,91 @@ bool insertEntry(const std::string& install, const std::string& file, std::strin
     return true;
 }
 
-} // namespace
-
-int runPack(const std::vector<std::string>& args)
-{
+// What the command line asks for.
+struct PackRequest {
     maps::IntakeOptions options;
     std::vector<std::string> mapFiles, inserts;
     std::string output, install;
     bool sfx = false;
+};
+
+// Empty when the request can be packed; else the exit code, after the help
+// or the reason.
+std::optional<int> parsePack(const std::vector<std::string>& args, PackRequest& r)
+{
     CLI::App app{"", "trovelin-cli pack"};
     commandParser(app, PackAbout);
-    app.add_option("-o,--output", output, "the archive to write or update")->required()->type_name("ARCHIVE");
-    app.add_option("MAP", mapFiles, "the maps (.bsp or .map)")->type_name("");
-    app.add_option("--insert", inserts,
+    app.add_option("-o,--output", r.output, "the archive to write or update")->required()->type_name("ARCHIVE");
+    app.add_option("MAP", r.mapFiles, "the maps (.bsp or .map)")->type_name("");
+    app.add_option("--insert", r.inserts,
                    "files under the install folder to pack too, as \"Insert\n"
                    "File...\" adds them")
         ->type_name("FILE");
-    app.add_flag("--sfx", sfx,
+    app.add_flag("--sfx", r.sfx,
                  "then turn -o NAME.zip into the self-extracting program\n"
                  "NAME.exe as 'sfx' does, with the [SFX] settings of\n"
                  "trovelin.ini, and print its name; the archive goes to the\n"
                  "trash. When that fails the archive is left in place and\n"
                  "the exit code is 1");
-    addIntakeOptions(app, options, install);
-    if (const auto code = parseArguments(app, args, std::cout, std::cerr)) return *code;
-    if (mapFiles.empty() && inserts.empty()) {
+    addIntakeOptions(app, r.options, r.install);
+    if (const auto code = parseArguments(app, args, std::cout, std::cerr)) return code;
+    if (r.mapFiles.empty() && r.inserts.empty()) {
         std::cerr << "trovelin-cli pack: at least one map or --insert file is needed\n";
         return 1;
     }
     // The conversion takes only archives whose name ends in ".zip".
-    if (sfx && !platform::endsWithIgnoringCase(output, ".zip")) {
-        std::cerr << "trovelin-cli pack: --sfx makes NAME.exe from -o NAME.zip; " << output
+    if (r.sfx && !platform::endsWithIgnoringCase(r.output, ".zip")) {
+        std::cerr << "trovelin-cli pack: --sfx makes NAME.exe from -o NAME.zip; " << r.output
                   << " does not end in .zip\n";
         return 1;
     }
+    return std::nullopt;
+}
+
+// The component's messages on stderr, and on a terminal a line of progress
+// that each message and the end wipe.
+void reportOnStderr(zipmaster::TZipMaster& zm)
+{
+    const bool showProgress = ::isatty(2);
+    auto total = std::make_shared<int64_t>(0), done = std::make_shared<int64_t>(0);
+    zm.OnMessage = [showProgress](zipmaster::TZipMaster*, int32_t, const std::string& text) {
+        if (showProgress) std::cerr << "\r\033[K";
+        std::cerr << text << "\n";
+    };
+    zm.OnProgress = [=](zipmaster::TZipMaster*, zipmaster::ProgressType type, const std::string& name, int32_t size) {
+        if (!showProgress) return;
+        if (type == zipmaster::ProgressSizeTotal) *total = size;
+        if (type == zipmaster::ProgressBytes) *done += size;
+        if (type == zipmaster::ProgressFileBegin || type == zipmaster::ProgressBytes) {
+            const int pct = *total > 0 ? int(*done * 100 / *total) : 0;
+            std::cerr << "\r\033[K" << pct << "% " << name << std::flush;
+        }
+        if (type == zipmaster::ProgressBatchEnd) std::cerr << "\r\033[K" << std::flush;
+    };
+}
+
+// The summary line and a line for each file that could not be packed.
+void printOutcome(const packaging::PackOutcome& outcome, size_t listed, const std::string& output)
+{
+    struct stat st {};
+    const bool exists = ::stat(output.c_str(), &st) == 0;
+    // A message about the archive itself (a full disk) names no missing file.
+    size_t missing = 0;
+    for (const packaging::PackProblem& p : outcome.problems) missing += !p.entry.empty();
+    std::cout << "packed " << (outcome.packed > 0 ? outcome.packed : 0) << " of " << listed << " files, " << missing
+              << " missing, archive " << (exists ? int64_t(st.st_size) : 0) << " bytes\n";
+    for (const packaging::PackProblem& p : outcome.problems)
+        if (!p.entry.empty()) std::cout << "missing: " << p.entry << '\t' << p.why << '\n';
+}
+
+} // namespace
+
+int runPack(const std::vector<std::string>& args)
+{
+    PackRequest r;
+    if (const auto code = parsePack(args, r)) return *code;
     const std::string appDir = platform::currentDirectory();
-    install = installFolder(install, appDir);
+    const std::string install = installFolder(r.install, appDir);
     if (install.empty()) {
         std::cerr << "trovelin-cli pack: no install folder: give --install or set KingpinInstallPath in trovelin.ini\n";
         return 1;
@@ -96,8 +147,8 @@ int runPack(const std::vector<std::string>& args)
     ConsolePrompts console;
     platform::PromptsScope scope(console);
     maps::MapIntake intake;
-    addMaps(intake, appDir, install, mapFiles, options);
-    for (const std::string& file : inserts) {
+    addMaps(intake, appDir, install, r.mapFiles, r.options);
+    for (const std::string& file : r.inserts) {
         std::string entry;
         if (!insertEntry(install, file, entry)) {
             std::cerr << "trovelin-cli pack: not under the install folder " << install << ": " << file << "\n";
@@ -112,37 +163,12 @@ int runPack(const std::vector<std::string>& args)
 
     zipmaster::TZipMaster zm;
     zm.SetUnattended(true);
-    const bool showProgress = ::isatty(2);
-    int64_t total = 0, done = 0;
-    zm.OnMessage = [&](zipmaster::TZipMaster*, int32_t, const std::string& text) {
-        if (showProgress) std::cerr << "\r\033[K";
-        std::cerr << text << "\n";
-    };
-    zm.OnProgress = [&](zipmaster::TZipMaster*, zipmaster::ProgressType type, const std::string& name, int32_t size) {
-        if (!showProgress) return;
-        if (type == zipmaster::ProgressSizeTotal) total = size;
-        if (type == zipmaster::ProgressBytes) done += size;
-        if (type == zipmaster::ProgressFileBegin || type == zipmaster::ProgressBytes) {
-            const int pct = total > 0 ? int(done * 100 / total) : 0;
-            std::cerr << "\r\033[K" << pct << "% " << name << std::flush;
-        }
-        if (type == zipmaster::ProgressBatchEnd) std::cerr << "\r\033[K" << std::flush;
-    };
-    const packaging::PackOutcome outcome = packaging::packCustomList(zm, intake, output, install);
-
-    struct stat st {};
-    const bool exists = ::stat(output.c_str(), &st) == 0;
-    const int32_t packed = outcome.packed;
-    // A message about the archive itself (a full disk) names no missing file.
-    size_t missing = 0;
-    for (const packaging::PackProblem& p : outcome.problems) missing += !p.entry.empty();
-    std::cout << "packed " << (packed > 0 ? packed : 0) << " of " << intake.custom.size() << " files, " << missing
-              << " missing, archive " << (exists ? int64_t(st.st_size) : 0) << " bytes\n";
-    for (const packaging::PackProblem& p : outcome.problems)
-        if (!p.entry.empty()) std::cout << "missing: " << p.entry << '\t' << p.why << '\n';
-    if (packed <= 0) return 1;
+    reportOnStderr(zm);
+    const packaging::PackOutcome outcome = packaging::packCustomList(zm, intake, r.output, install);
+    printOutcome(outcome, intake.custom.size(), r.output);
+    if (outcome.packed <= 0) return 1;
     const int code = outcome.problems.empty() && !console.problemReported() ? 0 : 2;
-    if (sfx && convertWithSettings(zm, appDir, std::cout, std::cerr) != 0) return 1;
+    if (r.sfx && convertWithSettings(zm, appDir, std::cout, std::cerr) != 0) return 1;
     return code;
 }
 
