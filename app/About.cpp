@@ -130,10 +130,7 @@ void TAboutForm::Label4Click()
     platform::guarded([] { platform::qt::openLink(QUrl(about::WebPage)); });
 }
 
-void TAboutForm::BtnOKClick()
-{
-    accept();
-}
+void TAboutForm::BtnOKClick() { accept(); }
 
 bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
 {

@@ -49,8 +49,8 @@ TInsertDialog::TInsertDialog(TMainForm& owner)
     Memo->setPlainText("Sorry, you can \nonly select files \nunderlying \nKingpin install \npath.");
     Memo->hide();
 
-    for (QWidget* box : {static_cast<QWidget*>(DirectoryListBox), static_cast<QWidget*>(FileListBox),
-                         static_cast<QWidget*>(Memo)})
+    for (QWidget* box :
+         {static_cast<QWidget*>(DirectoryListBox), static_cast<QWidget*>(FileListBox), static_cast<QWidget*>(Memo)})
         box->setFixedSize(220, 240);
 
     Label1 = new QLabel("Preceding Extract Path", this);
@@ -114,7 +114,8 @@ void TInsertDialog::FormCreate()
 void TInsertDialog::DirectoryListBoxChange()
 {
     platform::guarded([this] {
-        std::optional<std::string> prefix = maps::insertPrefix(toNativePath(DirectoryListBox->directory()), m_installPath);
+        std::optional<std::string> prefix =
+            maps::insertPrefix(toNativePath(DirectoryListBox->directory()), m_installPath);
         showFiles(prefix.has_value());
         setPrefix(std::move(prefix));
     });
@@ -139,10 +140,7 @@ void TInsertDialog::BtnOKClick()
     });
 }
 
-void TInsertDialog::BtnCancelClick()
-{
-    reject();
-}
+void TInsertDialog::BtnCancelClick() { reject(); }
 
 void TInsertDialog::setPrefix(std::optional<std::string> prefix)
 {

@@ -66,7 +66,8 @@ void TMainForm::createMenu()
 {
     MainMenu = menuBar();
     MainMenu->setObjectName("MainMenu");
-    const auto item = [this](QMenu* menu, QAction*& action, const char* name, const char* text, void (TMainForm::*handler)()) {
+    const auto item = [this](QMenu* menu, QAction*& action, const char* name, const char* text,
+                             void (TMainForm::*handler)()) {
         action = menu->addAction(text);
         action->setObjectName(name);
         connect(action, &QAction::triggered, this, handler);
@@ -129,7 +130,8 @@ void TMainForm::createToolBar()
     SBInsert->setFont(bold);
     ToolBar->addSeparator();
     button(SBPath, "SBPath", QStyle::SP_DirIcon, "Path", &TMainForm::SBPathClick);
-    button(SBSfxOptions, "SBSfxOptions", QStyle::SP_FileDialogDetailedView, "SFX Options", &TMainForm::SBSfxOptionsClick);
+    button(SBSfxOptions, "SBSfxOptions", QStyle::SP_FileDialogDetailedView, "SFX Options",
+           &TMainForm::SBSfxOptionsClick);
     button(SBAbout, "SBAbout", QStyle::SP_MessageBoxInformation, "About", &TMainForm::SBAboutClick);
 }
 
@@ -185,10 +187,7 @@ void TMainForm::createPanels()
     setCentralWidget(central);
 }
 
-std::string TMainForm::settingsFile() const
-{
-    return platform::besideProgram(m_appDir, "trovelin.ini");
-}
+std::string TMainForm::settingsFile() const { return platform::besideProgram(m_appDir, "trovelin.ini"); }
 
 void TMainForm::FormCreate()
 {
@@ -204,10 +203,7 @@ void TMainForm::FormCreate()
     MMSetupDeepScan->setChecked(platform::IniFile(settingsFile()).readString("Options", "DeepScan", "0") == "1");
 }
 
-void TMainForm::FormClose()
-{
-    m_intake.reset();
-}
+void TMainForm::FormClose() { m_intake.reset(); }
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
@@ -253,15 +249,9 @@ void TMainForm::showCustom()
     Custom->setPlainText(lines.join(u'\n'));
 }
 
-void TMainForm::ReadBspFile(const std::string& path)
-{
-    maps::readBspFile(path, intake().found);
-}
+void TMainForm::ReadBspFile(const std::string& path) { maps::readBspFile(path, intake().found); }
 
-void TMainForm::ReadMapFile(const std::string& path)
-{
-    maps::readMapFile(path, intake().found);
-}
+void TMainForm::ReadMapFile(const std::string& path) { maps::readMapFile(path, intake().found); }
 
 void TMainForm::MMFileOpenMapClick()
 {
@@ -296,10 +286,7 @@ void TMainForm::MMFileConvertSFXClick()
     // this runs; packing reads the mark from the item itself.
 }
 
-void TMainForm::MMFileExitClick()
-{
-    close();
-}
+void TMainForm::MMFileExitClick() { close(); }
 
 void TMainForm::MMSetupPathClick()
 {
@@ -321,8 +308,7 @@ void TMainForm::MMSetupStockListsClick()
 {
     platform::guarded([this] {
         maps::MapIntake& lists = intake();
-        const std::string install =
-            platform::readInstallPath(settingsFile());
+        const std::string install = platform::readInstallPath(settingsFile());
         if (install.empty()) {
             platform::showError("No install path is set. Choose it with Setup, Path... first.");
             return;
@@ -343,12 +329,11 @@ void TMainForm::MMSetupStockListsClick()
         bool exist = false;
         for (const char* name : maps::StockFileNames)
             exist = exist || platform::fileExists(platform::besideProgram(m_appDir, name));
-        if (exist &&
-            platform::prompts().message("Replace the stock lists in " + m_appDir + " with the names found in " +
-                                            std::to_string(build.paksRead.size()) + " .pak archive(s) of " +
-                                            build.gameFolder + "?",
-                                        platform::applicationTitle(), platform::Icon::Question,
-                                        platform::Buttons::YesNo) != platform::Answer::Yes)
+        if (exist && platform::prompts().message(
+                         "Replace the stock lists in " + m_appDir + " with the names found in " +
+                             std::to_string(build.paksRead.size()) + " .pak archive(s) of " + build.gameFolder + "?",
+                         platform::applicationTitle(), platform::Icon::Question,
+                         platform::Buttons::YesNo) != platform::Answer::Yes)
             return;
         if (!maps::writeStockNames(m_appDir, build.names, error)) {
             platform::showError("The stock lists could not be written: " + error + ". The old lists are kept.");
@@ -357,8 +342,8 @@ void TMainForm::MMSetupStockListsClick()
         // Maps added from now on are weighed against the new lists.
         lists.stock = maps::StockLists{};
         maps::loadStockLists(m_appDir, lists.stock);
-        std::string text = "Stock lists built from " + std::to_string(build.paksRead.size()) + " .pak archive(s): " +
-                           std::to_string(build.names.textures.size()) + " textures, " +
+        std::string text = "Stock lists built from " + std::to_string(build.paksRead.size()) +
+                           " .pak archive(s): " + std::to_string(build.names.textures.size()) + " textures, " +
                            std::to_string(build.names.sounds.size()) + " sounds, " +
                            std::to_string(build.names.skys.size()) + " skies.";
         if (!skipped.empty()) text += "\n\nThese archives were skipped:" + skipped;
@@ -489,8 +474,8 @@ void TMainForm::extractTo()
         // With the system's reason when it gave one ("No space left on device").
         if (result != 0 && m_conversionMessages == 0) {
             const std::string& reason = ZipMaster->SFXFailureReason();
-            platform::showError("The self-extracting program could not be made (result code " +
-                                std::to_string(result) + (reason.empty() ? "" : ": " + reason) +
+            platform::showError("The self-extracting program could not be made (result code " + std::to_string(result) +
+                                (reason.empty() ? "" : ": " + reason) +
                                 "). The ZIP archive is left in place: " + ZipMaster->ZipFileName());
         }
     }

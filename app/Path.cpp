@@ -42,7 +42,6 @@ void plainNotice(const std::string& text)
 
 } // namespace
 
-
 TPathForm::TPathForm(TMainForm& owner)
     : QDialog(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_owner(owner)
 {
@@ -134,7 +133,8 @@ void TPathForm::choosePath(QLineEdit* field, const QString& caption, const QStri
 void TPathForm::BitBtnInstallClick()
 {
     platform::guarded([this] {
-        choosePath(EditInstall, "Select Kingpin Install Path", namesDirectory(EditInstall) ? EditInstall->text() : QString());
+        choosePath(EditInstall, "Select Kingpin Install Path",
+                   namesDirectory(EditInstall) ? EditInstall->text() : QString());
     });
 }
 

@@ -41,4 +41,3 @@ private:
 
     TMainForm& m_owner;
 };
-

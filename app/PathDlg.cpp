@@ -23,8 +23,7 @@
 using platform::qt::fromNativePath;
 using platform::qt::toNativePath;
 
-TPathDialog::TPathDialog(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TPathDialog::TPathDialog(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     DriveComboBox = new platform::qt::DriveComboBox(this);
     DriveComboBox->setObjectName("DriveComboBox");
@@ -62,17 +61,15 @@ TPathDialog::TPathDialog(QWidget* owner)
     column->addWidget(BtnOK, 0, Qt::AlignHCenter);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(DirectoryListBox, &platform::qt::DirectoryListBox::directoryChanged, this, &TPathDialog::DirectoryListBoxChange);
+    connect(DirectoryListBox, &platform::qt::DirectoryListBox::directoryChanged, this,
+            &TPathDialog::DirectoryListBoxChange);
     connect(BtnCreate, &QPushButton::clicked, this, &TPathDialog::BtnCreateClick);
     connect(BtnOK, &QPushButton::clicked, this, &TPathDialog::BtnOKClick);
 
     platform::guarded([this] { FormCreate(); });
 }
 
-void TPathDialog::FormCreate()
-{
-    CurrPath->setText(DirectoryListBox->directory());
-}
+void TPathDialog::FormCreate() { CurrPath->setText(DirectoryListBox->directory()); }
 
 void TPathDialog::DirectoryListBoxChange()
 {
@@ -90,7 +87,8 @@ void TPathDialog::BtnCreateClick()
                 platform::prompts().message("Can't contain \\ / : * ? \" < > |", platform::applicationTitle(),
                                             platform::Icon::None, platform::Buttons::Ok);
             } else {
-                const std::string path = platform::joinPath(toNativePath(DirectoryListBox->directory()), toNativePath(name));
+                const std::string path =
+                    platform::joinPath(toNativePath(DirectoryListBox->directory()), toNativePath(name));
                 // A folder that is already there is what the user wanted.
                 if (!platform::directoryExists(path)) {
                     // The name stays in the field, so the user can correct it.
@@ -103,10 +101,7 @@ void TPathDialog::BtnCreateClick()
     });
 }
 
-void TPathDialog::BtnOKClick()
-{
-    accept();
-}
+void TPathDialog::BtnOKClick() { accept(); }
 
 void TPathDialog::keyPressEvent(QKeyEvent* event)
 {

@@ -26,7 +26,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], userfolder::Option) != 0) continue;
         try {
-            userfolder::enter(userfolder::path(), {platform::installedDataDirectory(), platform::systemDataDirectory()});
+            userfolder::enter(userfolder::path(),
+                              {platform::installedDataDirectory(), platform::systemDataDirectory()});
         } catch (const std::exception& error) {
             platform::reportError(error);
             return 1;

@@ -139,11 +139,11 @@ int main()
 
         maps::FoundAssets found;
         const auto best = bestOfEach(5, {[&] { maps::readMapFile(map, found); },
-                                          [&] {
-                                              maps::MapIntake intake;
-                                              maps::loadStockLists(appDir, intake.stock);
-                                              intake.addMap(map, {});
-                                          }});
+                                         [&] {
+                                             maps::MapIntake intake;
+                                             maps::loadStockLists(appDir, intake.stock);
+                                             intake.addMap(map, {});
+                                         }});
         const double reading = best[0], withLookups = best[1];
         const double lookups = std::max(0.0, withLookups - reading);
         verdict.line("(c) 2,000 textures vs 10,000 stock", lookups, reading, "reading", lookups <= reading);

@@ -55,7 +55,6 @@ std::string readCommand(const std::string& command)
     return out;
 }
 
-
 struct Figure {
     std::string reader;
     long long entriesRead = -1;
@@ -102,12 +101,16 @@ std::vector<Figure> measure(int entries, int runs, const std::string& path)
         figures.push_back({"unzip -l (whole program)", read, times.empty() ? -1.0 : median(times)});
     }
     {
-        const std::string python = "python3 -c \"import sys, time, zipfile, statistics\n"
-                                   "ts = []\n"
-                                   "for _ in range(" + std::to_string(runs) + "):\n"
-                                   "    t = time.perf_counter(); n = len(zipfile.ZipFile(sys.argv[1]).infolist())\n"
-                                   "    ts.append(time.perf_counter() - t)\n"
-                                   "print(statistics.median(ts), n)\" '" + path + "' 2>/dev/null";
+        const std::string python =
+            "python3 -c \"import sys, time, zipfile, statistics\n"
+            "ts = []\n"
+            "for _ in range(" +
+            std::to_string(runs) +
+            "):\n"
+            "    t = time.perf_counter(); n = len(zipfile.ZipFile(sys.argv[1]).infolist())\n"
+            "    ts.append(time.perf_counter() - t)\n"
+            "print(statistics.median(ts), n)\" '" +
+            path + "' 2>/dev/null";
         const std::string out = readCommand(python);
         double t = -1;
         long long read = -1;

@@ -13,7 +13,6 @@
 #include "zipmaster/ZipMstr.h"
 #include "testkit/Fixtures.h"
 
-
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -256,7 +255,8 @@ Outcome inChild(F body)
     rusage ru{};
     ::wait4(pid, &status, 0, &ru);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    const double cpu =
+        double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
     return {s, cpu, ru.ru_maxrss, 0, WIFEXITED(status) && WEXITSTATUS(status) == 0};
 }
 

@@ -61,15 +61,17 @@ int main(int argc, char** argv)
         std::string data(c.size, '\0');
         for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 131 + (i >> 7));
         for (int i = 0; i < c.entries; ++i)
-            layout.entries.push_back({.name = "main/textures/set_" + std::to_string(i / 1000) + "/tex_" + std::to_string(i) + ".wal",
-                                    .data = data});
+            layout.entries.push_back(
+                {.name = "main/textures/set_" + std::to_string(i / 1000) + "/tex_" + std::to_string(i) + ".wal",
+                 .data = data});
         const std::string archive = dir.file("source.zip");
         testkit::writeFile(archive, ziptest::makeZip(layout).bytes);
         const auto bytes = std::filesystem::file_size(archive);
 
         std::vector<double> convert, copy;
         for (int r = 0; r < runs; ++r) {
-            std::filesystem::copy_file(archive, dir.file("pack.zip"), std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(archive, dir.file("pack.zip"),
+                                       std::filesystem::copy_options::overwrite_existing);
             std::filesystem::remove(dir.file("pack.exe"));
             zipmaster::TZipMaster zm;
             zm.SetUnattended(true);
@@ -88,7 +90,8 @@ int main(int argc, char** argv)
             if (std::system(("cp " + archive + " " + dir.file("copy.zip")).c_str()) != 0) return 1;
             copy.push_back(since(cpStart));
         }
-        std::printf("| %s | %.1f MiB | BuildSFX | %.1f ms |\n", c.what, double(bytes) / (1 << 20), median(convert) * 1000);
+        std::printf("| %s | %.1f MiB | BuildSFX | %.1f ms |\n", c.what, double(bytes) / (1 << 20),
+                    median(convert) * 1000);
         std::printf("| %s | %.1f MiB | cp | %.1f ms |\n", c.what, double(bytes) / (1 << 20), median(copy) * 1000);
     }
     return 0;

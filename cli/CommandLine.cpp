@@ -32,11 +32,14 @@ std::optional<int> parseArguments(CLI::App& app, const std::vector<std::string>&
 void addIntakeOptions(CLI::App& app, maps::IntakeOptions& options, std::string& install)
 {
     CLI::App* maps = app.add_option_group("What the maps give");
-    maps->add_flag_callback("--no-textures", [&options] { options.textures = false; }, "do not list custom textures");
-    maps->add_flag_callback("--no-sounds", [&options] { options.sounds = false; }, "do not list custom sounds");
-    maps->add_flag_callback("--no-sky", [&options] { options.sky = false; },
-                            "do not list the faces of a custom sky");
-    maps->add_flag_callback("--no-bsp", [&options] { options.bsp = false; }, "do not list the map's .bsp entry");
+    maps->add_flag_callback(
+        "--no-textures", [&options] { options.textures = false; }, "do not list custom textures");
+    maps->add_flag_callback(
+        "--no-sounds", [&options] { options.sounds = false; }, "do not list custom sounds");
+    maps->add_flag_callback(
+        "--no-sky", [&options] { options.sky = false; }, "do not list the faces of a custom sky");
+    maps->add_flag_callback(
+        "--no-bsp", [&options] { options.bsp = false; }, "do not list the map's .bsp entry");
     maps->add_flag("--map", options.map, "list the map's .map entry too");
     maps->add_flag("--deep", options.deep,
                    "also every further file the maps need, by the game's own\n"

@@ -50,8 +50,7 @@ std::string escaped(const std::string& s, bool controls)
         U8_NEXT(bytes, i, length, c);
         if (c < 0 || (controls && (c < 0x20 || c == 0x7F)))
             for (int32_t k = start; k < i; ++k) out += hexByte(bytes[k]);
-        else
-            out.append(s, size_t(start), size_t(i - start));
+        else out.append(s, size_t(start), size_t(i - start));
     }
     return out;
 }

@@ -50,7 +50,8 @@ int convertWithSettings(zipmaster::TZipMaster& zm, const std::string& appDir, st
 {
     int result = 0;
     try {
-        result = packaging::convertToProgram(zm, platform::IniFile(platform::besideProgram(appDir, "trovelin.ini")), appDir);
+        result =
+            packaging::convertToProgram(zm, platform::IniFile(platform::besideProgram(appDir, "trovelin.ini")), appDir);
     } catch (const std::exception& e) {
         err << "trovelin-cli sfx: " << e.what() << "\n";
         return 1;

@@ -32,9 +32,10 @@ int main(int argc, char** argv)
     CLI::App app{"", "trovelin-cli"};
     app.get_formatter()->label("Usage", "usage");
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
-    app.footer("Run 'trovelin-cli COMMAND --help' for a command's options. Results go to\n"
-               "stdout, messages to stderr. Exit code: 0 done, 1 failed, 2 done with\n"
-               "problems the messages name.");
+    app.footer(
+        "Run 'trovelin-cli COMMAND --help' for a command's options. Results go to\n"
+        "stdout, messages to stderr. Exit code: 0 done, 1 failed, 2 done with\n"
+        "problems the messages name.");
     app.set_version_flag("--version", "trovelin-cli " TROVELIN_VERSION);
     app.allow_extras(); // an unknown command is named below
     for (const Command& command : Commands) app.add_subcommand(command.name, command.summary)->group("Commands");
@@ -54,8 +55,8 @@ int main(int argc, char** argv)
     for (const Command& command : Commands)
         if (app.got_subcommand(command.name)) chosen = &command;
     if (!chosen) {
-        std::cerr << "trovelin-cli: " << (word.empty() ? "no command given" : "unknown command '" + word + "'")
-                  << "\n" << app.help();
+        std::cerr << "trovelin-cli: " << (word.empty() ? "no command given" : "unknown command '" + word + "'") << "\n"
+                  << app.help();
         return 1;
     }
     try {

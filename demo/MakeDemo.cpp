@@ -77,9 +77,9 @@ int main(int argc, char** argv)
 
         fs::create_directories(root / "out");
         if (!fs::exists(root / "trovelin.ini"))
-            write(root / "trovelin.ini", "[Path]\nKingpinInstallPath=" + game.string() + "\nDefaultExtractPath=" +
-                                             (root / "out").string() + "\nDefaultMapPath=" +
-                                             (main / "maps").string() + "\n");
+            write(root / "trovelin.ini", "[Path]\nKingpinInstallPath=" + game.string() +
+                                             "\nDefaultExtractPath=" + (root / "out").string() +
+                                             "\nDefaultMapPath=" + (main / "maps").string() + "\n");
         std::cout << root.string() << '\n';
         return 0;
     } catch (const std::exception& e) {

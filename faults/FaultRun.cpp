@@ -107,8 +107,7 @@ ChildResult Child::wait()
             *fd = -1;
         }
     int status = 0;
-    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {}
     m_pid = -1;
     if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
@@ -143,9 +142,9 @@ std::string smallDiskRefusal()
     static const std::string reason = [] {
         testkit::TempDir dir;
         std::filesystem::create_directory(dir.file("disk"));
-        const ChildResult r = run({"unshare", "-m", "sh", "-c", SmallDiskScript, "sh", dir.file("disk"), "", "", "64",
-                                   "ro", "true"},
-                                  {.timeoutSeconds = 20});
+        const ChildResult r =
+            run({"unshare", "-m", "sh", "-c", SmallDiskScript, "sh", dir.file("disk"), "", "", "64", "ro", "true"},
+                {.timeoutSeconds = 20});
         if (r.exitCode == 0) return std::string();
         return "no private mount namespace with a tmpfs here (unshare -m and mount -t tmpfs, exit code " +
                std::to_string(r.exitCode) + "): " + r.err;
@@ -158,8 +157,17 @@ ChildResult runOnSmallDisk(int sizeKiB, const std::string& disk, const std::stri
 {
     std::filesystem::create_directories(disk);
     if (!after.empty()) std::filesystem::create_directories(after);
-    std::vector<std::string> all = {"unshare", "-m", "sh", "-c", SmallDiskScript, "sh", disk, seed, after,
-                                    std::to_string(sizeKiB), readOnly ? "ro" : "rw"};
+    std::vector<std::string> all = {"unshare",
+                                    "-m",
+                                    "sh",
+                                    "-c",
+                                    SmallDiskScript,
+                                    "sh",
+                                    disk,
+                                    seed,
+                                    after,
+                                    std::to_string(sizeKiB),
+                                    readOnly ? "ro" : "rw"};
     all.insert(all.end(), argv.begin(), argv.end());
     ChildResult r = run(all, options);
     if (r.exitCode == SmallDiskFailed) throw std::runtime_error("the small disk could not be made: " + r.err);
@@ -213,9 +221,8 @@ std::string checkedEntries(const std::string& archive)
 {
     const ChildResult unzip = run({"unzip", "-tqq", archive}, {.timeoutSeconds = 30});
     if (unzip.exitCode != 0) return {};
-    const ChildResult python =
-        run({"python3", ZIPFILE_CHECK_SCRIPT, archive},
-            {.env = {"PYTHONIOENCODING=utf-8:surrogateescape"}, .timeoutSeconds = 30});
+    const ChildResult python = run({"python3", ZIPFILE_CHECK_SCRIPT, archive},
+                                   {.env = {"PYTHONIOENCODING=utf-8:surrogateescape"}, .timeoutSeconds = 30});
     if (python.exitCode != 0) return {};
     std::vector<std::string> names;
     for (size_t at = 0; at < python.out.size();) {

@@ -56,10 +56,10 @@ TEST(HostileFs, AFileThatVanishesBeforePackingIsNamedAndTheRestPacked)
     // comes before it.
     std::string asan = "verify_asan_link_order=0";
     if (const char* given = std::getenv("ASAN_OPTIONS")) asan = std::string(given) + ":" + asan;
-    const ChildResult r = faults::run(folder.pack(archive),
-                                      {.cwd = folder.dir.path(),
-                                       .env = {"LD_PRELOAD=" VANISH_ON_LOAD, "ASAN_OPTIONS=" + asan,
-                                               "FAULTS_VANISH=" + textureFile(folder, "t2")}});
+    const ChildResult r = faults::run(
+        folder.pack(archive),
+        {.cwd = folder.dir.path(),
+         .env = {"LD_PRELOAD=" VANISH_ON_LOAD, "ASAN_OPTIONS=" + asan, "FAULTS_VANISH=" + textureFile(folder, "t2")}});
     EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
     EXPECT_FALSE(std::filesystem::exists(textureFile(folder, "t2")));
     EXPECT_NE(r.err.find("Not found: /main/textures/my/t2.tga"), std::string::npos) << r.err;
@@ -80,8 +80,9 @@ TEST(HostileFs, NamesWithSpacesAndBytesBeyondAsciiGoThroughEveryCommand)
         testkit::writeFile(textureFile(folder, name), name);
     }
     testkit::writeFile(folder.map, testkit::makeBsp(bsp));
-    const std::string entries = "main/maps/one.bsp\nmain/textures/my/bad\xE9name.tga\n"
-                                "main/textures/my/caf\xC3\xA9.tga\nmain/textures/my/with space.tga\n";
+    const std::string entries =
+        "main/maps/one.bsp\nmain/textures/my/bad\xE9name.tga\n"
+        "main/textures/my/caf\xC3\xA9.tga\nmain/textures/my/with space.tga\n";
     std::string listed;
     for (size_t at = 0; at < entries.size(); at = entries.find('\n', at) + 1)
         listed += "/" + entries.substr(at, entries.find('\n', at) - at) + "\n";
@@ -150,7 +151,8 @@ std::vector<std::string> withoutReadOverride(const std::string& unreadable, std:
     std::vector<std::string> cat = prefix;
     cat.insert(cat.end(), {"cat", unreadable});
     const ChildResult r = faults::run(cat, {.timeoutSeconds = 20});
-    if (r.exitCode == 0) refusal = "a file of mode 0222 can be read here, even with " + (prefix.empty() ? "no prefix" : prefix[0]);
+    if (r.exitCode == 0)
+        refusal = "a file of mode 0222 can be read here, even with " + (prefix.empty() ? "no prefix" : prefix[0]);
     else if (r.err.find("Permission denied") == std::string::npos) refusal = "cannot drop the right to read: " + r.err;
     return prefix;
 }
@@ -166,8 +168,9 @@ TEST(HostileFs, ASettingsFileThatCannotBeReadIsNeverReplaced)
         std::string after; // the file's text afterwards
     } cases[] = {
         {"unreadable", true, 0222, 1, old},
-        {"readable", true, 0666, 0, "[Path]\r\nKingpinInstallPath=/games/kingpin\r\n[SFX]\r\nCaption=Mine\r\nIcon=sfx\r\n"
-                                    "Message=Hello\r\n"},
+        {"readable", true, 0666, 0,
+         "[Path]\r\nKingpinInstallPath=/games/kingpin\r\n[SFX]\r\nCaption=Mine\r\nIcon=sfx\r\n"
+         "Message=Hello\r\n"},
         {"missing", false, 0, 0, "[SFX]\nMessage=Hello\n"},
     };
     testkit::TempDir probe;

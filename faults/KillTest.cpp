@@ -78,8 +78,8 @@ TEST(Kill, AnUpdateKilledAnywhereLeavesTheOldArchiveOrTheNewOne)
     testkit::writeFile(other, "somebody's");
     const faults::ChildResult next = pack().wait();
     ASSERT_EQ(next.exitCode, 0) << next.err;
-    EXPECT_EQ(faults::listing(out.path()), ".maps.zip.trovelin-" + std::to_string(::getpid()) +
-                                               "-a1B2c3\nmaps.zip\nmaps.zip.a1B2c3\n");
+    EXPECT_EQ(faults::listing(out.path()),
+              ".maps.zip.trovelin-" + std::to_string(::getpid()) + "-a1B2c3\nmaps.zip\nmaps.zip.a1B2c3\n");
     std::cout << "50 kills: " << stillOld << " before the rename (old archive), " << alreadyNew
               << " after it (new archive); " << strays.size()
               << " unfinished files left beside it, all removed by the next run; seed " << seed << ", one run "

@@ -23,7 +23,7 @@ struct WriteCase {
     std::function<std::vector<std::string>(const std::string&)> argv; // given the folder they are in
     size_t newBytes;                                                  // what the new file would take
     std::string message;                                              // on stderr
-    bool saysWhy;                    // the message's line ends with the system's reason
+    bool saysWhy;                          // the message's line ends with the system's reason
     std::string readOnlyMessage = message; // when nothing can be created there
     bool readOnlySaysWhy = saysWhy;
 };
@@ -53,8 +53,12 @@ protected:
         };
         std::vector<WriteCase> all = {
             {"pack to a new archive", {}, pack("out.zip"), oldArchive.size(), "Could not write the archive: ", true},
-            {"pack updating an archive", {{"out.zip", oldArchive}}, pack("out.zip"), oldArchive.size(),
-             "Could not write the archive: ", true},
+            {"pack updating an archive",
+             {{"out.zip", oldArchive}},
+             pack("out.zip"),
+             oldArchive.size(),
+             "Could not write the archive: ",
+             true},
             // The settings file's message is the documented one, which says no more.
             {"settings file", {{"trovelin.ini", ini}}, setting, value.size(), "Unable to write to ", false},
             {"new settings file", {}, setting, value.size(), "Unable to write to ", false},
@@ -64,14 +68,32 @@ protected:
             return all;
         }
         std::vector<WriteCase> sfxCases = {
-            {"pack to a new self-extractor", {}, pack("out.exe"), stub + oldArchive.size(),
-             "Could not write the archive: ", true, "Error -1 occurred during Auto SFX creation.", false},
-            {"pack updating a self-extractor", {{"out.exe", oldProgram}}, pack("out.exe"), oldProgram.size(),
-             "Could not write the archive: ", true},
-            {"sfx to a new program", {{"a.zip", oldArchive}}, sfx, stub + oldArchive.size(),
-             "BuildSFX failed with code", true},
-            {"sfx over an old program", {{"a.zip", oldArchive}, {"a.exe", faults::noise(150000, 7)}}, sfx,
-             stub + oldArchive.size(), "BuildSFX failed with code", true},
+            {"pack to a new self-extractor",
+             {},
+             pack("out.exe"),
+             stub + oldArchive.size(),
+             "Could not write the archive: ",
+             true,
+             "Error -1 occurred during Auto SFX creation.",
+             false},
+            {"pack updating a self-extractor",
+             {{"out.exe", oldProgram}},
+             pack("out.exe"),
+             oldProgram.size(),
+             "Could not write the archive: ",
+             true},
+            {"sfx to a new program",
+             {{"a.zip", oldArchive}},
+             sfx,
+             stub + oldArchive.size(),
+             "BuildSFX failed with code",
+             true},
+            {"sfx over an old program",
+             {{"a.zip", oldArchive}, {"a.exe", faults::noise(150000, 7)}},
+             sfx,
+             stub + oldArchive.size(),
+             "BuildSFX failed with code",
+             true},
         };
         all.insert(all.end(), sfxCases.begin(), sfxCases.end());
         return all;

@@ -25,7 +25,8 @@ bool representable(std::string_view name, bool section)
 // value read from the file may have them inside its quotes).
 bool keepsItsText(std::string_view v)
 {
-    const bool blankAround = !v.empty() && (v.front() == ' ' || v.front() == '\t' || v.back() == ' ' || v.back() == '\t');
+    const bool blankAround =
+        !v.empty() && (v.front() == ' ' || v.front() == '\t' || v.back() == ' ' || v.back() == '\t');
     return v.find_first_of("\r\n") == std::string_view::npos && !blankAround &&
            !(v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front());
 }

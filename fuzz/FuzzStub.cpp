@@ -109,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Unpacked unpacked;
         const int r = SfxUnpack(&source, &central.entry, toMemory, &unpacked);
         if (unpacked.size > central.entry.size) __builtin_trap();
-        if (r == EXIT_OK && (unpacked.size != central.entry.size || unpacked.crc != central.entry.crc)) __builtin_trap();
+        if (r == EXIT_OK && (unpacked.size != central.entry.size || unpacked.crc != central.entry.crc))
+            __builtin_trap();
         if (r != EXIT_OK && r != EXIT_BAD_ARCHIVE && r != EXIT_CRC) __builtin_trap();
     }
 

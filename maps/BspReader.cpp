@@ -21,7 +21,6 @@ constexpr size_t EntitiesEntry = 0;
 constexpr size_t TexInfoEntry = 5;
 constexpr size_t RecordsPerRead = 4096;
 
-
 struct Lump {
     uint64_t offset, length;
 };

@@ -73,20 +73,82 @@ constexpr ClassRule Classes[] = {
 
 // The classnames of the game's item list, the only classes that take a
 // mapper's "model"; "item_flametank" the game renames to "ammo_flametank".
-constexpr const char* Items[] = {
-    "item_armor_helmet", "item_armor_jacket", "item_armor_legs", "item_armor_helmet_heavy",
-    "item_armor_jacket_heavy", "item_armor_legs_heavy", "weapon_blackjack", "weapon_crowbar", "weapon_pistol",
-    "weapon_spistol", "weapon_shotgun", "weapon_tommygun", "weapon_heavymachinegun", "weapon_grenadelauncher",
-    "weapon_bazooka", "weapon_flamethrower", "weapon_shotgun_e", "weapon_heavymachinegun_e", "weapon_bazooka_e",
-    "weapon_flamethrower_e", "weapon_grenadelauncher_e", "weapon_pistol_e", "weapon_tommygun_e", "ammo_grenades",
-    "ammo_shells", "ammo_bullets", "ammo_rockets", "ammo_308", "ammo_cylinder", "ammo_flametank", "item_flametank",
-    "item_coil", "item_lizzyhead", "item_cashroll", "item_cashbaglarge", "item_cashbagsmall", "item_battery",
-    "item_jetpack", "item_health_sm", "item_health_lg", "item_flashlight", "item_watch", "item_whiskey", "item_pack",
-    "item_adrenaline", "key_fuse", "item_safedocs", "item_valve", "item_oilcan", "key_key1", "key_key2", "key_key3",
-    "key_key4", "key_key5", "key_key6", "key_key7", "key_key8", "key_key9", "key_key10", "item_quad",
-    "item_quadfire", "item_invulnerability", "item_silencer", "item_breather", "item_enviro", "item_ancient_head",
-    "item_bandolier", "key_data_cd", "key_pyramid", "key_data_spinner", "key_pass", "key_blue_key", "key_red_key",
-    "key_green_key", "key_commander_head", "key_airstrike_target"};
+constexpr const char* Items[] = {"item_armor_helmet",
+                                 "item_armor_jacket",
+                                 "item_armor_legs",
+                                 "item_armor_helmet_heavy",
+                                 "item_armor_jacket_heavy",
+                                 "item_armor_legs_heavy",
+                                 "weapon_blackjack",
+                                 "weapon_crowbar",
+                                 "weapon_pistol",
+                                 "weapon_spistol",
+                                 "weapon_shotgun",
+                                 "weapon_tommygun",
+                                 "weapon_heavymachinegun",
+                                 "weapon_grenadelauncher",
+                                 "weapon_bazooka",
+                                 "weapon_flamethrower",
+                                 "weapon_shotgun_e",
+                                 "weapon_heavymachinegun_e",
+                                 "weapon_bazooka_e",
+                                 "weapon_flamethrower_e",
+                                 "weapon_grenadelauncher_e",
+                                 "weapon_pistol_e",
+                                 "weapon_tommygun_e",
+                                 "ammo_grenades",
+                                 "ammo_shells",
+                                 "ammo_bullets",
+                                 "ammo_rockets",
+                                 "ammo_308",
+                                 "ammo_cylinder",
+                                 "ammo_flametank",
+                                 "item_flametank",
+                                 "item_coil",
+                                 "item_lizzyhead",
+                                 "item_cashroll",
+                                 "item_cashbaglarge",
+                                 "item_cashbagsmall",
+                                 "item_battery",
+                                 "item_jetpack",
+                                 "item_health_sm",
+                                 "item_health_lg",
+                                 "item_flashlight",
+                                 "item_watch",
+                                 "item_whiskey",
+                                 "item_pack",
+                                 "item_adrenaline",
+                                 "key_fuse",
+                                 "item_safedocs",
+                                 "item_valve",
+                                 "item_oilcan",
+                                 "key_key1",
+                                 "key_key2",
+                                 "key_key3",
+                                 "key_key4",
+                                 "key_key5",
+                                 "key_key6",
+                                 "key_key7",
+                                 "key_key8",
+                                 "key_key9",
+                                 "key_key10",
+                                 "item_quad",
+                                 "item_quadfire",
+                                 "item_invulnerability",
+                                 "item_silencer",
+                                 "item_breather",
+                                 "item_enviro",
+                                 "item_ancient_head",
+                                 "item_bandolier",
+                                 "key_data_cd",
+                                 "key_pyramid",
+                                 "key_data_spinner",
+                                 "key_pass",
+                                 "key_blue_key",
+                                 "key_red_key",
+                                 "key_green_key",
+                                 "key_commander_head",
+                                 "key_airstrike_target"};
 
 constexpr ClassRule ItemRule{"", Rule::Item};
 
@@ -198,8 +260,7 @@ private:
 
     std::string entityName() const
     {
-        return "The " + (m_cls.empty() ? std::string("entity") : m_cls) + " (entity " + std::to_string(m_number) +
-               ")";
+        return "The " + (m_cls.empty() ? std::string("entity") : m_cls) + " (entity " + std::to_string(m_number) + ")";
     }
 
     // Whether the game reads the value as written: it takes a backslash as
@@ -249,9 +310,9 @@ private:
         const bool inside = gamePath(folder, value, path);
         if (inside && path.empty()) return false;
         if (!inside) {
-            const std::string named = model.empty() ? "The " + (m_cls.empty() ? std::string("entity") : m_cls) +
-                                                          "'s \"" + key + "\""
-                                                    : "The model " + model;
+            const std::string named =
+                model.empty() ? "The " + (m_cls.empty() ? std::string("entity") : m_cls) + "'s \"" + key + "\""
+                              : "The model " + model;
             warn(named + " names \"" + std::string(value) +
                  "\", which lies outside the game folder main/: the game cannot load it there, and it is not listed.");
             return false;
@@ -298,7 +359,8 @@ private:
             if (part.size() < 5 || part.size() > 63) {
                 warn(entityName() + " has \"name\" \"" + std::string(names) +
                      "\": the game splits it at single blanks and refuses to load the map (\"Bad precache "
-                     "string\") at \"" + std::string(part) +
+                     "string\") at \"" +
+                     std::string(part) +
                      "\", as at any empty part or one shorter than 5 or longer than 63 characters. Nothing is "
                      "listed for it.");
                 return;
@@ -315,8 +377,9 @@ private:
             } else if (type == "pcx") {
                 warn(entityName() + " names the picture \"" + std::string(part) +
                      "\" in \"name\": the game takes a picture's name as its path only when it begins with a "
-                     "slash (\"/pics/" + std::string(part) + "\"); this one it looks for as pics/" +
-                     std::string(part) + ".pcx. It is not listed.");
+                     "slash (\"/pics/" +
+                     std::string(part) + "\"); this one it looks for as pics/" + std::string(part) +
+                     ".pcx. It is not listed.");
             }
         }
     }
@@ -335,8 +398,8 @@ private:
         const std::string numbers = written ? *written : "001 001 001";
         const auto field = [&](size_t at) { return numbers.substr(at, 3); };
         const bool fields = numbers.size() == 11 && numbers[3] == ' ' && numbers[7] == ' ' &&
-                            numbers.find(' ', 8) == std::string::npos &&
-                            field(0).find(' ') == std::string::npos && field(4).find(' ') == std::string::npos;
+                            numbers.find(' ', 8) == std::string::npos && field(0).find(' ') == std::string::npos &&
+                            field(4).find(' ') == std::string::npos;
         if (!fields) {
             warn(entityName() + " has \"art_skins\" \"" + numbers +
                  "\": the game reads three 3-character skin numbers at fixed places, as in \"001 001 001\", and "
@@ -396,10 +459,9 @@ private:
             std::string trimmed = k.key;
             trimmed.erase(0, trimmed.find_first_not_of(" \t"));
             trimmed.erase(trimmed.find_last_not_of(" \t") + 1);
-            warn("The key \"" + k.key + "\" of " + (m_cls.empty() ? std::string("an entity") : m_cls) +
-                 " (entity " + std::to_string(m_number) +
-                 ") has a blank before or after its name: the game does not take it for \"" + trimmed +
-                 "\" and ignores its value \"" + k.value + "\".");
+            warn("The key \"" + k.key + "\" of " + (m_cls.empty() ? std::string("an entity") : m_cls) + " (entity " +
+                 std::to_string(m_number) + ") has a blank before or after its name: the game does not take it for \"" +
+                 trimmed + "\" and ignores its value \"" + k.value + "\".");
         }
     }
 };

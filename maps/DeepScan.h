@@ -18,7 +18,7 @@ namespace maps {
 enum class FindingKind { Sound, Other };
 
 struct DeepFinding {
-    std::string name;      // game-relative, below main/ ("models/x/tris.md2")
+    std::string name; // game-relative, below main/ ("models/x/tris.md2")
     FindingKind kind = FindingKind::Other;
     std::string classname; // of the entity that named it; empty for a model's skin or the route file
     std::string key;       // the key that named it

@@ -35,10 +35,7 @@ InstallFiles::InstallFiles(const std::string& install) : m_install(install)
     }
 }
 
-bool InstallFiles::inPak(std::string_view name) const
-{
-    return m_paks.count(pakKey(name)) != 0;
-}
+bool InstallFiles::inPak(std::string_view name) const { return m_paks.count(pakKey(name)) != 0; }
 
 bool InstallFiles::readFromPak(std::string_view name, std::string& bytes) const
 {

@@ -38,7 +38,7 @@ private:
         std::string pak;
         uint32_t offset = 0, length = 0;
     };
-    std::string m_install;              // without trailing separators
+    std::string m_install;                // without trailing separators
     std::map<std::string, Stored> m_paks; // by lower-case name
 };
 

@@ -75,7 +75,7 @@ public:
     EntrySources sources;                  // what made each custom entry
 
     // The readers; the window points them at its own reading operations.
-    std::function<void(const std::string& path)> readBsp, readMap;
+    std::function<void(const std::string&path)> readBsp, readMap;
 
     // Adds the map at path. Refuses ("Map already in list.", false) a name
     // already loaded; otherwise reads it by its extension and lists its

@@ -15,8 +15,8 @@ constexpr char CtrlZ = 0x1A;
 
 // "test/num_0" on a face stands for the whole set of number textures.
 constexpr const char* NumberTextures[] = {
-    "test/num_0.tga", "test/num_1.tga", "test/num_2.tga", "test/num_3.tga", "test/num_4.tga",
-    "test/num_5.tga", "test/num_6.tga", "test/num_7.tga", "test/num_8.tga", "test/num_9.tga",
+    "test/num_0.tga",     "test/num_1.tga",     "test/num_2.tga",    "test/num_3.tga", "test/num_4.tga",
+    "test/num_5.tga",     "test/num_6.tga",     "test/num_7.tga",    "test/num_8.tga", "test/num_9.tga",
     "test/num_colon.tga", "test/num_minus.tga", "test/num_space.tga"};
 
 // The first line end (CR or LF), end of text (Ctrl+Z) or double quote in
@@ -31,7 +31,8 @@ inline const char* findLineStop(const char* p, const char* end)
     for (; end - p >= 16; p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf));
-        const __m128i any = _mm_or_si128(_mm_or_si128(ends, _mm_cmpeq_epi8(bytes, ctrlZ)), _mm_cmpeq_epi8(bytes, quote));
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(ends, _mm_cmpeq_epi8(bytes, ctrlZ)), _mm_cmpeq_epi8(bytes, quote));
         if (const unsigned hits = unsigned(_mm_movemask_epi8(any))) return p + __builtin_ctz(hits);
     }
 #endif

@@ -13,9 +13,9 @@ struct Layout {
     uint32_t version;
     size_t headerSize;
     size_t countAt;
-    size_t offsetAt;   // where the names' offset is stored; 0: they follow the header
-    size_t entrySize;  // bytes from one name's entry to the next
-    size_t nameAt;     // the name's place in its entry
+    size_t offsetAt;  // where the names' offset is stored; 0: they follow the header
+    size_t entrySize; // bytes from one name's entry to the next
+    size_t nameAt;    // the name's place in its entry
 };
 
 constexpr Layout Md2{"IDP2", 8, 68, 20, 44, 64, 0};
@@ -45,8 +45,7 @@ bool readModelSkins(std::string_view bytes, ModelKind kind, std::vector<std::str
                         std::to_string(layout.headerSize) + " bytes)");
     const uint32_t version = platform::le32(data + 4);
     if (version != layout.version)
-        return fail(skins, error,
-                    "version " + std::to_string(version) + ", not " + std::to_string(layout.version));
+        return fail(skins, error, "version " + std::to_string(version) + ", not " + std::to_string(layout.version));
     // Read as the signed numbers they are: a negative count or offset is as
     // damaged as one past the end.
     const int32_t count = int32_t(platform::le32(data + layout.countAt));

@@ -18,7 +18,6 @@ constexpr size_t NameSize = 56;
 // The directory is read in slices, so a large one never sits in memory twice.
 constexpr size_t EntriesPerSlice = 4096;
 
-
 bool fail(std::vector<PakEntry>& entries, std::string& error, std::string reason)
 {
     entries.clear();
@@ -51,8 +50,7 @@ bool readPakDirectory(const std::string& path, std::vector<PakEntry>& entries, s
     const uint64_t count = dirLength / EntrySize;
     if (count > MaxPakEntries)
         return fail(entries, error, "damaged: the directory claims " + std::to_string(count) + " entries");
-    if (dirOffset < HeaderSize && count > 0)
-        return fail(entries, error, "damaged: the directory overlaps the header");
+    if (dirOffset < HeaderSize && count > 0) return fail(entries, error, "damaged: the directory overlaps the header");
     if (dirOffset + dirLength > size)
         return fail(entries, error,
                     "truncated or damaged: the directory (" + std::to_string(dirLength) + " bytes at " +
@@ -78,7 +76,8 @@ bool readPakDirectory(const std::string& path, std::vector<PakEntry>& entries, s
             if (entry.name.empty()) return fail(entries, error, "damaged: entry " + number + " has no name");
             if (uint64_t(entry.offset) + entry.length > size)
                 return fail(entries, error,
-                            "truncated or damaged: entry " + number + " (" + entry.name + ") ends past the end of the file");
+                            "truncated or damaged: entry " + number + " (" + entry.name +
+                                ") ends past the end of the file");
             entries.push_back(std::move(entry));
         }
     }

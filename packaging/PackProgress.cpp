@@ -23,19 +23,10 @@ int32_t barPosition(int64_t done, int64_t size)
     return int32_t(1 + static_cast<int64_t>(rounded));
 }
 
-int32_t clampToBar(int32_t position)
-{
-    return position < BarMin ? BarMin : position > BarMax ? BarMax : position;
-}
+int32_t clampToBar(int32_t position) { return position < BarMin ? BarMin : position > BarMax ? BarMax : position; }
 
-std::string totalSizeText(int64_t bytes)
-{
-    return "Total size: " + std::to_string(bytes / 1024) + " Kb";
-}
+std::string totalSizeText(int64_t bytes) { return "Total size: " + std::to_string(bytes / 1024) + " Kb"; }
 
-std::string fileCountText(int64_t count)
-{
-    return std::to_string(count) + " files";
-}
+std::string fileCountText(int64_t count) { return std::to_string(count) + " files"; }
 
 } // namespace packaging

@@ -26,15 +26,16 @@ using platform::qt::toQString;
 
 namespace {
 
-const char* const HelpText = "| (vertical bar) is the command / argument separator.\n"
-                             ">< is the actual extraction directory selected by user. \n"
-                             "Example: \n"
-                             "notepad.exe|><Readme.txt\n"
-                             "This will run notepad to show \"Readme.txt\" in the actual extraction dir.\n"
-                             "Example: \n"
-                             "notepad.exe|><\\main\\maps\\k9combo_readme.txt\n"
-                             "\n"
-                             "(just make sure all files exists)";
+const char* const HelpText =
+    "| (vertical bar) is the command / argument separator.\n"
+    ">< is the actual extraction directory selected by user. \n"
+    "Example: \n"
+    "notepad.exe|><Readme.txt\n"
+    "This will run notepad to show \"Readme.txt\" in the actual extraction dir.\n"
+    "Example: \n"
+    "notepad.exe|><\\main\\maps\\k9combo_readme.txt\n"
+    "\n"
+    "(just make sure all files exists)";
 
 QRadioButton* makeRadio(const char* name, const char* caption, QWidget* parent)
 {
@@ -90,7 +91,8 @@ void TSFXForm::buildMessageBox()
     EditPop = makeEdit("EditPop", "<none>", GroupBox4);
     Label2 = new QLabel("Style", GroupBox4);
     RBOk = makeRadio("RBOk", "Show only an 'OK' button", GroupBox4);
-    RBOkCancel = makeRadio("RBOkCancel", "Show buttons 'OK' and 'Cancel', user click Cancel will stop extraction.", GroupBox4);
+    RBOkCancel =
+        makeRadio("RBOkCancel", "Show buttons 'OK' and 'Cancel', user click Cancel will stop extraction.", GroupBox4);
     RBYesNo = makeRadio("RBYesNo", "Show buttons 'Yes' and 'No', user click No will stop extraction.", GroupBox4);
     RBOk->setChecked(true);
     auto* messageColumn = new QVBoxLayout(GroupBox4);
@@ -294,11 +296,18 @@ void TSFXForm::BtnOKClick()
         ini.writeString("SFX", "Caption", bytesOf(EditCaption));
         ini.writeString("SFX", "Message", bytesOf(EditPop));
         ini.writeString("SFX", "MessageType",
-                        RBOkCancel->isChecked() ? "Information" : RBYesNo->isChecked() ? "Confirmation" : "Standard");
+                        RBOkCancel->isChecked() ? "Information"
+                        : RBYesNo->isChecked()  ? "Confirmation"
+                                                : "Standard");
         ini.writeString("SFX", "CommandLine", bytesOf(EditCommand));
         ini.writeString("SFX", "OverwriteMode",
-                        RBAlways->isChecked() ? "Always" : RBNever->isChecked() ? "Never" : "Confirm");
-        ini.writeString("SFX", "Icon", RBTrovelin->isChecked() ? "trovelin" : RBSfx->isChecked() ? "sfx" : m_customIcon);
+                        RBAlways->isChecked()  ? "Always"
+                        : RBNever->isChecked() ? "Never"
+                                               : "Confirm");
+        ini.writeString("SFX", "Icon",
+                        RBTrovelin->isChecked() ? "trovelin"
+                        : RBSfx->isChecked()    ? "sfx"
+                                                : m_customIcon);
         accept();
     });
 }
@@ -309,7 +318,4 @@ void TSFXForm::showEvent(QShowEvent* event)
     platform::qt::centreOnScreen(*this);
 }
 
-void TSFXForm::BtnCancelClick()
-{
-    reject();
-}
+void TSFXForm::BtnCancelClick() { reject(); }

@@ -35,8 +35,8 @@ std::u16string toUtf16(std::string_view s)
     std::u16string out(s.size(), u'\0');
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()), &length, s.data(),
-                  int32_t(s.size()), &status);
+    u_strFromUTF8(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()), &length, s.data(), int32_t(s.size()),
+                  &status);
     if (U_SUCCESS(status)) {
         out.resize(size_t(length));
         return out;

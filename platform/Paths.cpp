@@ -118,8 +118,7 @@ std::string resolveCaseInsensitive(const std::string& path)
             if (!exists(candidate) && part != "." && part != ".." &&
                 matchInFolder(out.empty() ? "." : out, part, match))
                 candidate = (out.empty() || out.back() == '/') ? out + match : out + '/' + match;
-            else if (!exists(candidate))
-                return path;
+            else if (!exists(candidate)) return path;
             out = candidate;
         }
         start = end + 1;

@@ -39,8 +39,8 @@ std::string percentEncoded(const std::string& path)
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : path) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '_' || c == '.' || c == '~' || c == '/';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '_' || c == '.' || c == '~' || c == '/';
         if (plain) {
             out += char(c);
         } else {
@@ -100,7 +100,7 @@ int moveInto(const std::string& trash, const std::string& file, const std::strin
 
     char when[32];
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%S", &local);
     const std::string info = "[Trash Info]\nPath=" + percentEncoded(infoPath) + "\nDeletionDate=" + when + "\n";
@@ -111,7 +111,8 @@ int moveInto(const std::string& trash, const std::string& file, const std::strin
         if (n > 1) {
             const size_t dot = base.rfind('.');
             const std::string suffix = "." + std::to_string(n);
-            name = dot == std::string::npos || dot == 0 ? base + suffix : base.substr(0, dot) + suffix + base.substr(dot);
+            name =
+                dot == std::string::npos || dot == 0 ? base + suffix : base.substr(0, dot) + suffix + base.substr(dot);
         }
         const std::string infoFile = trash + "/info/" + name + ".trashinfo";
         const int fd = ::open(infoFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

@@ -153,7 +153,8 @@ static int AllDigits(const wchar_t* s)
  * (the older form) as the value of a number right under its top block. */
 static void VisitLibrary(void* context, unsigned depth, const wchar_t* key, const wchar_t* value)
 {
-    if ((depth == 2 && SameText(key, L"path")) || (depth == 1 && AllDigits(key))) AddLibrary((Libraries*)context, value);
+    if ((depth == 2 && SameText(key, L"path")) || (depth == 1 && AllDigits(key)))
+        AddLibrary((Libraries*)context, value);
 }
 
 static void VisitManifest(void* context, unsigned depth, const wchar_t* key, const wchar_t* value)

@@ -32,9 +32,8 @@
 
 enum { OVR_CONFIRM, OVR_ALWAYS, OVR_NEVER };
 
-
 typedef struct {
-    wchar_t name[MAX_PATH];   /* converted, with backslashes */
+    wchar_t name[MAX_PATH]; /* converted, with backslashes */
     SfxEntry zip;
     int isDir;
     int chosen; /* left checked in the list of files (all are, without SFXAskFiles) */
@@ -245,7 +244,8 @@ static int AskOverwrite(const wchar_t* path)
     int answer;
     if (G.overwrite == OVR_ALWAYS || G.yesToAll) return 1;
     if (G.overwrite == OVR_NEVER || G.noToAll || G.silent) return 0;
-    _snwprintf(text, MAX_PATH + 100, L"%ls\n\nalready exists. Replace it?\n(Cancel: keep this and all other existing files)", path);
+    _snwprintf(text, MAX_PATH + 100,
+               L"%ls\n\nalready exists. Replace it?\n(Cancel: keep this and all other existing files)", path);
     text[MAX_PATH + 99] = 0;
     answer = MessageBoxW(G.window, text, G.caption, MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL) G.noToAll = 1;
@@ -305,7 +305,7 @@ static int WriteEntryFile(const Entry* e, const wchar_t* path)
     if (r != EXIT_OK) {
         DeleteFileW(temp);
         Report(MB_ICONERROR,
-               r == EXIT_CRC    ? L"CRC error in %ls: the archive is damaged."
+               r == EXIT_CRC     ? L"CRC error in %ls: the archive is damaged."
                : r == EXIT_WRITE ? L"Cannot write %ls"
                                  : L"The archive is damaged or truncated at %ls",
                e->name);
@@ -437,9 +437,8 @@ static struct {
 static HKEY OpenKey(int currentUser, const wchar_t* key)
 {
     HKEY k;
-    if (!g_reg.open ||
-        g_reg.open(currentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, key, 0, KEY_READ | KEY_WOW64_32KEY, &k) !=
-            ERROR_SUCCESS)
+    if (!g_reg.open || g_reg.open(currentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, key, 0,
+                                  KEY_READ | KEY_WOW64_32KEY, &k) != ERROR_SUCCESS)
         return NULL;
     return k;
 }
@@ -544,7 +543,8 @@ static HWND g_folderEdit;
 static void Browse(HWND owner)
 {
     HMODULE shell = LoadSystemLibrary(L"shell32.dll");
-    SHBrowseForFolderWFn browse = shell ? (SHBrowseForFolderWFn)(void*)GetProcAddress(shell, "SHBrowseForFolderW") : NULL;
+    SHBrowseForFolderWFn browse =
+        shell ? (SHBrowseForFolderWFn)(void*)GetProcAddress(shell, "SHBrowseForFolderW") : NULL;
     SHGetPathFromIDListWFn getPath =
         shell ? (SHGetPathFromIDListWFn)(void*)GetProcAddress(shell, "SHGetPathFromIDListW") : NULL;
     HMODULE ole = LoadSystemLibrary(L"ole32.dll");
@@ -570,14 +570,22 @@ static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     switch (msg) {
     case WM_COMMAND:
         switch (LOWORD(wp)) {
-        case ID_BROWSE: Browse(hwnd); return 0;
+        case ID_BROWSE:
+            Browse(hwnd);
+            return 0;
         case IDOK:
-        case ID_EXTRACT: g_windowResult = 1; return 0;
+        case ID_EXTRACT:
+            g_windowResult = 1;
+            return 0;
         case IDCANCEL:
-        case ID_CANCEL: g_windowResult = 0; return 0;
+        case ID_CANCEL:
+            g_windowResult = 0;
+            return 0;
         }
         break;
-    case WM_CLOSE: g_windowResult = 0; return 0;
+    case WM_CLOSE:
+        g_windowResult = 0;
+        return 0;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
@@ -632,8 +640,8 @@ static int ChooseFiles(void)
     if (!window) return 1;
     Control(window, L"STATIC", L"Extract these files?", 0, 12, 12, 400, 16, 0);
     list = Control(window, WC_LISTVIEWW, L"",
-                   WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 12,
-                   32, 400, 238, ID_FILES);
+                   WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 12, 32,
+                   400, 238, ID_FILES);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
     memset(&column, 0, sizeof column);
     column.mask = LVCF_WIDTH;
@@ -686,7 +694,8 @@ static int ChooseFolder(void)
     G.status = Control(G.window, L"STATIC", L"", SS_LEFTNOWORDWRAP, 12, y, 400, 16, 0);
     G.progress = Control(G.window, PROGRESS_CLASSW, L"", 0, 12, y + 18, 400, 16, 0);
     SendMessageW(G.progress, PBM_SETRANGE, 0, MAKELPARAM(0, 1000));
-    buttons[0] = Control(G.window, L"BUTTON", L"Extract", BS_DEFPUSHBUTTON | WS_TABSTOP, 230, y + 44, 85, 26, ID_EXTRACT);
+    buttons[0] =
+        Control(G.window, L"BUTTON", L"Extract", BS_DEFPUSHBUTTON | WS_TABSTOP, 230, y + 44, 85, 26, ID_EXTRACT);
     buttons[1] = Control(G.window, L"BUTTON", L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 325, y + 44, 85, 26, ID_CANCEL);
     ShowWindow(G.window, SW_SHOW);
     SetFocus(buttons[0]);
@@ -753,10 +762,22 @@ static int ParseSwitches(void)
         arg[n] = 0;
         if (arg[0] != L'/' && arg[0] != L'-') return 0;
         switch (towupper(arg[1])) {
-        case L'S': if (arg[2]) return 0; G.silent = 1; break;
-        case L'O': if (arg[2]) return 0; G.overwrite = OVR_ALWAYS; break;
-        case L'K': if (arg[2]) return 0; G.overwrite = OVR_NEVER; break;
-        case L'N': if (arg[2]) return 0; G.runCommand = 0; break;
+        case L'S':
+            if (arg[2]) return 0;
+            G.silent = 1;
+            break;
+        case L'O':
+            if (arg[2]) return 0;
+            G.overwrite = OVR_ALWAYS;
+            break;
+        case L'K':
+            if (arg[2]) return 0;
+            G.overwrite = OVR_NEVER;
+            break;
+        case L'N':
+            if (arg[2]) return 0;
+            G.runCommand = 0;
+            break;
         case L'D':
             if (arg[2] != L'=' || !arg[3]) return 0;
             if (!GetFullPathNameW(arg + 3, MAX_PATH, G.folder, NULL)) return 0;
@@ -766,7 +787,8 @@ static int ParseSwitches(void)
             G.log = _wfopen(arg + 3, L"ab");
             if (!G.log) return 0;
             break;
-        default: return 0;
+        default:
+            return 0;
         }
     }
     return 1;
@@ -788,7 +810,10 @@ static void DefaultFolder(void)
     Log(L"Kingpin was not found: choose its folder");
     /* Beside the program, in a folder named after it. */
     n = GetModuleFileNameW(NULL, G.folder, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) { GetCurrentDirectoryW(MAX_PATH, G.folder); return; }
+    if (n == 0 || n >= MAX_PATH) {
+        GetCurrentDirectoryW(MAX_PATH, G.folder);
+        return;
+    }
     {
         wchar_t* dot = wcsrchr(G.folder, L'.');
         wchar_t* slash = wcsrchr(G.folder, L'\\');
@@ -909,10 +934,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE prev, PWSTR cmdLine, int show)
 
     result = ReadSelf();
     if (result != EXIT_OK) return result;
-    G.overwrite = overwriteSwitch >= 0                    ? overwriteSwitch
-                  : (G.flags & SFX_FLAG_OVR_ALWAYS)          ? OVR_ALWAYS
-                  : (G.flags & SFX_FLAG_OVR_NEVER)           ? OVR_NEVER
-                                                          : OVR_CONFIRM;
+    G.overwrite = overwriteSwitch >= 0              ? overwriteSwitch
+                  : (G.flags & SFX_FLAG_OVR_ALWAYS) ? OVR_ALWAYS
+                  : (G.flags & SFX_FLAG_OVR_NEVER)  ? OVR_NEVER
+                                                    : OVR_CONFIRM;
     G.forGame = !G.defaultDir[0];
     if (!G.folder[0]) DefaultFolder();
 

@@ -524,8 +524,8 @@ bool findListedFiles(const ZipParams* p, Reporter& reporter, std::vector<FoundFi
 
 // The archive opened through a source of our own: it keeps a stub, names its
 // temporary file, and stops before the Zip64 form. Null after the message.
-zip_t* openArchive(const std::string& archive, int64_t prefix, const zipdll::ArchiveLimits& limits,
-                   bool* sizeExceeded, Reporter& reporter)
+zip_t* openArchive(const std::string& archive, int64_t prefix, const zipdll::ArchiveLimits& limits, bool* sizeExceeded,
+                   Reporter& reporter)
 {
     zip_t* za = nullptr;
     zip_error_t ze;
@@ -633,7 +633,7 @@ bool withinLimits(zip_t* za, int64_t prefix, const std::vector<Job>& jobs,
     const uint64_t entries = uint64_t(std::max<zip_int64_t>(zip_get_num_entries(za, 0), 0));
     if (entries > limits.maxEntries || leastArchiveSize(za, prefix, jobs, order) > limits.maxSize) {
         reporter.message(ErrTooLarge, entries > limits.maxEntries ? tooManyMessage(limits, entries, archive)
-                                                                   : tooLargeMessage(limits, archive));
+                                                                  : tooLargeMessage(limits, archive));
         return false;
     }
     return true;
@@ -661,8 +661,7 @@ bool writeArchive(zip_t* za, Writer& writer, std::vector<std::pair<zip_uint64_t,
     int closed = zip_close(za);
     pipeline.stop();
     if (closed != 0) {
-        if (sizeExceeded)
-            writer.reporter.message(ErrTooLarge, tooLargeMessage(limits, archive));
+        if (sizeExceeded) writer.reporter.message(ErrTooLarge, tooLargeMessage(limits, archive));
         else if (!writer.reporter.cancelled())
             writer.reporter.message(ErrArchive, std::string("Could not write the archive: ") + zip_strerror(za));
         zip_discard(za);
@@ -677,7 +676,9 @@ void finishArchive(const ZipParams* p, const std::string& archive, const std::ve
     time_t newest = 0;
     for (const Job& j : jobs) newest = std::max(newest, j.file.mtime);
     if (p->ZipTimeOn) {
-        struct utimbuf times{newest, newest};
+        struct utimbuf times {
+            newest, newest
+        };
         ::utime(archive.c_str(), &times);
     }
     if (p->MoveFiles)
@@ -722,8 +723,7 @@ int32_t execute(ZipParams* p)
 
     uint64_t total = 0;
     for (const Job& j : jobs) total += j.file.size;
-    if (!reporter.report(zacTotalFiles, 0, clamp32(jobs.size())) ||
-        !reporter.report(zacTotalSize, 0, clamp32(total))) {
+    if (!reporter.report(zacTotalFiles, 0, clamp32(jobs.size())) || !reporter.report(zacTotalSize, 0, clamp32(total))) {
         zip_discard(za);
         return 0;
     }

@@ -68,8 +68,8 @@ bool excluded(const std::string& entryName, const FindOptions& o)
     return false;
 }
 
-void addFile(const std::string& fileSpec, const std::string& path, const std::string& entryName,
-             const FindOptions& o, std::vector<FoundFile>& out)
+void addFile(const std::string& fileSpec, const std::string& path, const std::string& entryName, const FindOptions& o,
+             std::vector<FoundFile>& out)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;

@@ -10,8 +10,8 @@
 namespace zipdll {
 
 struct FoundFile {
-    std::string fileSpec;      // the line as given, for messages
-    int32_t line = 0;          // its number in the list, from 1 (messages carry it)
+    std::string fileSpec;  // the line as given, for messages
+    int32_t line = 0;      // its number in the list, from 1 (messages carry it)
     std::string path;      // where it was read on disk
     std::string entryName; // forward slashes, no leading slash
     uint64_t size = 0;

@@ -74,8 +74,8 @@ zip_int64_t seekArchive(PrefixFile* f, void* data, zip_uint64_t len)
 {
     struct stat st {};
     ::fstat(fileno(f->in), &st);
-    const zip_int64_t at = zip_source_seek_compute_offset(zip_uint64_t(::ftello(f->in)), zip_uint64_t(st.st_size),
-                                                          data, len, &f->error);
+    const zip_int64_t at =
+        zip_source_seek_compute_offset(zip_uint64_t(::ftello(f->in)), zip_uint64_t(st.st_size), data, len, &f->error);
     if (at < 0) return -1;
     return ::fseeko(f->in, at, SEEK_SET) == 0 ? 0 : fail(f, ZIP_ER_SEEK, errno);
 }
@@ -182,35 +182,50 @@ zip_int64_t callback(void* userdata, void* data, zip_uint64_t len, zip_source_cm
     auto* f = static_cast<PrefixFile*>(userdata);
     switch (cmd) {
     case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(
-            ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
-            ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
-            ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
-            ZIP_SOURCE_REMOVE, ZIP_SOURCE_ACCEPT_EMPTY, -1);
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                              ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+                                              ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
+                                              ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, ZIP_SOURCE_ACCEPT_EMPTY, -1);
     case ZIP_SOURCE_ACCEPT_EMPTY:
         // An empty file is no archive, as for libzip's own file sources: it
         // is refused, not overwritten.
         return 0;
-    case ZIP_SOURCE_STAT: return statArchive(f, data);
-    case ZIP_SOURCE_OPEN: return openArchive(f);
-    case ZIP_SOURCE_READ: return readArchive(f, data, len);
-    case ZIP_SOURCE_CLOSE: return closeArchive(f);
-    case ZIP_SOURCE_SEEK: return seekArchive(f, data, len);
-    case ZIP_SOURCE_TELL: return ::ftello(f->in);
-    case ZIP_SOURCE_BEGIN_WRITE: return beginWrite(f);
-    case ZIP_SOURCE_WRITE: return writeNew(f, data, len);
-    case ZIP_SOURCE_SEEK_WRITE: return seekWrite(f, data, len);
-    case ZIP_SOURCE_TELL_WRITE: return ::ftello(f->out);
-    case ZIP_SOURCE_COMMIT_WRITE: return commitWrite(f);
-    case ZIP_SOURCE_ROLLBACK_WRITE: return rollbackWrite(f);
+    case ZIP_SOURCE_STAT:
+        return statArchive(f, data);
+    case ZIP_SOURCE_OPEN:
+        return openArchive(f);
+    case ZIP_SOURCE_READ:
+        return readArchive(f, data, len);
+    case ZIP_SOURCE_CLOSE:
+        return closeArchive(f);
+    case ZIP_SOURCE_SEEK:
+        return seekArchive(f, data, len);
+    case ZIP_SOURCE_TELL:
+        return ::ftello(f->in);
+    case ZIP_SOURCE_BEGIN_WRITE:
+        return beginWrite(f);
+    case ZIP_SOURCE_WRITE:
+        return writeNew(f, data, len);
+    case ZIP_SOURCE_SEEK_WRITE:
+        return seekWrite(f, data, len);
+    case ZIP_SOURCE_TELL_WRITE:
+        return ::ftello(f->out);
+    case ZIP_SOURCE_COMMIT_WRITE:
+        return commitWrite(f);
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+        return rollbackWrite(f);
     case ZIP_SOURCE_REMOVE:
         // An archive left without entries keeps its stub: a self-extractor
         // with nothing in it is still what was asked for. (The library only
         // ever adds, so a plain archive never ends up empty.)
         return 0;
-    case ZIP_SOURCE_ERROR: return zip_error_to_data(&f->error, data, len);
-    case ZIP_SOURCE_FREE: return freeSource(f);
-    default: return fail(f, ZIP_ER_OPNOTSUPP);
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&f->error, data, len);
+    case ZIP_SOURCE_FREE:
+        return freeSource(f);
+    default:
+        return fail(f, ZIP_ER_OPNOTSUPP);
     }
 }
 
@@ -269,8 +284,8 @@ ArchiveLimits archiveLimits()
     return limits;
 }
 
-zip_source_t* archiveSource(const std::string& path, int64_t prefix, const ArchiveLimits& limits,
-                            bool* sizeExceeded, zip_error_t* error)
+zip_source_t* archiveSource(const std::string& path, int64_t prefix, const ArchiveLimits& limits, bool* sizeExceeded,
+                            zip_error_t* error)
 {
     auto* f = new PrefixFile;
     f->path = path;

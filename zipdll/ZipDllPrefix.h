@@ -35,7 +35,7 @@ ArchiveLimits archiveLimits();
 // with the first prefix bytes of path and is renamed into place only on
 // commit. Offsets are positions in the whole file. A write past
 // limits.maxSize fails, setting *sizeExceeded.
-zip_source_t* archiveSource(const std::string& path, int64_t prefix, const ArchiveLimits& limits,
-                            bool* sizeExceeded, zip_error_t* error);
+zip_source_t* archiveSource(const std::string& path, int64_t prefix, const ArchiveLimits& limits, bool* sizeExceeded,
+                            zip_error_t* error);
 
 } // namespace zipdll

@@ -99,14 +99,10 @@ void TZipMaster::LoadZipDll()
     const std::string inDirectory = FDLLDirectory + platform::NativeSeparator + ZipDllFileName;
     const std::string besideProgram = platform::joinPath(platform::programDirectory(), ZipDllFileName);
     const std::string installed = platform::joinPath(platform::installedLibraryDirectory(), ZipDllFileName);
-    if (!FDLLDirectory.empty() && IsExistingFile(inDirectory))
-        path = inDirectory;
-    else if (!platform::programDirectory().empty() && IsExistingFile(besideProgram))
-        path = besideProgram;
-    else if (!platform::programDirectory().empty() && IsExistingFile(installed))
-        path = installed;
-    else
-        path = ZipDllFileName;
+    if (!FDLLDirectory.empty() && IsExistingFile(inDirectory)) path = inDirectory;
+    else if (!platform::programDirectory().empty() && IsExistingFile(besideProgram)) path = besideProgram;
+    else if (!platform::programDirectory().empty() && IsExistingFile(installed)) path = installed;
+    else path = ZipDllFileName;
     try {
         FZipDllHandle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!FZipDllHandle) {

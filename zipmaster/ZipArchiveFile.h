@@ -42,7 +42,7 @@ private:
     int FFd = -1;
     int64_t FSize = -1;
     int64_t FPosition = 0;
-    std::vector<char> FWindow;  // the file's bytes from FWindowStart on
+    std::vector<char> FWindow; // the file's bytes from FWindowStart on
     int64_t FWindowStart = 0;
     size_t FWindowLength = 0;
 };

@@ -77,10 +77,14 @@ int TZipMaster::RunPasswordDialog(const std::string& title, const std::string& p
     text = dlg.ShowPrompt(title, prompt);
     FPasswordDialogResult = dlg.ModalResult();
     switch (FPasswordDialogResult) {
-    case TPasswordDlg::mrOk: return pwbOk;
-    case TPasswordDlg::mrCancel: return pwbCancel;
-    case TPasswordDlg::mrCancelAll: return pwbCancelAll;
-    default: return pwbAbort;
+    case TPasswordDlg::mrOk:
+        return pwbOk;
+    case TPasswordDlg::mrCancel:
+        return pwbCancel;
+    case TPasswordDlg::mrCancelAll:
+        return pwbCancelAll;
+    default:
+        return pwbAbort;
     }
 }
 
@@ -144,7 +148,9 @@ int32_t TZipMaster::HandleCallback(ZipCallbackRec& r)
     case zacEndOfBatch:
         if (OnProgress) OnProgress(this, ProgressBatchEnd, std::string(), 0);
         break;
-    case zacMessage: CallbackMessage(r, item); break;
+    case zacMessage:
+        CallbackMessage(r, item);
+        break;
     case zacTotalFiles:
         if (OnProgress) OnProgress(this, ProgressFileTotal, std::string(), r.Arg2);
         break;
@@ -152,14 +158,29 @@ int32_t TZipMaster::HandleCallback(ZipCallbackRec& r)
         FReportedTotalSize = r.Arg2;
         if (OnProgress) OnProgress(this, ProgressSizeTotal, std::string(), r.Arg2);
         break;
-    case zacNewName: CallbackNewName(r, item); break;
-    case zacPassword: CallbackPassword(r, item); break;
-    case zacCRCError: CallbackCRCError(r, item); break;
-    case zacOverwrite: CallbackOverwrite(r, item); break;
-    case zacSkipped: CallbackSkipped(r, item); break;
-    case zacComment: CallbackComment(r, item); break;
-    case zacStream: CallbackStream(r); break;
-    default: break;
+    case zacNewName:
+        CallbackNewName(r, item);
+        break;
+    case zacPassword:
+        CallbackPassword(r, item);
+        break;
+    case zacCRCError:
+        CallbackCRCError(r, item);
+        break;
+    case zacOverwrite:
+        CallbackOverwrite(r, item);
+        break;
+    case zacSkipped:
+        CallbackSkipped(r, item);
+        break;
+    case zacComment:
+        CallbackComment(r, item);
+        break;
+    case zacStream:
+        CallbackStream(r);
+        break;
+    default:
+        break;
     }
 
     const bool cancel = FCancelRequested;

@@ -17,7 +17,7 @@ namespace zipmaster {
 namespace {
 
 struct Mount {
-    std::string point;  // decoded, without trailing separator except "/"
+    std::string point; // decoded, without trailing separator except "/"
     std::string fsType;
 };
 
@@ -49,8 +49,8 @@ Mount mountOf(const std::string& path)
     size_t bestLength = 0;
     for (const Mount& m : readMounts()) {
         const std::string& p = m.point;
-        const bool holds = p == "/" || path == p || (path.compare(0, p.size(), p) == 0 && path.size() > p.size() &&
-                                                       path[p.size()] == '/');
+        const bool holds = p == "/" || path == p ||
+                           (path.compare(0, p.size(), p) == 0 && path.size() > p.size() && path[p.size()] == '/');
         if (holds && (p.size() >= bestLength)) {
             best = m;
             bestLength = p.size();
@@ -80,8 +80,8 @@ std::string realFolderOf(const std::string& fullPath)
 
 bool isRemoteType(const std::string& type)
 {
-    static const char* const remote[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "9p",
-                                         "fuse.sshfs", "ceph", "glusterfs", "davfs", "fuse.rclone"};
+    static const char* const remote[] = {"nfs", "nfs4",       "cifs", "smb3",      "smbfs", "ncpfs",      "afs",
+                                         "9p",  "fuse.sshfs", "ceph", "glusterfs", "davfs", "fuse.rclone"};
     for (const char* r : remote)
         if (type == r) return true;
     return false;

@@ -31,8 +31,7 @@ public:
     virtual TDriveType DriveType(const std::string& root) = 0;
     // Label (empty when the system has none) and serial number; on failure
     // systemError holds the system's error number.
-    virtual bool VolumeInformation(const std::string& root, std::string& label, uint32_t& serial,
-                                   int& systemError) = 0;
+    virtual bool VolumeInformation(const std::string& root, std::string& label, uint32_t& serial, int& systemError) = 0;
     // Bytes free to the caller and total bytes.
     virtual bool DiskSpace(const std::string& root, int64_t& freeToCaller, int64_t& total) = 0;
 };

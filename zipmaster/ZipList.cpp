@@ -37,7 +37,6 @@ constexpr int64_t EndRecordSize = 22;
 constexpr int64_t CentralHeaderSize = 46;
 constexpr int64_t MaxEndSearch = EndRecordSize + 65535; // the record and the longest comment
 
-
 std::string absolutePath(const std::string& name)
 {
     if (!name.empty() && name.front() == platform::NativeSeparator) return name;
@@ -302,7 +301,7 @@ void TZipMaster::SeekCentralDirectory(const uint8_t (&eoc)[22])
     // front of its data but what the offsets are moved by.
     FPrefixSize = (FArchiveEnd == EndRecordSize || total == 0) ? 0
                   : FArchiveEnd > int64_t(UINT32_MAX)          ? UINT32_MAX
-                                                                : uint32_t(FArchiveEnd);
+                                                               : uint32_t(FArchiveEnd);
 
     FOffsetMismatch = storedOffset != FCentralDirPos;
     if (FOffsetMismatch) ReportMessage(ZipMsg::LI_WrongZipStruct);
@@ -337,8 +336,7 @@ void TZipMaster::ReadEntryTexts(ZipDirEntry& e)
     }
 }
 
-void TZipMaster::KeepEntry(std::unique_ptr<ZipDirEntry> entry, int k,
-                           std::vector<std::unique_ptr<ZipDirEntry>>& spare)
+void TZipMaster::KeepEntry(std::unique_ptr<ZipDirEntry> entry, int k, std::vector<std::unique_ptr<ZipDirEntry>>& spare)
 {
     const uint32_t localOffset = entry->LocalHeaderOffset;
     const bool hasFilePart = !entry->EntryName.empty() && entry->EntryName.back() != platform::NativeSeparator &&
@@ -483,8 +481,7 @@ bool TZipMaster::CheckDrive()
 
     if (FDriveRoot.empty() || FDriveRoot.front() != platform::NativeSeparator)
         throw EZipMaster::CreateFromIdStr(ZipMsg::DS_NotValidDrive, FDriveRoot);
-    if (!FDrives->DriveDefined(FDriveRoot))
-        throw EZipMaster::CreateFromIdStr(ZipMsg::DS_DriveNotDefined, FDriveRoot);
+    if (!FDrives->DriveDefined(FDriveRoot)) throw EZipMaster::CreateFromIdStr(ZipMsg::DS_DriveNotDefined, FDriveRoot);
 
     std::string label;
     uint32_t serial = 0;
@@ -576,10 +573,8 @@ std::string TZipMaster::OemToAnsiName(std::string text) const
     out.reserve(text.size());
     for (const char c : text) {
         const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80)
-            out += c;
-        else
-            out += OemCharToSystem(b);
+        if (b < 0x80) out += c;
+        else out += OemCharToSystem(b);
     }
     return out;
 }

@@ -168,8 +168,10 @@ std::string Format(const std::string& format, std::initializer_list<FormatArg> a
         if (!arg.isNumber) {
             out += arg.text;
         } else {
-            std::string digits = std::to_string(arg.number < 0 ? -(arg.number + 1) + 1ULL : (unsigned long long)arg.number);
-            if (format[j] == 'd' && int(digits.size()) < minDigits) digits.insert(0, size_t(minDigits) - digits.size(), '0');
+            std::string digits =
+                std::to_string(arg.number < 0 ? -(arg.number + 1) + 1ULL : (unsigned long long)arg.number);
+            if (format[j] == 'd' && int(digits.size()) < minDigits)
+                digits.insert(0, size_t(minDigits) - digits.size(), '0');
             if (arg.number < 0) digits.insert(0, 1, '-');
             out += digits;
         }

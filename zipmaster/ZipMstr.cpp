@@ -84,14 +84,22 @@ void TZipMaster::SetPasswordReqCount(uint32_t v)
 
 const std::vector<std::string>& TZipMaster::PublishedPropertyNames()
 {
-    static const std::vector<std::string> names = {
-        "Verbose",          "Trace",          "AddCompLevel",      "AddOptions",       "ExtrBaseDir",
-        "ExtrOptions",      "SFXOptions",     "FSpecArgs",         "Unattended",       "ZipFileName",
-        "Password",         "SFXPath",        "DLLDirectory",      "SFXOverWriteMode", "SFXCaption",
-        "SFXDefaultDir",    "SFXCommandLine", "SFXMessage",        "TempDir",          "KeepFreeOnDisk1",
-        "MaxVolumeSize",    "MinFreeVolumeSize", "ConfirmErase",   "CodePage",         "HowToDelete",
-        "VersionInfo",      "SFXIcon",        "AddStoreSuffixes",  "PasswordReqCount", "FSpecArgsExcl",
-        "UseDirOnlyEntries", "RootDir"};
+    static const std::vector<std::string> names = {"Verbose",           "Trace",
+                                                   "AddCompLevel",      "AddOptions",
+                                                   "ExtrBaseDir",       "ExtrOptions",
+                                                   "SFXOptions",        "FSpecArgs",
+                                                   "Unattended",        "ZipFileName",
+                                                   "Password",          "SFXPath",
+                                                   "DLLDirectory",      "SFXOverWriteMode",
+                                                   "SFXCaption",        "SFXDefaultDir",
+                                                   "SFXCommandLine",    "SFXMessage",
+                                                   "TempDir",           "KeepFreeOnDisk1",
+                                                   "MaxVolumeSize",     "MinFreeVolumeSize",
+                                                   "ConfirmErase",      "CodePage",
+                                                   "HowToDelete",       "VersionInfo",
+                                                   "SFXIcon",           "AddStoreSuffixes",
+                                                   "PasswordReqCount",  "FSpecArgsExcl",
+                                                   "UseDirOnlyEntries", "RootDir"};
     return names;
 }
 

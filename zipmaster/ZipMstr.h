@@ -67,22 +67,60 @@ private:
 };
 
 enum AddOptsEnum : uint8_t {
-    AddDirNames, AddRecurseDirs, AddMove, AddFreshen, AddUpdate, AddZipTime, AddForceDOS, AddHiddenFiles,
-    AddArchiveOnly, AddResetArchive, AddEncrypt, AddSeparateDirs, AddVolume, AddDiskSpan, AddDiskSpanErase
+    AddDirNames,
+    AddRecurseDirs,
+    AddMove,
+    AddFreshen,
+    AddUpdate,
+    AddZipTime,
+    AddForceDOS,
+    AddHiddenFiles,
+    AddArchiveOnly,
+    AddResetArchive,
+    AddEncrypt,
+    AddSeparateDirs,
+    AddVolume,
+    AddDiskSpan,
+    AddDiskSpanErase
 };
 enum AddStoreSuffixEnum : uint8_t {
-    assGIF, assPNG, assZ, assZIP, assZOO, assARC, assLZH, assARJ, assTAZ, assTGZ, assLHA, assRAR, assACE,
-    assCAB, assGZ, assGZIP, assJAR, assEXE
+    assGIF,
+    assPNG,
+    assZ,
+    assZIP,
+    assZOO,
+    assARC,
+    assLZH,
+    assARJ,
+    assTAZ,
+    assTGZ,
+    assLHA,
+    assRAR,
+    assACE,
+    assCAB,
+    assGZ,
+    assGZIP,
+    assJAR,
+    assEXE
 };
 enum ExtrOptsEnum : uint8_t { ExtrDirNames, ExtrOverWrite, ExtrFreshen, ExtrUpdate, ExtrTest };
 enum SFXOptsEnum : uint8_t {
-    SFXAskCmdLine, SFXAskFiles, SFXAutoRun, SFXHideOverWriteBox, SFXCheckSize, SFXNoSuccessMsg
+    SFXAskCmdLine,
+    SFXAskFiles,
+    SFXAutoRun,
+    SFXHideOverWriteBox,
+    SFXCheckSize,
+    SFXNoSuccessMsg
 };
 enum OvrOpts : uint8_t { OvrConfirm, OvrAlways, OvrNever };
 enum CodePageOpts : uint8_t { cpAuto, cpNone, cpOEM };
 enum DeleteOpts : uint8_t { htdFinal, htdAllowUndo };
 enum ProgressType : uint8_t {
-    ProgressFileBegin, ProgressBytes, ProgressBatchEnd, ProgressFileTotal, ProgressSizeTotal
+    ProgressFileBegin,
+    ProgressBytes,
+    ProgressBatchEnd,
+    ProgressFileTotal,
+    ProgressSizeTotal
 };
 enum TPasswordButton : uint8_t { pwbOk, pwbCancel, pwbCancelAll, pwbAbort };
 // No operation of this program names their members; they carry the number
@@ -164,17 +202,15 @@ using TPasswordErrorEvent =
                        uint32_t& RepeatCount, TPasswordButton& Action)>;
 using TExtractOverwriteEvent = std::function<void(TZipMaster* Sender, const std::string& ForFile, bool IsOlder,
                                                   bool& DoOverwrite, int32_t DirIndex)>;
-using TExtractSkippedEvent = std::function<void(TZipMaster* Sender, const std::string& ForFile,
-                                                UnZipSkipTypes SkipType, int32_t ExtError)>;
-using TCopyZipOverwriteEvent =
-    std::function<void(TZipMaster* Sender, const std::string& ForFile, bool& DoOverwrite)>;
+using TExtractSkippedEvent =
+    std::function<void(TZipMaster* Sender, const std::string& ForFile, UnZipSkipTypes SkipType, int32_t ExtError)>;
+using TCopyZipOverwriteEvent = std::function<void(TZipMaster* Sender, const std::string& ForFile, bool& DoOverwrite)>;
 using TGetNextDiskEvent = std::function<void(TZipMaster* Sender, int32_t DiskSeqNo, int32_t DiskTotal,
                                              const std::string& Drive, bool& AbortAction)>;
-using TStatusDiskEvent = std::function<void(TZipMaster* Sender, int32_t PreviousDisk,
-                                            const std::string& PreviousFile, TZipDiskStatus Status,
-                                            TZipDiskAction& Action)>;
-using TFileCommentEvent = std::function<void(TZipMaster* Sender, const std::string& ForFile,
-                                             std::string& FileComment, bool& IsChanged)>;
+using TStatusDiskEvent = std::function<void(TZipMaster* Sender, int32_t PreviousDisk, const std::string& PreviousFile,
+                                            TZipDiskStatus Status, TZipDiskAction& Action)>;
+using TFileCommentEvent =
+    std::function<void(TZipMaster* Sender, const std::string& ForFile, std::string& FileComment, bool& IsChanged)>;
 
 // The component's error: a message number, its text and whether the report
 // shows it in a box.

@@ -61,7 +61,10 @@ Table build(const std::string& encoding)
 size_t utf8SequenceLength(const unsigned char* p, size_t left)
 {
     const unsigned char lead = p[0];
-    const size_t n = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 1;
+    const size_t n = lead >= 0xC2 && lead <= 0xDF   ? 2
+                     : lead >= 0xE0 && lead <= 0xEF ? 3
+                     : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                    : 1;
     if (n > left) return 1;
     for (size_t i = 1; i < n; ++i)
         if ((p[i] & 0xC0) != 0x80) return 1;

@@ -329,7 +329,12 @@ namespace {
 bool kernelRefused(int error)
 {
     switch (error) {
-    case EXDEV: case ENOSYS: case EOPNOTSUPP: case EINVAL: case EBADF: case EPERM:
+    case EXDEV:
+    case ENOSYS:
+    case EOPNOTSUPP:
+    case EINVAL:
+    case EBADF:
+    case EPERM:
         return true;
     default:
         return false;
@@ -482,7 +487,7 @@ int TZipMaster::RewriteCentralDir(TSfxFile& source, TSfxFile& destination, const
         // The directory goes through in blocks, each header's offset moved
         // where it lies in the block: a read and a write a block, instead of
         // several calls and copies a header.
-        constexpr size_t Block = 256 * 1024; // holds the largest header, 46 + 3 × 65,535 bytes
+        constexpr size_t Block = 256 * 1024;                  // holds the largest header, 46 + 3 × 65,535 bytes
         std::unique_ptr<uint8_t[]> block(new uint8_t[Block]); // not zeroed: only bytes read are looked at
         size_t start = 0, at = 0, end = 0; // [start, at) moved, not yet written; [at, end) not yet looked at
         // Writes what is moved and makes n bytes from at available; false
@@ -516,7 +521,7 @@ int TZipMaster::RewriteCentralDir(TSfxFile& source, TSfxFile& destination, const
         at += held;
         if (destination.Write(block.get() + start, at - start) != at - start) return SfxResult::WriteFailed;
         return CopyBytes(source, destination, int64_t(comment - held)) == SfxResult::Made ? SfxResult::Made
-                                                                                      : SfxResult::WriteFailed;
+                                                                                          : SfxResult::WriteFailed;
     } catch (...) {
         return SfxResult::WriteFailed;
     }
@@ -549,9 +554,9 @@ int TZipMaster::ReplaceStubIcon(TSfxFile& destination, int64_t stubSize)
 
 int TZipMaster::ShellDeleteFile(const std::string& name, DeleteOpts how)
 {
-    const std::string path =
-        name.find(platform::NativeSeparator) == std::string::npos ? platform::joinPath(platform::currentDirectory(), name)
-                                                                  : name;
+    const std::string path = name.find(platform::NativeSeparator) == std::string::npos
+                                 ? platform::joinPath(platform::currentDirectory(), name)
+                                 : name;
     if (!exists(path)) return -1;
     if (how == htdAllowUndo) return platform::moveToTrash(path);
     return ::unlink(path.c_str()) == 0 ? 0 : errno;

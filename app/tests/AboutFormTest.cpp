@@ -43,10 +43,10 @@ TEST_F(AboutForm, ShowsNameVersionAndCreditInTheirPlaces)
             QWidget* control;
             QPoint at;
         };
-        for (const Place& p : {Place{about.Image1, {8, 8}}, Place{about.Software, {120, 8}}, Place{about.Label1, {120, 32}},
-                               Place{about.Author, {120, 56}}, Place{about.Label3, {136, 56}},
-                               Place{about.Label2, {232, 56}}, Place{about.Label4, {120, 72}},
-                               Place{about.BtnOK, {264, 96}}})
+        for (const Place& p :
+             {Place{about.Image1, {8, 8}}, Place{about.Software, {120, 8}}, Place{about.Label1, {120, 32}},
+              Place{about.Author, {120, 56}}, Place{about.Label3, {136, 56}}, Place{about.Label2, {232, 56}},
+              Place{about.Label4, {120, 72}}, Place{about.BtnOK, {264, 96}}})
             EXPECT_EQ(p.control->pos(), p.at) << p.control->objectName().toStdString();
         EXPECT_EQ(about.Image1->size(), QSize(105, 105));
         EXPECT_FALSE(about.Image1->pixmap().isNull());

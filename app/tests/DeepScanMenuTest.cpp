@@ -78,7 +78,7 @@ TEST_F(DeepScanMenu, OnItListsTheFurtherFilesAndCountsTheMissingOnes)
 
     form->MMSetupDeepScan->trigger();
     EXPECT_EQ(addMapAnew(mapFile), (QStringList{"/main/maps/base.bsp", "/main/models/actors/runt/head_002.tga",
-                                     "/main/models/crate/crate.pcx", "/main/models/crate/tris.md2"}));
+                                                "/main/models/crate/crate.pcx", "/main/models/crate/tris.md2"}));
     EXPECT_EQ(form->StatusBar->currentMessage(), "2 files missing on disk");
     app.write("kingpin/main/models/crate/crate.pcx", "c");
     EXPECT_EQ(addMapAnew(mapFile).size(), 4);

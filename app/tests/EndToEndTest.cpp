@@ -18,15 +18,15 @@ TEST_F(EndToEnd, TwoMapsGiveTheSortedUnionOfTheirCustomFiles)
     app.writeStockLists(); // sky1, world/wind.wav, stock/wall.tga
     const std::string maps = app.path() + "/maps";
     app.write("trovelin.ini", "[Path]\nDefaultMapPath=" + maps + "\n");
-    app.write("maps/Base1.bsp",
-              testkit::makeBsp({{"stock/wall", "Custom/Door", "stock/wall"},
-                                "{\n\"classname\" \"worldspawn\"\n\"sky\" \"Mars\"\n}\n"
-                                "{\n\"classname\" \"target_speaker\"\n\"noise\" \"my/Beep\"\n}\n"}));
-    app.write("maps/Base2.map", "{\r\n\"classname\" \"worldspawn\"\r\n\"sky\" \"SKY1\"\r\n"
-                                "{\r\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) custom/door 0 0 0 1 1\r\n"
-                                "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) STOCK/Wall 0 0 0 1 1\r\n"
-                                "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) e1/Floor 0 0 0 1 1\r\n}\r\n}\r\n"
-                                "{\r\n\"classname\" \"target_speaker\"\r\n\"noise\" \"world/wind.wav\"\r\n}\r\n");
+    app.write("maps/Base1.bsp", testkit::makeBsp({{"stock/wall", "Custom/Door", "stock/wall"},
+                                                  "{\n\"classname\" \"worldspawn\"\n\"sky\" \"Mars\"\n}\n"
+                                                  "{\n\"classname\" \"target_speaker\"\n\"noise\" \"my/Beep\"\n}\n"}));
+    app.write("maps/Base2.map",
+              "{\r\n\"classname\" \"worldspawn\"\r\n\"sky\" \"SKY1\"\r\n"
+              "{\r\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) custom/door 0 0 0 1 1\r\n"
+              "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) STOCK/Wall 0 0 0 1 1\r\n"
+              "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) e1/Floor 0 0 0 1 1\r\n}\r\n}\r\n"
+              "{\r\n\"classname\" \"target_speaker\"\r\n\"noise\" \"world/wind.wav\"\r\n}\r\n");
     makeForm();
     ASSERT_TRUE(prompts.shown.empty());
 
@@ -52,9 +52,9 @@ TEST_F(EndToEnd, TwoMapsGiveTheSortedUnionOfTheirCustomFiles)
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(itemsOf(form->ListBoxMap), (QStringList{"Base1", "Base2"}));
     const QStringList expected = {
-        "/main/env/Marsbk.tga",   "/main/env/Marsdn.tga",   "/main/env/Marsft.tga",
-        "/main/env/Marslf.tga",   "/main/env/Marsrt.tga",   "/main/env/Marsup.tga",
-        "/main/maps/Base1.bsp",   "/main/maps/Base2.bsp",   "/main/maps/Base2.map",
+        "/main/env/Marsbk.tga",    "/main/env/Marsdn.tga",           "/main/env/Marsft.tga",
+        "/main/env/Marslf.tga",    "/main/env/Marsrt.tga",           "/main/env/Marsup.tga",
+        "/main/maps/Base1.bsp",    "/main/maps/Base2.bsp",           "/main/maps/Base2.map",
         "/main/sound/my/Beep.wav", "/main/textures/Custom/Door.tga", "/main/textures/e1/Floor.tga",
     };
     EXPECT_EQ(linesOf(form->Custom), expected);

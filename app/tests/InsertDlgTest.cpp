@@ -122,7 +122,8 @@ TEST_F(InsertDialog, OpensOnTheInstallPathAndAddsThePickedFile)
     });
     form->SBInsert->click();
     EXPECT_TRUE(script->done());
-    EXPECT_EQ(linesOf(form->Custom), (QStringList{"/main/maps/Base1.bsp", "/main/textures/custom/door.tga", "/readme.txt"}));
+    EXPECT_EQ(linesOf(form->Custom),
+              (QStringList{"/main/maps/Base1.bsp", "/main/textures/custom/door.tga", "/readme.txt"}));
     EXPECT_EQ(itemsOf(form->ListBoxMap), QStringList{"Base1"});
     EXPECT_TRUE(form->MMFileExtractTo->isEnabled() && form->MMEditInsert->isEnabled() && form->SBClear->isEnabled());
 }
@@ -189,15 +190,41 @@ TEST_F(InsertDialog, PrefixesFollowTheRuleAsWritten)
         std::string entry = {};
     };
     const Case cases[] = {
-        {"a sibling named like the install folder counts as inside", "kingpin", {"", "kingpin2"}, "kingpin2", "2/", true,
-         "extra.txt", "2/extra.txt"},
-        {"another folder differing only in letter case is outside", "KINGPIN", {"", "kingpin"}, "kingpin",
-         "<not available>", false},
-        {"a trailing separator: the install folder itself is outside, the prefix reads \"/\"", "kingpin/", {}, "kingpin",
-         "/", false},
-        {"a trailing separator: subfolders have no leading slash", "kingpin/", {"kingpin/main"}, "kingpin/main",
-         "main/", true, "config.cfg", "main/config.cfg"},
-        {"an empty install path: the working directory, with \"/\"", "", {}, "", "/", true, "trovelin.ini",
+        {"a sibling named like the install folder counts as inside",
+         "kingpin",
+         {"", "kingpin2"},
+         "kingpin2",
+         "2/",
+         true,
+         "extra.txt",
+         "2/extra.txt"},
+        {"another folder differing only in letter case is outside",
+         "KINGPIN",
+         {"", "kingpin"},
+         "kingpin",
+         "<not available>",
+         false},
+        {"a trailing separator: the install folder itself is outside, the prefix reads \"/\"",
+         "kingpin/",
+         {},
+         "kingpin",
+         "/",
+         false},
+        {"a trailing separator: subfolders have no leading slash",
+         "kingpin/",
+         {"kingpin/main"},
+         "kingpin/main",
+         "main/",
+         true,
+         "config.cfg",
+         "main/config.cfg"},
+        {"an empty install path: the working directory, with \"/\"",
+         "",
+         {},
+         "",
+         "/",
+         true,
+         "trovelin.ini",
          "/trovelin.ini"},
         {"an empty install path: after the first change", "", {"kingpin"}, "kingpin", "<not available>", false},
     };

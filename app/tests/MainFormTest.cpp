@@ -20,7 +20,8 @@ using platform::qt::ModalScript;
 
 namespace {
 
-const std::string SettingsWithPaths = "[Path]\nKingpinInstallPath=/kingpin\nDefaultExtractPath=/out\nDefaultMapPath=/maps\n";
+const std::string SettingsWithPaths =
+    "[Path]\nKingpinInstallPath=/kingpin\nDefaultExtractPath=/out\nDefaultMapPath=/maps\n";
 
 // The commands that need a map: the three menu items, then their buttons.
 std::vector<bool> mapCommands(const TMainForm& f)
@@ -122,8 +123,7 @@ TEST_F(MainForm, TheFiveBoxesAreReadWhenAMapIsAdded)
     for (const Case& c : cases) {
         SCOPED_TRACE((form.get()->*c.box)->objectName().toStdString() + (c.ticked ? " ticked" : " unticked"));
         form->MMFileClearClick();
-        for (QCheckBox* box : {form->CBTextures, form->CBSounds, form->CBSky, form->CBBsp})
-            box->setChecked(true);
+        for (QCheckBox* box : {form->CBTextures, form->CBSounds, form->CBSky, form->CBBsp}) box->setChecked(true);
         form->CBMap->setChecked(false);
         (form.get()->*c.box)->setChecked(c.ticked);
         prompts.files.push_back(app.file("m/Base1.bsp"));
@@ -140,8 +140,9 @@ TEST_F(MainForm, AMapSourceListsTheSameWithEveryLineEnd)
 {
     // A small source always; Kingpin's own examples, which ship with LF
     // line ends, when the shared corpus is there.
-    const std::string small = "{\n\"sky\" \"mars\"\n{\n( 1 ) ( 2 ) ( 3 ) custom/door 0 0 0 1 1\n}\n}\n"
-                              "{\n\"noise\" \"my/beep\"\n}\n";
+    const std::string small =
+        "{\n\"sky\" \"mars\"\n{\n( 1 ) ( 2 ) ( 3 ) custom/door 0 0 0 1 1\n}\n}\n"
+        "{\n\"noise\" \"my/beep\"\n}\n";
     std::vector<std::pair<std::string, std::string>> sources = {{"small.map", small}};
     if (const std::string corpus = testkit::corpusDir(); !corpus.empty())
         for (const char* name : {"bar_sy.map", "rival_teams.map"})
@@ -283,7 +284,8 @@ TEST_F(FirstStart, SetupPathComesFirstAndWantsTextInAllThreeFields)
     EXPECT_TRUE(script->done());
     EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"File skys.txt access error", "File sounds.txt access error",
                                                          "File textures.txt access error"}));
-    EXPECT_EQ(testkit::readFile(app.ini()), "[Path]\nKingpinInstallPath= \nDefaultExtractPath=/out \nDefaultMapPath=maps\n")
+    EXPECT_EQ(testkit::readFile(app.ini()),
+              "[Path]\nKingpinInstallPath= \nDefaultExtractPath=/out \nDefaultMapPath=maps\n")
         << "written as typed, in this order";
 }
 

@@ -126,8 +126,12 @@ TEST_F(PathForm, EachChooserStartsByItsRuleAndItsFolderIsTakenHoweverItCloses)
             EXPECT_EQ(chooser.DirectoryListBox->directory(), c.start);
             EXPECT_EQ(chooser.CurrPath->text(), c.start);
             switch (c.close) {
-            case Close::Ok: chooser.BtnOK->click(); break;
-            case Close::System: platform::qt::closeBySystem(chooser); break;
+            case Close::Ok:
+                chooser.BtnOK->click();
+                break;
+            case Close::System:
+                platform::qt::closeBySystem(chooser);
+                break;
             case Close::OkInSubfolder:
                 ASSERT_TRUE(chooser.DirectoryListBox->setDirectory(c.result));
                 EXPECT_EQ(chooser.CurrPath->text(), c.result);
@@ -194,7 +198,8 @@ TEST_F(PathDialog, CreateMakesOneNewFolderAndRefusesWhatCannotBeOne)
             EXPECT_EQ(prompts.shown[0].icon, c.message == forbidden ? Icon::None : Icon::Error);
         }
         EXPECT_EQ(chooser.Edit->text(), c.editAfter);
-        EXPECT_EQ(QDir(work).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase), c.foldersAfter);
+        EXPECT_EQ(QDir(work).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase),
+                  c.foldersAfter);
         EXPECT_EQ(chooser.DirectoryListBox->directory(), work) << "the new folder is not opened";
     }
     // ... but it is listed.

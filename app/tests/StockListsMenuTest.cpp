@@ -25,13 +25,13 @@ protected:
         install = app.path() + "/kingpin";
         app.write("trovelin.ini", "[Path]\nKingpinInstallPath=" + install + "\n");
         app.writeStockLists(); // sky1, world/wind.wav, stock/wall.tga
-        app.write("kingpin/main/pak0.pak",
-                  testkit::makePak({{"TEXTURES/Custom/Door.tga", "t"}, {"sound/my/beep.wav", "w"},
-                                    {"env/marsbk.tga", "s"}}));
+        app.write(
+            "kingpin/main/pak0.pak",
+            testkit::makePak({{"TEXTURES/Custom/Door.tga", "t"}, {"sound/my/beep.wav", "w"}, {"env/marsbk.tga", "s"}}));
         app.write("kingpin/main/pak1.pak", "PACK");
         mapFile = app.path() + "/maps/base.bsp";
-        app.write("maps/base.bsp", testkit::makeBsp({{"stock/wall", "Custom/Door"},
-                                                     "\"sky\" \"Mars\"\n\"noise\" \"my/Beep\"\n"}));
+        app.write("maps/base.bsp",
+                  testkit::makeBsp({{"stock/wall", "Custom/Door"}, "\"sky\" \"Mars\"\n\"noise\" \"my/Beep\"\n"}));
     }
 };
 
@@ -51,10 +51,10 @@ TEST_F(StockListsMenu, IsTheLastItemOfTheSetupMenu)
 TEST_F(StockListsMenu, AsksBeforeReplacingAndReloadsTheLists)
 {
     makeForm();
-    EXPECT_EQ(addMapAnew(mapFile), (QStringList{"/main/env/Marsbk.tga", "/main/env/Marsdn.tga", "/main/env/Marsft.tga",
-                                     "/main/env/Marslf.tga", "/main/env/Marsrt.tga", "/main/env/Marsup.tga",
-                                     "/main/maps/base.bsp", "/main/sound/my/Beep.wav",
-                                     "/main/textures/Custom/Door.tga"}));
+    EXPECT_EQ(addMapAnew(mapFile),
+              (QStringList{"/main/env/Marsbk.tga", "/main/env/Marsdn.tga", "/main/env/Marsft.tga",
+                           "/main/env/Marslf.tga", "/main/env/Marsrt.tga", "/main/env/Marsup.tga",
+                           "/main/maps/base.bsp", "/main/sound/my/Beep.wav", "/main/textures/Custom/Door.tga"}));
 
     // No: nothing is written and nothing is reloaded.
     prompts.answers.push_back(Answer::No);

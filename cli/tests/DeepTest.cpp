@@ -40,10 +40,11 @@ TEST_F(Deep, ListNamesTheEntityAndKeyOrTheModelFile)
 {
     const CliRun r = run(dir.path(), "list --deep --why maps/deep.bsp");
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "/main/maps/deep.bsp\tfrom maps/deep.bsp\n"
-                     "/main/models/actors/runt/head_002.tga\tfrom maps/deep.bsp, cast_runt, key \"art_skins\"\n"
-                     "/main/models/crate/crate.pcx\tfrom maps/deep.bsp, model file models/crate/tris.md2\n"
-                     "/main/models/crate/tris.md2\tfrom maps/deep.bsp, item_pack, key \"model\"\n");
+    EXPECT_EQ(r.out,
+              "/main/maps/deep.bsp\tfrom maps/deep.bsp\n"
+              "/main/models/actors/runt/head_002.tga\tfrom maps/deep.bsp, cast_runt, key \"art_skins\"\n"
+              "/main/models/crate/crate.pcx\tfrom maps/deep.bsp, model file models/crate/tris.md2\n"
+              "/main/models/crate/tris.md2\tfrom maps/deep.bsp, item_pack, key \"model\"\n");
     EXPECT_EQ(run(dir.path(), "list maps/deep.bsp").out, "/main/maps/deep.bsp\n") << "off changes nothing";
     EXPECT_EQ(run(dir.path(), "list --deep --install " + dir.path() + "/elsewhere maps/deep.bsp").out,
               "/main/maps/deep.bsp\n/main/models/actors/runt/body_001.tga\n/main/models/actors/runt/head_002.tga\n"
@@ -60,14 +61,16 @@ TEST_F(Deep, CheckMarksWhatIsMissingUnderTheInstallFolder)
     std::filesystem::remove(main + "models/crate/Crate.PCX");
     r = run(dir.path(), "list --check --why --deep maps/deep.bsp");
     EXPECT_EQ(r.exitCode, 2) << r.err;
-    EXPECT_NE(r.out.find("/main/models/crate/crate.pcx\tfrom maps/deep.bsp, model file models/crate/tris.md2\tmissing\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("/main/models/crate/crate.pcx\tfrom maps/deep.bsp, model file models/crate/tris.md2\tmissing\n"),
+        std::string::npos)
         << r.out;
 
     // Without --deep: the plain list, checked the same way.
     r = run(dir.path(), "list --check maps/one.bsp");
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.out, "/main/maps/one.bsp\tmissing\n/main/sound/my/hum.wav\tmissing\n/main/textures/my/door.tga\tmissing\n");
+    EXPECT_EQ(r.out,
+              "/main/maps/one.bsp\tmissing\n/main/sound/my/hum.wav\tmissing\n/main/textures/my/door.tga\tmissing\n");
     testkit::writeFile(main + "maps/One.BSP", "b");
     testkit::writeFile(main + "sound/my/hum.wav", "w");
     testkit::writeFile(main + "textures/My/Door.TGA", "t");
@@ -88,8 +91,8 @@ TEST_F(Deep, PackTakesTheDeepFindings)
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("packed 4 of 4 files, 0 missing"), std::string::npos) << r.out;
     const CliRun names = run(dir.path(), "ls '" + zip + "'");
-    for (const char* name : {"main/maps/deep.bsp", "main/models/actors/runt/head_002.tga", "main/models/crate/crate.pcx",
-                             "main/models/crate/tris.md2"})
+    for (const char* name : {"main/maps/deep.bsp", "main/models/actors/runt/head_002.tga",
+                             "main/models/crate/crate.pcx", "main/models/crate/tris.md2"})
         EXPECT_NE(names.out.find(name), std::string::npos) << name << " in\n" << names.out;
     EXPECT_EQ(names.out.find("stock.pcx"), std::string::npos);
 }
@@ -97,8 +100,9 @@ TEST_F(Deep, PackTakesTheDeepFindings)
 TEST_F(Deep, AWarningOfTheDeepScanGivesExitCodeTwo)
 {
     testkit::writeFile(dir.file("maps/typo.bsp"),
-                       testkit::makeBsp({{}, "{\n\"classname\" \"worldspawn\"\n}\n"
-                                             "{\n\"classname\" \"Cast_Runt\"\n\"art_skins\" \"002 001 001\"\n}\n"}));
+                       testkit::makeBsp({{},
+                                         "{\n\"classname\" \"worldspawn\"\n}\n"
+                                         "{\n\"classname\" \"Cast_Runt\"\n\"art_skins\" \"002 001 001\"\n}\n"}));
     const CliRun r = run(dir.path(), "list --deep maps/typo.bsp");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "/main/maps/typo.bsp\n") << "nothing for a class the game does not spawn";
@@ -107,7 +111,5 @@ TEST_F(Deep, AWarningOfTheDeepScanGivesExitCodeTwo)
     EXPECT_EQ(run(dir.path(), "list maps/typo.bsp").exitCode, 0) << "without --deep there is nothing to warn about";
 
     const std::string help = run(dir.path(), "list --help").out;
-    EXPECT_NE(help.find("(values the game would fail on) go to stderr and give"),
-              std::string::npos)
-        << help;
+    EXPECT_NE(help.find("(values the game would fail on) go to stderr and give"), std::string::npos) << help;
 }

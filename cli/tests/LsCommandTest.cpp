@@ -44,7 +44,11 @@ ziptest::ZipLayout sample()
     ziptest::ZipLayout s;
     s.entries = {{.name = "maps/a.bsp", .data = "IBSP", .method = 0, .dosDateTime = 0x5A8C6B3Du},
                  {.name = "maps/", .data = ""},
-                 {.name = "bad\xFF\x01name", .data = "xy", .versionMadeBy = 30, .host = 3, .method = 8,
+                 {.name = "bad\xFF\x01name",
+                  .data = "xy",
+                  .versionMadeBy = 30,
+                  .host = 3,
+                  .method = 8,
                   .dosDateTime = 0x00210000u}};
     return s;
 }
@@ -65,8 +69,8 @@ TEST_F(LsCommandTest, PrintsEntriesPrefixSizeAndMessages)
     char crc2[16];
     std::snprintf(crc2, sizeof crc2, "%08x", ziptest::crc32("xy"));
     EXPECT_EQ(r.out, std::string("maps/a.bsp\t4\t4\t0\t") + crc + "\t2025-04-12 13:25:58\n" +
-                         "bad\\xFF\\x01name\t2\t2\t8\t" + crc2 + "\t1980-01-01 00:00:00\n" +
-                         "prefix size: 64\n" + "message 10203: Warning - Error in zip structure!\n");
+                         "bad\\xFF\\x01name\t2\t2\t8\t" + crc2 + "\t1980-01-01 00:00:00\n" + "prefix size: 64\n" +
+                         "message 10203: Warning - Error in zip structure!\n");
     EXPECT_TRUE(prompts.shown.empty()); // unattended
 }
 
@@ -80,10 +84,12 @@ TEST_F(LsCommandTest, JsonHoldsTheSameAndParses)
     const std::string expected =
         "{\"prefix_size\": 0, \"offset_mismatch\": false, \"comment\": \"say \\\"hi\\\"\\\\\", \"dir_only_count\": 1, "
         "\"entries\": [{\"name\": \"maps/a.bsp\", \"unpacked_size\": 4, \"packed_size\": 4, \"method\": 0, "
-        "\"crc32\": " + std::to_string(ziptest::crc32("IBSP")) +
+        "\"crc32\": " +
+        std::to_string(ziptest::crc32("IBSP")) +
         ", \"encrypted\": false, \"local_header_offset\": 0}, "
         "{\"name\": \"bad\xEF\xBF\xBD\\u0001name\", \"name_bytes\": \"YmFk/wFuYW1l\", \"unpacked_size\": 2, \"packed_size\": 2, \"method\": 8, "
-        "\"crc32\": " + std::to_string(ziptest::crc32("xy")) +
+        "\"crc32\": " +
+        std::to_string(ziptest::crc32("xy")) +
         ", \"encrypted\": false, \"local_header_offset\": 79}], \"messages\": [], \"failed\": false}\n";
     EXPECT_EQ(r.out, expected);
 
@@ -92,7 +98,8 @@ TEST_F(LsCommandTest, JsonHoldsTheSameAndParses)
         const std::string file = dir.file("out.json");
         testkit::writeFile(file, r.out);
         EXPECT_EQ(std::system(("python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); "
-                               "assert d[\"entries\"][1][\"name\"] == \"bad\\ufffd\\x01name\"' '" + file + "'")
+                               "assert d[\"entries\"][1][\"name\"] == \"bad\\ufffd\\x01name\"' '" +
+                               file + "'")
                                   .c_str()),
                   0);
     }
@@ -121,14 +128,16 @@ TEST_F(LsCommandTest, JsonNamesThatAreNoUtf8CarryTheirBytes)
     if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
     const std::string file = dir.file("out.json");
     testkit::writeFile(file, r.out);
-    EXPECT_EQ(std::system(("python3 -c 'import json,sys,base64\n"
-                           "d = json.load(open(sys.argv[1]))\n"
-                           "got = [base64.b64decode(e[\"name_bytes\"]) if \"name_bytes\" in e else e[\"name\"].encode()"
-                           " for e in d[\"entries\"]]\n"
-                           "assert got == [rb\"lit\\x81.tga\", b\"raw\\x81.tga\", b\"caf\\xc3\\xa9.tga\", b\"ab\\x81\\x82\","
-                           " b\"\\xc3\"], got' '" + file + "'")
-                              .c_str()),
-              0);
+    EXPECT_EQ(
+        std::system(("python3 -c 'import json,sys,base64\n"
+                     "d = json.load(open(sys.argv[1]))\n"
+                     "got = [base64.b64decode(e[\"name_bytes\"]) if \"name_bytes\" in e else e[\"name\"].encode()"
+                     " for e in d[\"entries\"]]\n"
+                     "assert got == [rb\"lit\\x81.tga\", b\"raw\\x81.tga\", b\"caf\\xc3\\xa9.tga\", b\"ab\\x81\\x82\","
+                     " b\"\\xc3\"], got' '" +
+                     file + "'")
+                        .c_str()),
+        0);
 }
 
 TEST_F(LsCommandTest, AFailedListExitsWithOne)
@@ -136,9 +145,10 @@ TEST_F(LsCommandTest, AFailedListExitsWithOne)
     const std::string path = write(std::string(100, 'x'));
     LsRun r = ls({"--json", path});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.out, "{\"prefix_size\": 0, \"offset_mismatch\": false, \"comment\": \"\", \"dir_only_count\": 0, "
-                     "\"entries\": [], \"messages\": [{\"id\": 11036, \"text\": \"This archive is not a valid Zip "
-                     "archive\"}], \"failed\": true}\n");
+    EXPECT_EQ(r.out,
+              "{\"prefix_size\": 0, \"offset_mismatch\": false, \"comment\": \"\", \"dir_only_count\": 0, "
+              "\"entries\": [], \"messages\": [{\"id\": 11036, \"text\": \"This archive is not a valid Zip "
+              "archive\"}], \"failed\": true}\n");
     r = ls({path});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "prefix size: 0\nmessage 11036: This archive is not a valid Zip archive\n");

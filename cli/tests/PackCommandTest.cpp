@@ -33,8 +33,9 @@ protected:
         testkit::writeFile(dir.file("skys.txt"), "stocksky\r\n");
         testkit::writeFile(dir.file("sounds.txt"), "world/stock.wav\r\n");
         testkit::writeFile(dir.file("textures.txt"), "stock/wall.tga\r\n");
-        testkit::writeFile(dir.file("maps/one.bsp"),
-                           testkit::makeBsp({{"stock/wall", "my/door"}, "\"sky\" \"../textures/red\"\n\"noise\" \"my/hum\"\n"}));
+        testkit::writeFile(
+            dir.file("maps/one.bsp"),
+            testkit::makeBsp({{"stock/wall", "my/door"}, "\"sky\" \"../textures/red\"\n\"noise\" \"my/hum\"\n"}));
         install = dir.path() + "/kingpin";
         testkit::writeFile(install + "/main/maps/one.bsp", testkit::readFile(dir.file("maps/one.bsp")));
         testkit::writeFile(install + "/main/textures/My/Door.tga", std::string(5000, 'd'));
@@ -75,7 +76,8 @@ protected:
 
 TEST_F(PackCommand, PacksTheListedFilesAndTheInsertedOnes)
 {
-    const Result r = pack({"-o", "out.zip", "--install", install, "maps/one.bsp", "--insert", install + "/main/readme.txt"});
+    const Result r =
+        pack({"-o", "out.zip", "--install", install, "maps/one.bsp", "--insert", install + "/main/readme.txt"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.substr(0, r.out.find(" missing")), "packed 10 of 10 files, 0");
@@ -99,8 +101,8 @@ TEST_F(PackCommand, MissingFilesAreNamedAndGiveExitCode2)
 
 TEST_F(PackCommand, Failures)
 {
-    EXPECT_EQ(pack({"maps/one.bsp"}).exitCode, 1);                                    // no archive
-    EXPECT_EQ(pack({"-o", "x.zip", "maps/one.bsp"}).exitCode, 1);                     // no install folder
+    EXPECT_EQ(pack({"maps/one.bsp"}).exitCode, 1);                // no archive
+    EXPECT_EQ(pack({"-o", "x.zip", "maps/one.bsp"}).exitCode, 1); // no install folder
     EXPECT_EQ(pack({"-o", "x.zip", "--install", install, "--insert", "/etc/passwd"}).exitCode, 1);
     EXPECT_EQ(pack({"-o", "x.zip", "--install", dir.path() + "/nowhere", "maps/one.bsp"}).exitCode, 1);
     const Result noValue = pack({"-o", "x.zip", "maps/one.bsp", "--install"});
@@ -126,7 +128,8 @@ protected:
         PackCommand::SetUp();
         ::setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1); // the trash
         testkit::writeFile(dir.file("ZIPSFX.BIN"), stub);
-        testkit::writeFile(dir.file("trovelin.ini"), "[Path]\nKingpinInstallPath=" + install + "\n[SFX]\nCaption=My map\n");
+        testkit::writeFile(dir.file("trovelin.ini"),
+                           "[Path]\nKingpinInstallPath=" + install + "\n[SFX]\nCaption=My map\n");
     }
     // The caption in the program's header.
     std::string caption() const
@@ -171,8 +174,8 @@ TEST_F(PackSfx, AFailedConversionLeavesTheZipAndExitsWithOne)
 {
     // A 256-colour icon: the stub's 16-colour image cannot take it.
     testkit::writeFile(dir.file("big.ico"), ziptest::makeIconFile({{8, 1}}));
-    testkit::writeFile(dir.file("trovelin.ini"), "[Path]\nKingpinInstallPath=" + install + "\n[SFX]\nIcon=" +
-                                                     dir.file("big.ico") + "\n");
+    testkit::writeFile(dir.file("trovelin.ini"),
+                       "[Path]\nKingpinInstallPath=" + install + "\n[SFX]\nIcon=" + dir.file("big.ico") + "\n");
     Result r = pack({"--sfx", "-o", "out.zip", "maps/one.bsp"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "trovelin-cli sfx: BuildSFX failed with code -12\n");

@@ -84,9 +84,16 @@ TEST_F(SfxCommandTest, SettingsAsThePackingCommandAssignsThem)
          {z, "Install Kingpin Map", "", "", ""}},
         {"[SFX]\nMessage=\nMessageType=Standard\n", {z, "Install Kingpin Map", "", "", ""}},
         // UTF-8 in the file, Windows-1252 in the program; said once for both.
-        {"[SFX]\nCaption=Karte f\xC3\xBCr \xC5\x81\xC3\xB3" "d\xC5\xBA\nMessage=Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93\n"
+        {"[SFX]\nCaption=Karte f\xC3\xBCr \xC5\x81\xC3\xB3"
+         "d\xC5\xBA\nMessage=Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x9C\x93\n"
          "MessageType=Information\nCommandLine=><\\Caf\xC3\xA9.txt\n",
-         {z, "Karte f\xFCr ?\xF3" "d?", "", "><\\Caf\xE9.txt", "\x01Gr\xFC\xDF" "e ?"},
+         {z,
+          "Karte f\xFCr ?\xF3"
+          "d?",
+          "", "><\\Caf\xE9.txt",
+          "\x01Gr\xFC\xDF"
+          "e ?"},
          "Warning - SFXCaption, SFXMessage: characters that Windows-1252 cannot hold became \"?\"\n"},
     };
     for (const Case& c : cases) {
@@ -123,9 +130,10 @@ TEST_F(SfxCommandTest, IconsAndFailures)
     testkit::writeFile(dir.file("trovelin.ini"), "");
     testkit::writeFile(dir.file("pack.7z"), "7z");
     EXPECT_EQ(run({"pack.7z"}), 1);
-    EXPECT_EQ(err.str(), "This archive is not a valid Zip archive\n"
-                         "Error - no zip file specified!\n"
-                         "trovelin-cli sfx: BuildSFX failed with code -9\n");
+    EXPECT_EQ(err.str(),
+              "This archive is not a valid Zip archive\n"
+              "Error - no zip file specified!\n"
+              "trovelin-cli sfx: BuildSFX failed with code -9\n");
     EXPECT_EQ(run({}), 1);
     EXPECT_NE(err.str().find("ZIP is required\nusage: trovelin-cli sfx [OPTIONS] ZIP\n"), std::string::npos);
 }

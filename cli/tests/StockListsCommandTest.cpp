@@ -16,11 +16,11 @@ protected:
 
     void SetUp() override
     {
-        testkit::writeFile(dir.file("Kingpin/main/pak0.pak"),
-                           testkit::makePak({{"TEXTURES/Walls/Brick1.TGA", "t"},
-                                             {"textures/floor/tiles/conc2.tga", "t"},
-                                             {"sound/world/rain.wav", "w"},
-                                             {"env/srbk.tga", "s"}, {"env/srup.tga", "s"}}));
+        testkit::writeFile(dir.file("Kingpin/main/pak0.pak"), testkit::makePak({{"TEXTURES/Walls/Brick1.TGA", "t"},
+                                                                                {"textures/floor/tiles/conc2.tga", "t"},
+                                                                                {"sound/world/rain.wav", "w"},
+                                                                                {"env/srbk.tga", "s"},
+                                                                                {"env/srup.tga", "s"}}));
         std::filesystem::create_directories(dir.file("app"));
     }
     std::string app(const std::string& name) const { return dir.file("app/" + name); }
@@ -51,10 +51,11 @@ TEST_F(StockListsCommand, NamesAndSkipsDamagedArchives)
     testkit::writeFile(dir.file("Kingpin/main/readme.pak"), "plain text\n");
     const CliRun r = run(dir.path(), "stock-lists --from Kingpin -o app");
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err, "trovelin-cli stock-lists: skipped Kingpin/main/pak1.pak: truncated or damaged: the directory "
-                     "(64 bytes at 312) ends past the end of the file (200 bytes)\n"
-                     "trovelin-cli stock-lists: skipped Kingpin/main/readme.pak: not a pak archive (it does not "
-                     "begin with PACK)\n");
+    EXPECT_EQ(r.err,
+              "trovelin-cli stock-lists: skipped Kingpin/main/pak1.pak: truncated or damaged: the directory "
+              "(64 bytes at 312) ends past the end of the file (200 bytes)\n"
+              "trovelin-cli stock-lists: skipped Kingpin/main/readme.pak: not a pak archive (it does not "
+              "begin with PACK)\n");
     EXPECT_EQ(testkit::readFile(app("textures.txt")), "floor/tiles/conc2.tga\r\nwalls/brick1.tga\r\n");
 }
 

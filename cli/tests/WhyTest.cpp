@@ -48,8 +48,9 @@ TEST_F(Why, ListPrintsTheSourceAfterEachEntry)
 
 TEST_F(Why, PackNamesTheSourceOfEachMissingFile)
 {
-    const CliRun r = run(dir.path(), "pack -o out.zip --install kingpin maps/one.bsp maps/two.map --insert "
-                                     "main/readme.txt main/gone.txt");
+    const CliRun r = run(dir.path(),
+                         "pack -o out.zip --install kingpin maps/one.bsp maps/two.map --insert "
+                         "main/readme.txt main/gone.txt");
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_EQ(r.err, "Not found: /main/gone.txt\nNot found: /main/sound/my/hum.wav\n");
     const size_t summary = r.out.find('\n');

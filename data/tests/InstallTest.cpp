@@ -29,8 +29,8 @@ namespace {
 // no XDG folders, the installed programs first on PATH.
 std::string userEnv(const std::string& prefix, const std::string& home)
 {
-    return "env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u LD_LIBRARY_PATH HOME=" + testkit::shellQuote(home) + " PATH=" +
-           testkit::shellQuote(prefix + "/bin:/usr/bin:/bin") + " ";
+    return "env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u LD_LIBRARY_PATH HOME=" + testkit::shellQuote(home) +
+           " PATH=" + testkit::shellQuote(prefix + "/bin:/usr/bin:/bin") + " ";
 }
 
 // The files an installed tree must hold, below its prefix.
@@ -77,8 +77,9 @@ void packMap(const std::string& prefix)
     // for each custom name it uses.
     testkit::BspContent map;
     map.textures = {"office/wall_a", "office/desk", "office/window"};
-    map.entities = "{\n\"classname\" \"worldspawn\"\n\"sky\" \"officesky\"\n}\n"
-                   "{\n\"classname\" \"target_speaker\"\n\"noise\" \"office/fan.wav\"\n}\n";
+    map.entities =
+        "{\n\"classname\" \"worldspawn\"\n\"sky\" \"officesky\"\n}\n"
+        "{\n\"classname\" \"target_speaker\"\n\"noise\" \"office/fan.wav\"\n}\n";
     testkit::writeFile(work.file("kingpin/main/maps/office.bsp"), testkit::makeBsp(map));
     std::string out;
     for (const char* list : {"skys.txt", "sounds.txt", "textures.txt"}) testkit::writeFile(work.file(list), "");
@@ -92,9 +93,10 @@ void packMap(const std::string& prefix)
     ASSERT_GT(files, 2) << out;
 
     fs::create_directories(work.path() + "/out");
-    ASSERT_EQ(testkit::runShell(env + "LD_DEBUG=libs trovelin-cli pack -o out/map.zip --install kingpin kingpin/main/maps/office.bsp",
-                  out),
-              0)
+    ASSERT_EQ(
+        testkit::runShell(
+            env + "LD_DEBUG=libs trovelin-cli pack -o out/map.zip --install kingpin kingpin/main/maps/office.bsp", out),
+        0)
         << out;
     // The dynamic linker's report names the library file it started.
     std::string loaded;
@@ -107,7 +109,10 @@ void packMap(const std::string& prefix)
     EXPECT_TRUE(fs::equivalent(loaded, installedLibrary(prefix))) << loaded << " is the installed library";
     ASSERT_EQ(testkit::runShell("unzip -tqq " + testkit::shellQuote(work.path() + "/out/map.zip"), out), 0) << out;
 
-    ASSERT_EQ(testkit::runShell(env + "XDG_DATA_HOME=" + testkit::shellQuote(home.path() + "/data") + " trovelin-cli sfx out/map.zip", out), 0)
+    ASSERT_EQ(testkit::runShell(env + "XDG_DATA_HOME=" + testkit::shellQuote(home.path() + "/data") +
+                                    " trovelin-cli sfx out/map.zip",
+                                out),
+              0)
         << out;
     EXPECT_NE(out.find("out/map.exe"), std::string::npos) << out;
     EXPECT_EQ(testkit::readFile(work.path() + "/out/map.exe").substr(0, 2), "MZ");
@@ -133,9 +138,10 @@ void startFromMenu(const std::string& prefix, bool withXdgDataHome)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const std::string command = "cd " + testkit::shellQuote(elsewhere.path()) + " && exec " + userEnv(prefix, home.path()) +
-                                    (withXdgDataHome ? "XDG_DATA_HOME=" + testkit::shellQuote(home.path() + "/data") + " " : "") +
-                                    "QT_QPA_PLATFORM=offscreen " + exec + " >/dev/null 2>&1";
+        const std::string command =
+            "cd " + testkit::shellQuote(elsewhere.path()) + " && exec " + userEnv(prefix, home.path()) +
+            (withXdgDataHome ? "XDG_DATA_HOME=" + testkit::shellQuote(home.path() + "/data") + " " : "") +
+            "QT_QPA_PLATFORM=offscreen " + exec + " >/dev/null 2>&1";
         ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -167,7 +173,8 @@ void validate(const std::string& prefix)
 {
     std::string out;
     if (testkit::haveProgram("desktop-file-validate")) {
-        EXPECT_EQ(testkit::runShell("desktop-file-validate " +
+        EXPECT_EQ(testkit::runShell(
+                      "desktop-file-validate " +
                           testkit::shellQuote(prefix + "/share/applications/org.example.trovelin.Trovelin.desktop"),
                       out),
                   0)
@@ -175,7 +182,8 @@ void validate(const std::string& prefix)
         EXPECT_EQ(out, "");
     }
     if (testkit::haveProgram("appstreamcli")) {
-        EXPECT_EQ(testkit::runShell("appstreamcli validate --no-net " +
+        EXPECT_EQ(testkit::runShell(
+                      "appstreamcli validate --no-net " +
                           testkit::shellQuote(prefix + "/share/metainfo/org.example.trovelin.Trovelin.metainfo.xml"),
                       out),
                   0)
@@ -184,8 +192,9 @@ void validate(const std::string& prefix)
     if (testkit::haveProgram("man")) {
         for (const char* page : {"trovelin.1.gz", "trovelin-cli.1.gz"}) {
             EXPECT_EQ(testkit::runShell("LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l " +
-                              testkit::shellQuote(prefix + "/share/man/man1/" + page) + " 2>&1 >/dev/null",
-                          out),
+                                            testkit::shellQuote(prefix + "/share/man/man1/" + page) +
+                                            " 2>&1 >/dev/null",
+                                        out),
                       0)
                 << out;
             EXPECT_EQ(out, "") << page;
@@ -199,7 +208,10 @@ TEST(InstalledTree, HoldsEverythingAndWorksFromAnyFolder)
 {
     testkit::TempDir prefix;
     std::string out;
-    ASSERT_EQ(testkit::runShell("cmake --install " + testkit::shellQuote(TROVELIN_BINARY_DIR) + " --prefix " + testkit::shellQuote(prefix.path()), out), 0)
+    ASSERT_EQ(testkit::runShell("cmake --install " + testkit::shellQuote(TROVELIN_BINARY_DIR) + " --prefix " +
+                                    testkit::shellQuote(prefix.path()),
+                                out),
+              0)
         << out;
     if (!fs::exists(prefix.path() + "/share/trovelin/ZIPSFX.BIN")) GTEST_SKIP() << "the stub was not built";
     expectInstalledFiles(prefix.path());
@@ -214,19 +226,22 @@ TEST(DebianPackage, HasItsDependenciesPassesLintianAndWorksUnpacked)
 #ifdef TROVELIN_SANITIZED
     GTEST_SKIP() << "the package is made from the plain build, not the sanitizer build";
 #endif
-    if (!testkit::haveProgram("dpkg-deb") || !testkit::haveProgram("dpkg-shlibdeps")) GTEST_SKIP() << "dpkg-deb or dpkg-shlibdeps is missing";
+    if (!testkit::haveProgram("dpkg-deb") || !testkit::haveProgram("dpkg-shlibdeps"))
+        GTEST_SKIP() << "dpkg-deb or dpkg-shlibdeps is missing";
     testkit::TempDir packages, root;
     std::string out;
-    ASSERT_EQ(testkit::runShell("cpack -G DEB --config " + testkit::shellQuote(TROVELIN_BINARY_DIR "/CPackConfig.cmake") + " -B " +
-                      testkit::shellQuote(packages.path()),
-                  out),
+    ASSERT_EQ(testkit::runShell("cpack -G DEB --config " +
+                                    testkit::shellQuote(TROVELIN_BINARY_DIR "/CPackConfig.cmake") + " -B " +
+                                    testkit::shellQuote(packages.path()),
+                                out),
               0)
         << out;
     std::string deb;
     for (const auto& entry : fs::directory_iterator(packages.path()))
         if (entry.path().extension() == ".deb") deb = entry.path().string();
     ASSERT_NE(deb, "") << out;
-    if (testkit::runShell("dpkg-deb -c " + testkit::shellQuote(deb) + " | grep -q ZIPSFX.BIN", out) != 0) GTEST_SKIP() << "the stub was not built";
+    if (testkit::runShell("dpkg-deb -c " + testkit::shellQuote(deb) + " | grep -q ZIPSFX.BIN", out) != 0)
+        GTEST_SKIP() << "the stub was not built";
 
     ASSERT_EQ(testkit::runShell("dpkg-deb -f " + testkit::shellQuote(deb) + " Depends", out), 0) << out;
     for (const char* dependency : {"libc6", "libqt6widgets6", "libzip4", "libdeflate0", "libicu"})
@@ -234,11 +249,14 @@ TEST(DebianPackage, HasItsDependenciesPassesLintianAndWorksUnpacked)
 
     if (testkit::haveProgram("lintian")) {
         // Errors fail; warnings are shown for the reader of the log.
-        EXPECT_EQ(testkit::runShell("lintian --fail-on error --tag-display-limit 0 " + testkit::shellQuote(deb), out), 0) << out;
+        EXPECT_EQ(testkit::runShell("lintian --fail-on error --tag-display-limit 0 " + testkit::shellQuote(deb), out), 0)
+            << out;
         std::cout << out;
     }
 
-    ASSERT_EQ(testkit::runShell("dpkg-deb -x " + testkit::shellQuote(deb) + " " + testkit::shellQuote(root.path()), out), 0) << out;
+    ASSERT_EQ(
+        testkit::runShell("dpkg-deb -x " + testkit::shellQuote(deb) + " " + testkit::shellQuote(root.path()), out), 0)
+        << out;
     const std::string prefix = root.path() + "/usr";
     expectInstalledFiles(prefix);
     packMap(prefix);

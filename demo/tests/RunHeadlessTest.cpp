@@ -26,9 +26,10 @@ TEST(RunWithoutADisplay, ShowsTheMainJobAndExitsZero)
     const std::string out = testkit::readFile(log);
     ASSERT_TRUE(WIFEXITED(status)) << out;
     EXPECT_EQ(WEXITSTATUS(status), 0) << out;
-    for (const char* shown : {"no display", "$ trovelin-cli list --why", "/main/textures/warehouse/crate_a.tga\tfrom",
-                              "packed 15 of 16 files, 1 missing",
-                              "missing: /main/maps/bar_room.bsp\tfrom kingpin/main/maps/bar_room.map", "demo-sfx.exe", "run: done."})
+    for (const char* shown :
+         {"no display", "$ trovelin-cli list --why", "/main/textures/warehouse/crate_a.tga\tfrom",
+          "packed 15 of 16 files, 1 missing", "missing: /main/maps/bar_room.bsp\tfrom kingpin/main/maps/bar_room.map",
+          "demo-sfx.exe", "run: done."})
         EXPECT_NE(out.find(shown), std::string::npos) << shown << "\n" << out;
     // The stock files live in the demo's pak0.pak: the lists built from it keep them out.
     EXPECT_EQ(out.find("/main/textures/walls/brick1.tga"), std::string::npos) << out;

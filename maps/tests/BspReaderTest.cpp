@@ -60,21 +60,20 @@ TEST(BspReader, ReadsSkyAndNoiseFromTheirFixedColumns)
         "{\n"
         "\"classname\" \"worldspawn\"\n"
         "\"sky\" \"first\"\n"
-        "\"sky\" \"Hell\"\r\n"            // CR stays in the line; the value ends at the quote
+        "\"sky\" \"Hell\"\r\n" // CR stays in the line; the value ends at the quote
         "\"noise\" \"world/wind.wav\"\n"
         "\"noise\" \"world/drip\"\n"
         "\"noise\" \"\"\n"
-        "\t\"noise\" \"tabbed\"\n"        // column 10 is then the value's opening quote
+        "\t\"noise\" \"tabbed\"\n" // column 10 is then the value's opening quote
         "\"Sky\" \"wrongcase\"\n"
         "\"noise\" \"unterminated\n"
-        "\"noise\"\n"                      // shorter than the value column
+        "\"noise\"\n" // shorter than the value column
         "}\n"
         "\"noise\" \"after-last-lf\"";
     const Read r = readBytes(testkit::makeBsp({{}, entities}));
     EXPECT_TRUE(r.messages.empty());
     EXPECT_EQ(r.found.sky, "Hell");
-    EXPECT_EQ(r.found.sounds.items(),
-              (std::vector<std::string>{"", "unterminated", "world/drip", "world/wind.wav"}));
+    EXPECT_EQ(r.found.sounds.items(), (std::vector<std::string>{"", "unterminated", "world/drip", "world/wind.wav"}));
 }
 
 TEST(BspReader, TabBeforeSkyAndEmptySkyGiveNoSky)

@@ -44,7 +44,8 @@ TEST(EntityReader, ReadsBlocksOfKeysAsTheGameDoes)
          "wood/plank 0 0 0 1 1\r\n}\r\n\"model\" \"*3\"\r\n}\r\n",
          {"classname=func_wall|model=*3"}},
         // Quotes keep blanks, braces and slashes; a bare word counts too.
-        {"{ \"name\" \"a.wav  b.pcx\" \"message\" \"{x} // y\" target t1 }", {"name=a.wav  b.pcx|message={x} // y|target=t1"}},
+        {"{ \"name\" \"a.wav  b.pcx\" \"message\" \"{x} // y\" target t1 }",
+         {"name=a.wav  b.pcx|message={x} // y|target=t1"}},
         // A NUL ends the text (the lump's last byte); an unclosed block keeps its keys.
         {"{ \"a\" \"1\" }", {"a=1"}},
         {"{ \"a\" \"1\" \"b\"", {"a=1"}},
@@ -102,16 +103,22 @@ TEST(ModelSkins, ReadsTheSkinTableOrSaysWhyNot)
         const char* what;
         std::string bytes;
         maps::ModelKind kind;
-        V skins;      // when read
+        V skins;           // when read
         const char* error; // part of the reason when not
     } cases[] = {
         {"md2", md2, maps::ModelKind::Md2, {"models/a/skin.pcx", "models/a/skin2.pcx"}, nullptr},
         {"mdx", mdx, maps::ModelKind::Mdx, {"models/b/body.tga"}, nullptr},
         {"no skins", testkit::makeMdx({}), maps::ModelKind::Mdx, {}, nullptr},
-        {"sp2 frames", testkit::makeSp2({"sprites/a_1.pcx", "sprites/a_2.pcx"}), maps::ModelKind::Sp2,
-         {"sprites/a_1.pcx", "sprites/a_2.pcx"}, nullptr},
+        {"sp2 frames",
+         testkit::makeSp2({"sprites/a_1.pcx", "sprites/a_2.pcx"}),
+         maps::ModelKind::Sp2,
+         {"sprites/a_1.pcx", "sprites/a_2.pcx"},
+         nullptr},
         {"an md2 named .sp2", md2, maps::ModelKind::Sp2, {}, "IDS2"},
-        {"a sprite cut inside its frames", testkit::makeSp2({"s.pcx"}).substr(0, 91), maps::ModelKind::Sp2, {},
+        {"a sprite cut inside its frames",
+         testkit::makeSp2({"s.pcx"}).substr(0, 91),
+         maps::ModelKind::Sp2,
+         {},
          "past its end"},
         {"a full-length name", longName, maps::ModelKind::Md2, {std::string(64, 'n')}, nullptr},
         {"an md2 named .mdx", md2, maps::ModelKind::Mdx, {}, "IDPX"},
@@ -267,9 +274,7 @@ TEST(DeepScanRules, FollowTheGame)
         // Cut-scene pictures: G_MISC.C PrecacheCutStuff hands them to the renderer, whose
         // ref_gl/gl_draw.c Draw_FindPic takes a name with a leading slash as the path and
         // makes any other pics/NAME.pcx (kpded2 SV_ImageIndex keeps only "/pics/..." names).
-        {"classname misc_cutscene_trigger name \"/pics/card.pcx\"",
-         {"pics/card.pcx\tmisc_cutscene_trigger\tname"},
-         {}},
+        {"classname misc_cutscene_trigger name \"/pics/card.pcx\"", {"pics/card.pcx\tmisc_cutscene_trigger\tname"}, {}},
         {"classname misc_use_cutscene name \"card.pcx\"", {}, {"looks for as pics/card.pcx.pcx"}},
         // Broken cut-scene lists: G_MISC.C PrecacheCutStuff splits at single blanks and stops
         // the map with "Bad precache string" below 5 or from 64 characters, an empty part
@@ -280,8 +285,7 @@ TEST(DeepScanRules, FollowTheGame)
         {"classname misc_cutscene_camera name \" a/b.wav\"", {}, {"Bad precache string"}},
         {"classname misc_cutscene_camera name \"a/b.wav  c/d.wav\"", {}, {"Bad precache string"}},
         {"classname misc_cutscene_camera name \"x/y.wav ab\"", {}, {"at \"ab\""}},
-        {"classname misc_cutscene_camera name \"sound/" + std::string(60, 'x') + ".wav\"", {},
-         {"Bad precache string"}},
+        {"classname misc_cutscene_camera name \"sound/" + std::string(60, 'x') + ".wav\"", {}, {"Bad precache string"}},
         // Backslashes: G_spawn.c ED_NewString turns "\n" into a line break and drops the
         // character after any other backslash.
         {"classname weapon_pistol model \"models\\props\\chair.md2\"", {}, {"backslash"}},
@@ -444,13 +448,13 @@ TEST_F(DeepIntake, ListsEveryFileTheMapNeedsAndNothingStock)
     EXPECT_EQ(intake.whyListed("/main/navdata/m.nav"), "from " + mapPath);
 
     // What packing would not find: the files no one made yet.
-    EXPECT_EQ(intake.missingOnDisk(), (V{"/main/maps/Episode2.bsp", "/main/maps/m.bsp", "/main/maps/mymap2.bsp",
-                                         "/main/models/actors/runt/legs_047.tga", "/main/models/cut/guy.mdx",
-                                         "/main/models/props/crate/crate.pcx", "/main/models/props/crate/crate2.pcx",
-                                         "/main/models/props/lamp/lamp.tga",
-                                         "/main/models/weapons/g_tommy/custom_skin.tga", "/main/pics/title.pcx",
-                                         "/main/sound/intro/talk.wav", "/main/sound/trains/move.wav",
-                                         "/main/sound/voices/hey.wav", "/main/textures/custom/door.tga"}))
+    EXPECT_EQ(
+        intake.missingOnDisk(),
+        (V{"/main/maps/Episode2.bsp", "/main/maps/m.bsp", "/main/maps/mymap2.bsp",
+           "/main/models/actors/runt/legs_047.tga", "/main/models/cut/guy.mdx", "/main/models/props/crate/crate.pcx",
+           "/main/models/props/crate/crate2.pcx", "/main/models/props/lamp/lamp.tga",
+           "/main/models/weapons/g_tommy/custom_skin.tga", "/main/pics/title.pcx", "/main/sound/intro/talk.wav",
+           "/main/sound/trains/move.wav", "/main/sound/voices/hey.wav", "/main/textures/custom/door.tga"}))
         << "found ignoring case: models/props/Lamp.MDX";
 }
 
@@ -461,9 +465,8 @@ TEST_F(DeepIntake, OffChangesNothing)
     ASSERT_TRUE(plain.addMap(mapPath, {}));
     ASSERT_TRUE(intake.addMap(mapPath, deep(false)));
     EXPECT_EQ(intake.custom.items(), plain.custom.items());
-    EXPECT_EQ(intake.custom.items(),
-              (V{"/main/maps/m.bsp", "/main/sound/../../up.wav", "/main/sound/trains/move.wav",
-                 "/main/textures/custom/door.tga", "/main/textures/paked/wall.tga"}))
+    EXPECT_EQ(intake.custom.items(), (V{"/main/maps/m.bsp", "/main/sound/../../up.wav", "/main/sound/trains/move.wav",
+                                        "/main/textures/custom/door.tga", "/main/textures/paked/wall.tga"}))
         << "the stock lists alone decide, and a noise may climb out of main/ as ever";
     EXPECT_TRUE(prompts.shown.empty());
 }
@@ -489,8 +492,8 @@ TEST(DeepScanCorpus, KingpinExampleMaps)
     testkit::TempDir install; // no archives: everything the maps name is custom here
     const struct {
         const char* file;
-        V present;          // entries the deep scan must list
-        V warned;           // names in its warning
+        V present; // entries the deep scan must list
+        V warned;  // names in its warning
     } cases[] = {
         {"bar_sy.map",
          {"/main/maps/sy_h.bsp", "/main/models/actors/runt/head_044.tga", "/main/models/actors/runt/body_023.tga",

@@ -118,8 +118,7 @@ TEST_F(MapIntakeTest, AnotherExtensionRunsNoReaderAndReusesTheLastFindings)
     const std::string other = dir.file("notes.txt");
     testkit::writeFile(other, "( 1 ) ignored 0\r");
     intake.addMap(other, {});
-    EXPECT_EQ(intake.custom.items(),
-              (V{"/main/maps/a.bsp", "/main/maps/notes.bsp", "/main/textures/kept.tga"}));
+    EXPECT_EQ(intake.custom.items(), (V{"/main/maps/a.bsp", "/main/maps/notes.bsp", "/main/textures/kept.tga"}));
 }
 
 TEST(MapNames, FolderAndLastExtensionAreRemoved)
@@ -169,4 +168,3 @@ TEST_F(MapIntakeTest, EachEntryKeepsTheMapsAndKeysThatListedIt)
     intake.clear();
     EXPECT_EQ(intake.sources.find("/main/maps/one.bsp"), nullptr);
 }
-

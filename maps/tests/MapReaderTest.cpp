@@ -25,8 +25,8 @@ FoundAssets readText(const std::string& text, std::vector<std::string>* messages
 }
 
 const std::vector<std::string> Numbers = {
-    "test/num_0.tga", "test/num_1.tga", "test/num_2.tga", "test/num_3.tga",     "test/num_4.tga",
-    "test/num_5.tga", "test/num_6.tga", "test/num_7.tga", "test/num_8.tga",     "test/num_9.tga",
+    "test/num_0.tga",     "test/num_1.tga",     "test/num_2.tga",    "test/num_3.tga", "test/num_4.tga",
+    "test/num_5.tga",     "test/num_6.tga",     "test/num_7.tga",    "test/num_8.tga", "test/num_9.tga",
     "test/num_colon.tga", "test/num_minus.tga", "test/num_space.tga"};
 
 } // namespace

@@ -128,15 +128,16 @@ protected:
 
     void SetUp() override
     {
-        testkit::writeFile(dir.file("kingpin/Main/PAK0.PAK"),
-                           testkit::makePak({{"textures/walls/brick1.tga", "t"},
-                                             {"TEXTURES/Floor/Conc2.TGA", "t"},
-                                             {"sound/world/rain.wav", "w"},
-                                             {"env/srbk.tga", "s"}, {"env/srdn.tga", "s"}, {"env/SRup.tga", "s"},
-                                             {"env/hellft.pcx", "s"},
-                                             {"maps/dm1.bsp", "IBSP"}}));
-        testkit::writeFile(dir.file("kingpin/Main/pak1.pak"),
-                           testkit::makePak({{"textures/walls/brick1.tga", "again"}, {"sound/bar/a/b/jukebox.wav", "w"}}));
+        testkit::writeFile(dir.file("kingpin/Main/PAK0.PAK"), testkit::makePak({{"textures/walls/brick1.tga", "t"},
+                                                                                {"TEXTURES/Floor/Conc2.TGA", "t"},
+                                                                                {"sound/world/rain.wav", "w"},
+                                                                                {"env/srbk.tga", "s"},
+                                                                                {"env/srdn.tga", "s"},
+                                                                                {"env/SRup.tga", "s"},
+                                                                                {"env/hellft.pcx", "s"},
+                                                                                {"maps/dm1.bsp", "IBSP"}}));
+        testkit::writeFile(dir.file("kingpin/Main/pak1.pak"), testkit::makePak({{"textures/walls/brick1.tga", "again"},
+                                                                                {"sound/bar/a/b/jukebox.wav", "w"}}));
         testkit::writeFile(dir.file("kingpin/Main/textures/custom/loose.tga"), "loose");
         const std::string truncated = testkit::makePak({{"textures/lost.tga", std::string(200, 'x')}});
         testkit::writeFile(dir.file("kingpin/Main/pak2.pak"), truncated.substr(0, truncated.size() - 30));

@@ -21,7 +21,7 @@ TEST(StockLists, SplitsAtEveryKindOfLineEnd)
         {"a\rb\r", {"a", "b"}},
         {"a\n\rb", {"a", "", "b"}}, // LF then CR: two ends
         {"a\r\n\r\nb", {"a", "", "b"}},
-        {"a\nb", {"a", "b"}},       // the last line needs no end
+        {"a\nb", {"a", "b"}}, // the last line needs no end
         {"", {}},
         {"\n", {""}},
         {" a \nb\t\n", {" a ", "b\t"}}, // blanks belong to the entry

@@ -68,8 +68,8 @@ protected:
         if (const char* d = std::getenv("XDG_DATA_HOME")) hadData = true, previousData = d;
         ::setenv("XDG_DATA_HOME", trash.path().c_str(), 1);
         app.writeStockLists();
-        app.write("trovelin.ini", "[Path]\nKingpinInstallPath=" + install.path() + "\nDefaultExtractPath=" +
-                                      out.path() + "\n");
+        app.write("trovelin.ini",
+                  "[Path]\nKingpinInstallPath=" + install.path() + "\nDefaultExtractPath=" + out.path() + "\n");
         testkit::writeFile(install.file("main/maps/Base1.bsp"),
                            testkit::makeBsp({{"custom/door"}, "\"noise\" \"my/beep\"\n"}));
         testkit::writeFile(install.file("main/textures/custom/door.tga"), std::string(3000, 'T'));
@@ -179,7 +179,8 @@ TEST_F(Extract, PacksTheCustomListWhileTheProgressWindowShows)
     }
     files.sort();
     EXPECT_EQ(files.size(), 3);
-    for (const QString& f : files) EXPECT_TRUE(f.contains("Base1.bsp") || f.contains("beep.wav") || f.contains("door.tga")) << f.toStdString();
+    for (const QString& f : files)
+        EXPECT_TRUE(f.contains("Base1.bsp") || f.contains("beep.wav") || f.contains("door.tga")) << f.toStdString();
     const int total = int(testkit::readFile(install.file("main/maps/Base1.bsp")).size()) + 8000;
     EXPECT_TRUE(panels.contains("3 files")) << panels.join('|').toStdString();
     EXPECT_TRUE(panels.contains(QString("Total size: %1 Kb").arg(total / 1024))) << panels.join('|').toStdString();
@@ -216,9 +217,13 @@ TEST_F(Extract, MissingFilesAreWarnedAboutBeforeDone)
     EXPECT_EQ(prompts.shown[0].icon, Icon::Warning);
     // Each missing file with the map (and key) that listed it; the packed map itself is not among them.
     const std::string map = install.file("main/maps/Base1.bsp");
-    EXPECT_EQ(prompts.shown[0].text, "These files could not be packed:\n"
-                                     "Not found: /main/sound/my/beep.wav (from " + map + ", key \"noise\")\n"
-                                     "Not found: /main/textures/custom/door.tga (from " + map + ")");
+    EXPECT_EQ(prompts.shown[0].text,
+              "These files could not be packed:\n"
+              "Not found: /main/sound/my/beep.wav (from " +
+                  map +
+                  ", key \"noise\")\n"
+                  "Not found: /main/textures/custom/door.tga (from " +
+                  map + ")");
     EXPECT_EQ(prompts.shown[1].text, "Done.");
     expectWindowGone();
     EXPECT_EQ(zipEntries(out.file("pack.zip")), std::vector<std::string>{base1Entries()[0]});
@@ -401,8 +406,10 @@ TEST_F(Extract, AConversionTheSystemStoppedGivesTheSystemsReason)
         extract(out.file("limit.zip"));
     }
     ASSERT_EQ(prompts.shown.size(), 2u) << testing::PrintToString(prompts.texts());
-    EXPECT_EQ(prompts.shown[0].text, "The self-extracting program could not be made (result code -2: File too "
-                                     "large). The ZIP archive is left in place: " + out.file("limit.zip"));
+    EXPECT_EQ(prompts.shown[0].text,
+              "The self-extracting program could not be made (result code -2: File too "
+              "large). The ZIP archive is left in place: " +
+                  out.file("limit.zip"));
     EXPECT_EQ(zipEntries(out.file("limit.zip")), base1Entries());
     EXPECT_FALSE(exists(out.file("limit.exe")));
 }
@@ -467,8 +474,14 @@ TEST_F(Extract, AutoConvertMakesAProgramInPlaceOfTheZip)
     const std::string program = testkit::readFile(out.file("pack.exe"));
     EXPECT_EQ(program.substr(0, 2), "MZ");
     // The header's strings: caption, default folder (none), command, message with its style byte.
-    const std::string strings = std::string("\x06" "My map") + '\0' + "\x18" "notepad.exe|><readme.txt" +
-                                "\x07\x02" "Go on?";
+    const std::string strings = std::string(
+                                    "\x06"
+                                    "My map") +
+                                '\0' +
+                                "\x18"
+                                "notepad.exe|><readme.txt" +
+                                "\x07\x02"
+                                "Go on?";
     EXPECT_NE(program.find(strings), std::string::npos);
     // The icon file's picture is inside the program.
     const std::string icon = packtest::iconFile(0x11);
@@ -497,15 +510,16 @@ TEST_F(Extract, TheProgramExtractsTheMapsFilesUnderWine)
     ASSERT_TRUE(exists(out.file("Base1.exe")));
 
     testkit::TempDir target;
-    const std::string batch = "@echo off\r\nstart /wait " + windowsPath(out.file("Base1.exe")) + " /S /D=" +
-                              windowsPath(target.path() + "/kingpin") + " /L=" + windowsPath(target.file("log.txt")) +
-                              "\r\n>" + windowsPath(target.file("rc.txt")) + " echo %ERRORLEVEL%\r\nexit /b 0\r\n";
+    const std::string batch = "@echo off\r\nstart /wait " + windowsPath(out.file("Base1.exe")) +
+                              " /S /D=" + windowsPath(target.path() + "/kingpin") +
+                              " /L=" + windowsPath(target.file("log.txt")) + "\r\n>" +
+                              windowsPath(target.file("rc.txt")) + " echo %ERRORLEVEL%\r\nexit /b 0\r\n";
     testkit::writeFile(out.file("run.bat"), batch);
     ::mkdir(PACK_WINEPREFIX, 0700);
     ASSERT_EQ(testkit::runShell(std::string("WINEPREFIX='") + PACK_WINEPREFIX +
-                      "' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' timeout 600 " + wine + " cmd /c '" +
-                      windowsPath(out.file("run.bat")) + "'",
-                  output),
+                                    "' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' timeout 600 " + wine +
+                                    " cmd /c '" + windowsPath(out.file("run.bat")) + "'",
+                                output),
               0)
         << output;
     ASSERT_TRUE(exists(target.file("rc.txt"))) << output;

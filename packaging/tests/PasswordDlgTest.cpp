@@ -139,7 +139,8 @@ TEST_F(PasswordWindow, TakesAtMost80Characters)
     const std::pair<QString, std::string> cases[] = {
         {QString(100, u'a'), std::string(80, 'a')},
         {QString(80, u'b'), std::string(80, 'b')},
-        {QString(60, QChar(0xE9)), [] {
+        {QString(60, QChar(0xE9)),
+         [] {
              std::string s;
              for (int i = 0; i < 40; ++i) s += "\xC3\xA9";
              return s;
@@ -147,7 +148,8 @@ TEST_F(PasswordWindow, TakesAtMost80Characters)
     };
     for (const auto& [typed, kept] : cases) {
         std::string text;
-        EXPECT_EQ(ask({pwbCancel},
+        EXPECT_EQ(ask(
+                      {pwbCancel},
                       [&](TPasswordForm& f) {
                           type(f.Edit, typed);
                           QTest::keyClick(f.Edit, Qt::Key_Return);

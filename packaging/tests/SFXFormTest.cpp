@@ -24,10 +24,15 @@ namespace {
 std::vector<std::string> choices(const TSFXForm& f)
 {
     std::vector<std::string> out;
-    const std::pair<QRadioButton*, const char*> buttons[] = {
-        {f.RBOk, "RBOk"},           {f.RBOkCancel, "RBOkCancel"}, {f.RBYesNo, "RBYesNo"},
-        {f.RBConfirm, "RBConfirm"}, {f.RBAlways, "RBAlways"},     {f.RBNever, "RBNever"},
-        {f.RBTrovelin, "RBTrovelin"}, {f.RBSfx, "RBSfx"},         {f.RBCustom, "RBCustom"}};
+    const std::pair<QRadioButton*, const char*> buttons[] = {{f.RBOk, "RBOk"},
+                                                             {f.RBOkCancel, "RBOkCancel"},
+                                                             {f.RBYesNo, "RBYesNo"},
+                                                             {f.RBConfirm, "RBConfirm"},
+                                                             {f.RBAlways, "RBAlways"},
+                                                             {f.RBNever, "RBNever"},
+                                                             {f.RBTrovelin, "RBTrovelin"},
+                                                             {f.RBSfx, "RBSfx"},
+                                                             {f.RBCustom, "RBCustom"}};
     for (const auto& [button, name] : buttons)
         if (button->isChecked()) out.push_back(name);
     return out;
@@ -65,8 +70,8 @@ TEST_F(SFXForm, WithoutSettingsItShowsTheDefaults)
     EXPECT_EQ(f->RBYesNo->text(), "Show buttons 'Yes' and 'No', user click No will stop extraction.");
     EXPECT_EQ(f->Memo1->toPlainText().split(u'\n'),
               (QStringList{"| (vertical bar) is the command / argument separator.",
-                           ">< is the actual extraction directory selected by user. ", "Example: ",
-                           "notepad.exe|><Readme.txt",
+                           ">< is the actual extraction directory selected by user. ",
+                           "Example: ", "notepad.exe|><Readme.txt",
                            "This will run notepad to show \"Readme.txt\" in the actual extraction dir.", "Example: ",
                            "notepad.exe|><\\main\\maps\\k9combo_readme.txt", "", "(just make sure all files exists)"}));
     EXPECT_TRUE(f->Memo1->isReadOnly());
@@ -85,8 +90,10 @@ TEST_F(SFXForm, OpensOnTheStoredValues)
     const std::string other = app.file("other.ico");
     const Case cases[] = {
         {"MessageType=Information\nOverwriteMode=Always\nIcon=sfx\n", {"RBOkCancel", "RBAlways", "RBSfx"}, false, ""},
-        {"MessageType=Confirmation\nOverwriteMode=Never\nIcon=trovelin\n", {"RBYesNo", "RBNever", "RBTrovelin"},
-         false, ""},
+        {"MessageType=Confirmation\nOverwriteMode=Never\nIcon=trovelin\n",
+         {"RBYesNo", "RBNever", "RBTrovelin"},
+         false,
+         ""},
         // Unrecognised values leave the first choices; case counts.
         {"MessageType=standard\nOverwriteMode=always\n", {"RBOk", "RBConfirm", "RBTrovelin"}, false, ""},
         {"MessageType=Confirm\nOverwriteMode=\n", {"RBOk", "RBConfirm", "RBTrovelin"}, false, ""},
@@ -109,8 +116,8 @@ TEST_F(SFXForm, OpensOnTheStoredValues)
 TEST_F(SFXForm, IconFilesThatCannotBeLoadedWhenOpening)
 {
     struct Case {
-        std::string icon;      // the Icon line, or none
-        std::string removed;   // a file taken away first
+        std::string icon;    // the Icon line, or none
+        std::string removed; // a file taken away first
         std::string error;
         std::vector<std::string> chosen;
     };
@@ -118,7 +125,9 @@ TEST_F(SFXForm, IconFilesThatCannotBeLoadedWhenOpening)
     const Case cases[] = {
         {"", "trovelin.ico", "Cannot open file " + app.file("trovelin.ico"), {"RBYesNo", "RBNever", "RBTrovelin"}},
         {"Icon=sfx\n", "sfx.ico", "Cannot open file " + app.file("Sfx.ico"), {"RBYesNo", "RBNever", "RBSfx"}},
-        {"Icon=" + app.file("gone.ico") + "\n", "", "Cannot open file " + app.file("gone.ico"),
+        {"Icon=" + app.file("gone.ico") + "\n",
+         "",
+         "Cannot open file " + app.file("gone.ico"),
          {"RBYesNo", "RBNever", "RBCustom"}},
         {"Icon=" + app.file("bad.ico") + "\n", "", "Icon image is not valid", {"RBYesNo", "RBNever", "RBCustom"}},
         {"Icon=\n", "", "Cannot open file ", {"RBYesNo", "RBNever", "RBCustom"}},
@@ -205,7 +214,8 @@ TEST_F(SFXForm, AClickWhoseIconIsMissingKeepsTheButtonAndTheRest)
     f->RBCustom->click();
     ::unlink(app.file("sfx.ico").c_str());
     f->RBSfx->click();
-    EXPECT_EQ(prompts.texts(), std::vector<std::string>{platform::withFullStop("Cannot open file " + app.file("Sfx.ico"))});
+    EXPECT_EQ(prompts.texts(),
+              std::vector<std::string>{platform::withFullStop("Cannot open file " + app.file("Sfx.ico"))});
     EXPECT_TRUE(f->RBSfx->isChecked());
     EXPECT_TRUE(f->BtnCustom->isEnabled()) << "as it was";
     EXPECT_TRUE(f->ImgIcon->isHidden()) << "as it was";

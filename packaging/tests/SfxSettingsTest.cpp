@@ -21,10 +21,7 @@ protected:
 
 } // namespace
 
-TEST_F(SfxSettings, IconFileSizeIsTheOneTheConversionWants)
-{
-    EXPECT_EQ(packtest::iconFile().size(), 766u);
-}
+TEST_F(SfxSettings, IconFileSizeIsTheOneTheConversionWants) { EXPECT_EQ(packtest::iconFile().size(), 766u); }
 
 TEST_F(SfxSettings, ValuesAndPrefixes)
 {
@@ -72,7 +69,9 @@ TEST_F(SfxSettings, WhatIsNotAssignedKeepsTheEarlierRunsValue)
     settings("[SFX]\nCaption=Second\nMessage=<none>\nCommandLine=<none>\nOverwriteMode=Sometimes\nIcon=sfx\n");
     assign(zm);
     EXPECT_EQ(zm.SFXCaption(), "Second");
-    EXPECT_EQ(zm.SFXMessage(), "\x01" "First");
+    EXPECT_EQ(zm.SFXMessage(),
+              "\x01"
+              "First");
     EXPECT_EQ(zm.SFXCommandLine(), "run.exe");
     EXPECT_EQ(zm.SFXOverWriteMode(), OvrAlways);
     const std::string icon = packtest::iconFile(0x22);

@@ -11,9 +11,6 @@ void centreOnScreen(QWidget& window)
     if (screen) window.move(screen->availableGeometry().center() - window.rect().center());
 }
 
-bool isEscape(const QKeyEvent* event)
-{
-    return event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
-}
+bool isEscape(const QKeyEvent* event) { return event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier; }
 
 } // namespace platform::qt

@@ -36,10 +36,7 @@ private:
     static int indent(const QModelIndex& index) { return index.data(DepthRole).toInt() * IndentStep; }
 };
 
-QString normalised(const QString& dir)
-{
-    return QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
-}
+QString normalised(const QString& dir) { return QDir::cleanPath(QFileInfo(dir).absoluteFilePath()); }
 
 } // namespace
 
@@ -81,7 +78,8 @@ void DirectoryListBox::rebuild()
     }
     setCurrentRow(count() - 1);
     const QFileInfoList subfolders =
-        QDir(m_directory).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+        QDir(m_directory)
+            .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
     for (const QFileInfo& sub : subfolders) {
         auto* item = new QListWidgetItem(closed, sub.fileName(), this);
         item->setData(PathRole, QDir::cleanPath(sub.absoluteFilePath()));

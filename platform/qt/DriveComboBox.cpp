@@ -26,10 +26,7 @@ void DriveComboBox::setDirList(DirectoryListBox* list)
     followDirectory(list->directory());
 }
 
-QString DriveComboBox::drive() const
-{
-    return currentData().toString();
-}
+QString DriveComboBox::drive() const { return currentData().toString(); }
 
 void DriveComboBox::driveChosen(int index)
 {
@@ -45,8 +42,8 @@ void DriveComboBox::followDirectory(const QString& dir)
     for (int i = 0; i < count(); ++i) {
         QString root = itemData(i).toString();
         const QString withSlash = root.endsWith(u'/') ? root : root + u'/';
-        const bool holds = dir.compare(root, Qt::CaseInsensitive) == 0 ||
-                           dir.startsWith(withSlash, Qt::CaseInsensitive);
+        const bool holds =
+            dir.compare(root, Qt::CaseInsensitive) == 0 || dir.startsWith(withSlash, Qt::CaseInsensitive);
         if (holds && root.size() > bestLength) {
             best = i;
             bestLength = root.size();

@@ -23,9 +23,6 @@ void openLink(const QUrl& url)
     }
 }
 
-LinkOpener setLinkOpener(LinkOpener replacement)
-{
-    return std::exchange(opener(), std::move(replacement));
-}
+LinkOpener setLinkOpener(LinkOpener replacement) { return std::exchange(opener(), std::move(replacement)); }
 
 } // namespace platform::qt

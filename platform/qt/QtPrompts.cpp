@@ -21,11 +21,16 @@ QWidget* dialogParent()
 QMessageBox::Icon qtIcon(Icon icon)
 {
     switch (icon) {
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Warning: return QMessageBox::Warning;
-    case Icon::Error: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::None: break;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Error:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -93,9 +98,12 @@ Answer QtPrompts::message(const std::string& text, const std::string& caption, I
     QMessageBox box(qtIcon(icon), toQString(caption), toQString(text), qtButtons, dialogParent());
     const int result = box.exec();
     switch (buttons) {
-    case Buttons::Ok: return Answer::Ok;
-    case Buttons::OkCancel: return result == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
-    case Buttons::YesNo: return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    case Buttons::Ok:
+        return Answer::Ok;
+    case Buttons::OkCancel:
+        return result == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    case Buttons::YesNo:
+        return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
     return Answer::Ok;
 }

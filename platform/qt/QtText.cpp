@@ -19,9 +19,6 @@ QString fromNativePath(const std::string& path)
     return QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
 }
 
-std::string toNativePath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
+std::string toNativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 } // namespace platform::qt

@@ -9,11 +9,11 @@ TEST(ErrorReport, AppendsAFullStopOnlyAfterCharactersThatFollowIt)
     const std::pair<std::string, std::string> cases[] = {
         {"Cannot create directory", "Cannot create directory."},
         {"Done.", "Done."},
-        {"Really?", "Really?."},    // '?' comes after '.', so it gets one too
-        {"Broken!", "Broken!"},     // '!' comes before '.'
-        {"Path /", "Path /."},      // '/' comes after '.'
-        {"Odd-", "Odd-"},           // '-' comes before '.'
-        {"caf\xE9", "caf\xE9."},    // bytes above ASCII come after it
+        {"Really?", "Really?."}, // '?' comes after '.', so it gets one too
+        {"Broken!", "Broken!"},  // '!' comes before '.'
+        {"Path /", "Path /."},   // '/' comes after '.'
+        {"Odd-", "Odd-"},        // '-' comes before '.'
+        {"caf\xE9", "caf\xE9."}, // bytes above ASCII come after it
         {"", ""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(platform::withFullStop(in), out) << in;

@@ -21,9 +21,11 @@ TEST(IniFile, ReadsValuesWithTheirDefaults)
                        "Double=\"quoted\"\r\n"
                        "Single='quoted'\r\n"
                        "Mixed=\"quoted'\r\n"
-                       "Long=" + std::string(3000, 'x') + "\r\n"
-                       "[SFX]\r\n"
-                       "Caption=Install\r\n");
+                       "Long=" +
+                           std::string(3000, 'x') +
+                           "\r\n"
+                           "[SFX]\r\n"
+                           "Caption=Install\r\n");
     const IniFile ini(path);
     struct Case {
         const char *section, *key, *expected;

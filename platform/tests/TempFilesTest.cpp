@@ -76,15 +76,15 @@ TEST(TempFiles, OnlyNamesOfTheExactFormAreTaken)
     const Case cases[] = {
         {".maps.zip.trovelin-123-a1B2c3", true},
         {".maps.zip.trovelin-4194304-ZZZZZZ", true},
-        {"maps.zip.a1B2c3", false},                       // libzip's own naming: could be anybody's
-        {".maps.zip.trovelin-123-a1B2c", false},          // random part too short
-        {".maps.zip.trovelin-123-a1B2c3d", false},        // too long
+        {"maps.zip.a1B2c3", false},                // libzip's own naming: could be anybody's
+        {".maps.zip.trovelin-123-a1B2c", false},   // random part too short
+        {".maps.zip.trovelin-123-a1B2c3d", false}, // too long
         {".maps.zip.trovelin-123-a1B2c!", false},
-        {".maps.zip.trovelin--a1B2c3", false},            // no process number
+        {".maps.zip.trovelin--a1B2c3", false}, // no process number
         {".maps.zip.trovelin-0-a1B2c3", false},
         {".maps.zip.trovelin-12345678901-a1B2c3", false}, // more digits than a process number has
         {".maps.zip.trovelin-12a-a1B2c3", false},
-        {".Maps.zip.trovelin-123-a1B2c3", false},         // another file's
+        {".Maps.zip.trovelin-123-a1B2c3", false}, // another file's
         {".maps.zip.exe.trovelin-123-a1B2c3", false},
         {".maps.zip.trovelin-123-a1B2c3.zip", false},
         {"maps.zip", false},
@@ -110,13 +110,13 @@ TEST(TempFiles, TheCleanUpRemovesWhatGoneProcessesLeftAndNothingElse)
     testkit::writeFile(dir.file(stale), "unfinished");
     testkit::writeFile(dir.file(stale2), "unfinished too");
     const std::vector<std::string> kept = {
-        tempName("maps.zip", ::getpid()),        // this process's own
-        tempName("maps.zip", sleeper),           // a live process's
-        tempName("maps.zip", gone, "lock3d"),    // held by a process (of another PID namespace, say)
-        tempName("maps.zip", gone, "l1nked"),    // a link, not a file
-        tempName("maps.zip", gone, "f0lder"),    // a folder
-        tempName("other.zip", gone),             // another target's
-        "maps.zip.a1B2c3",                       // a name of another form
+        tempName("maps.zip", ::getpid()),     // this process's own
+        tempName("maps.zip", sleeper),        // a live process's
+        tempName("maps.zip", gone, "lock3d"), // held by a process (of another PID namespace, say)
+        tempName("maps.zip", gone, "l1nked"), // a link, not a file
+        tempName("maps.zip", gone, "f0lder"), // a folder
+        tempName("other.zip", gone),          // another target's
+        "maps.zip.a1B2c3",                    // a name of another form
         tempName("maps.zip", gone) + ".bak",
     };
     for (const std::string& name : kept)

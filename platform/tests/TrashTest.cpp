@@ -41,7 +41,8 @@ TEST_F(TrashTest, MovesTheFileAndRecordsWhereItCameFrom)
     const std::string info = testkit::readFile(trash("info/my map%.zip.trashinfo"));
     const std::string encoded = dir.path() + "/maps/my%20map%25.zip";
     EXPECT_EQ(info.find("[Trash Info]\nPath=" + encoded + "\nDeletionDate="), 0u) << info;
-    EXPECT_EQ(info.size(), std::string("[Trash Info]\nPath=\nDeletionDate=2026-01-01T00:00:00\n").size() + encoded.size());
+    EXPECT_EQ(info.size(),
+              std::string("[Trash Info]\nPath=\nDeletionDate=2026-01-01T00:00:00\n").size() + encoded.size());
 }
 
 TEST_F(TrashTest, ATakenNameGetsANumber)

@@ -57,12 +57,13 @@ bool writePayloadZip(const std::string& folder, const std::string& zipPath)
     for (const auto& [name, data] : payload()) testkit::writeFile(folder + "/" + name, data);
     std::string out;
     return testkit::runShell("cd " + testkit::shellQuote(folder) +
-                          " && python3 -c 'import sys,zipfile,os\n"
-                          "z=zipfile.ZipFile(sys.argv[1],\"w\",zipfile.ZIP_DEFLATED)\n"
-                          "for n in sys.argv[2:]: z.write(n)\n"
-                          "z.close()' " +
-                          testkit::shellQuote(zipPath) + " maps/a.bsp maps/a.map 'textures/kp/wall one.tga' sound/world/drip.wav readme.txt",
-                      out) == 0;
+                                 " && python3 -c 'import sys,zipfile,os\n"
+                                 "z=zipfile.ZipFile(sys.argv[1],\"w\",zipfile.ZIP_DEFLATED)\n"
+                                 "for n in sys.argv[2:]: z.write(n)\n"
+                                 "z.close()' " +
+                                 testkit::shellQuote(zipPath) +
+                                 " maps/a.bsp maps/a.map 'textures/kp/wall one.tga' sound/world/drip.wav readme.txt",
+                             out) == 0;
 }
 
 class StubTest : public ComponentTest {
@@ -92,17 +93,16 @@ TEST_F(StubTest, IsA32BitGuiProgramWithAReplaceableIcon)
     ASSERT_EQ(stub.substr(0, 2), "MZ");
     const size_t pe = le32at(stub, 60);
     ASSERT_EQ(stub.substr(pe, 4), std::string("PE\0\0", 4));
-    EXPECT_EQ(le16at(stub, pe + 4), 0x14C);       // i386
-    EXPECT_EQ(le16at(stub, pe + 20), 224);        // the standard optional header
-    EXPECT_EQ(le16at(stub, pe + 24), 0x10B);      // PE32
-    EXPECT_EQ(le16at(stub, pe + 24 + 68), 2);     // GUI subsystem
+    EXPECT_EQ(le16at(stub, pe + 4), 0x14C);   // i386
+    EXPECT_EQ(le16at(stub, pe + 20), 224);    // the standard optional header
+    EXPECT_EQ(le16at(stub, pe + 24), 0x10B);  // PE32
+    EXPECT_EQ(le16at(stub, pe + 24 + 68), 2); // GUI subsystem
 
     // Our icon goes in, in place of the stub's own, and the program keeps its size.
     const std::string icon = makeIconFile({{4, 0x3C}});
     zm.SFXIcon().SetBytes({icon.begin(), icon.end()});
     testkit::writeFile(dir.file("src/a.txt"), "alpha");
-    const std::string zipBytes =
-        makeZip({.entries = {{.name = "a.txt", .data = "alpha"}}}).bytes;
+    const std::string zipBytes = makeZip({.entries = {{.name = "a.txt", .data = "alpha"}}}).bytes;
     const std::string program = makeProgram(zipBytes, "iconic");
     const std::string out = testkit::readFile(program);
     ASSERT_EQ(out.size(), stub.size() + 36 + zipBytes.size()); // the default caption: H = 36
@@ -138,10 +138,11 @@ TEST_F(StubTest, IndependentReadersAcceptEveryProgram)
     std::string out;
     EXPECT_EQ(testkit::runShell("unzip -t " + testkit::shellQuote(program), out), 0) << out;
     EXPECT_EQ(out.find("extra bytes"), std::string::npos) << out;
-    EXPECT_EQ(testkit::runShell("python3 -c 'import sys,zipfile; assert zipfile.ZipFile(sys.argv[1]).testzip() is None' " +
-                             testkit::shellQuote(program),
-                         out),
-              0)
+    EXPECT_EQ(
+        testkit::runShell("python3 -c 'import sys,zipfile; assert zipfile.ZipFile(sys.argv[1]).testzip() is None' " +
+                              testkit::shellQuote(program),
+                          out),
+        0)
         << out;
     if (testkit::haveProgram("7z")) {
         EXPECT_EQ(testkit::runShell("7z t " + testkit::shellQuote(program), out), 0) << out;
@@ -198,7 +199,8 @@ WineRunner findWine()
 std::string underWine(const std::string& what, bool display)
 {
     fs::create_directories(SFX_WINEPREFIX);
-    return "WINEPREFIX=" + testkit::shellQuote(SFX_WINEPREFIX) + " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' flock " +
+    return "WINEPREFIX=" + testkit::shellQuote(SFX_WINEPREFIX) +
+           " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' flock " +
            testkit::shellQuote(std::string(SFX_WINEPREFIX) + ".lock") + " timeout 900 " +
            (display ? "xvfb-run -a -s '-screen 0 1024x768x24' " : "") + what;
 }
@@ -235,13 +237,13 @@ TEST_F(StubTest, RunsUnderWine)
     zm.SetSFXCommandLine("");
     // 5: hostile names.
     const std::string hostile = makeProgram(makeZip({.entries = {{.name = "../evil.txt", .data = "evil"},
-                                                                  {.name = "/abs-sfx-test.txt", .data = "abs"},
-                                                                  {.name = "C:/drive.txt", .data = "drive"},
-                                                                  {.name = "ok/../../up.txt", .data = "up"},
-                                                                  {.name = "good.txt:stream", .data = "ads"},
-                                                                  {.name = "NUL.txt", .data = "dev"},
-                                                                  {.name = "sub/con", .data = "dev"},
-                                                                  {.name = "good.txt", .data = "good"}}})
+                                                                 {.name = "/abs-sfx-test.txt", .data = "abs"},
+                                                                 {.name = "C:/drive.txt", .data = "drive"},
+                                                                 {.name = "ok/../../up.txt", .data = "up"},
+                                                                 {.name = "good.txt:stream", .data = "ads"},
+                                                                 {.name = "NUL.txt", .data = "dev"},
+                                                                 {.name = "sub/con", .data = "dev"},
+                                                                 {.name = "good.txt", .data = "good"}}})
                                                 .bytes,
                                             "hostile");
     // 8: the window path, which needs nobody when it starts at once and says
@@ -254,13 +256,19 @@ TEST_F(StubTest, RunsUnderWine)
     const size_t dataStart = damaged.size() - zipBytes.size() + 30 + std::string("maps/a.bsp").size();
     for (size_t i = 0; i < 16; ++i) damaged[dataStart + 5000 + i] = char(~damaged[dataStart + 5000 + i]);
     testkit::writeFile(dir.file("damaged.exe"), damaged);
-    testkit::writeFile(dir.file("cut.exe"), testkit::readFile(plain).substr(0, damaged.size() - zipBytes.size() + 9000));
+    testkit::writeFile(dir.file("cut.exe"),
+                       testkit::readFile(plain).substr(0, damaged.size() - zipBytes.size() + 9000));
 
     struct Run {
         std::string program, folder;
     };
-    const Run runs[] = {{plain, "out1"},        {never, "out2"},       {always, "out3"},        {command, "out4"},
-                        {hostile, "deep/out5"}, {dir.file("damaged.exe"), "out6"}, {dir.file("cut.exe"), "out7"}};
+    const Run runs[] = {{plain, "out1"},
+                        {never, "out2"},
+                        {always, "out3"},
+                        {command, "out4"},
+                        {hostile, "deep/out5"},
+                        {dir.file("damaged.exe"), "out6"},
+                        {dir.file("cut.exe"), "out7"}};
     const bool withDisplay = testkit::haveProgram("xvfb-run");
     std::string batch = "@echo off\r\n";
     for (size_t i = 0; i < std::size(runs) + (withDisplay ? 1 : 0); ++i) {
@@ -275,8 +283,8 @@ TEST_F(StubTest, RunsUnderWine)
     batch += "exit /b 0\r\n";
     testkit::writeFile(dir.file("run.bat"), batch);
     std::string out;
-    const int rc = testkit::runShell(underWine(wine.command + " cmd /c " + testkit::shellQuote(windowsPath(dir.file("run.bat"))), withDisplay),
-                              out);
+    const int rc = testkit::runShell(
+        underWine(wine.command + " cmd /c " + testkit::shellQuote(windowsPath(dir.file("run.bat"))), withDisplay), out);
     ASSERT_EQ(rc, 0) << out;
     const auto exitCode = [&](int n) {
         const std::string path = dir.path() + "/rc" + std::to_string(n) + ".txt";
@@ -312,7 +320,8 @@ TEST_F(StubTest, RunsUnderWine)
     EXPECT_FALSE(fs::exists("/abs-sfx-test.txt"));
     EXPECT_FALSE(fs::exists(std::string(SFX_WINEPREFIX) + "/drive_c/drive.txt"));
     const std::string refused = log(5);
-    for (const char* name : {"evil.txt", "abs-sfx-test.txt", "drive.txt", "up.txt", "good.txt:stream", "NUL.txt", "sub\\con"})
+    for (const char* name :
+         {"evil.txt", "abs-sfx-test.txt", "drive.txt", "up.txt", "good.txt:stream", "NUL.txt", "sub\\con"})
         EXPECT_NE(refused.find(name), std::string::npos) << name << " in " << refused;
     // 6: damaged data: a clear failure and no damaged file left.
     EXPECT_TRUE(exitCode(6) == 2 || exitCode(6) == 5) << exitCode(6); // damaged data or CRC error
@@ -327,8 +336,7 @@ TEST_F(StubTest, RunsUnderWine)
     // 8: through the window, the same files.
     if (withDisplay) {
         EXPECT_EQ(exitCode(8), 0) << log(8);
-        for (const auto& [name, data] : files)
-            EXPECT_EQ(testkit::readFile(dir.path() + "/out8/" + name), data) << name;
+        for (const auto& [name, data] : files) EXPECT_EQ(testkit::readFile(dir.path() + "/out8/" + name), data) << name;
     }
     EXPECT_FALSE(fs::exists(dir.path() + "/out7/readme.txt"));
     EXPECT_NE(log(7).find("damaged or truncated"), std::string::npos) << log(7);
@@ -426,15 +434,17 @@ TEST_F(StubTest, FindsKingpinUnderWine)
     std::string batch = "@echo off\r\n" + regClean();
     for (size_t i = 0; i < std::size(rows); ++i) {
         const std::string n = std::to_string(i + 1);
-        batch += rows[i].setup + "start /wait " + windowsPath(rows[i].program) + " /S /O" +
-                 rows[i].options + " /L=" + w + "\\find" + n + ".txt\r\n" + ">" + w + "\\findrc" + n +
-                 ".txt echo %ERRORLEVEL%\r\n" + regClean(rows[i].setup);
+        batch += rows[i].setup + "start /wait " + windowsPath(rows[i].program) + " /S /O" + rows[i].options +
+                 " /L=" + w + "\\find" + n + ".txt\r\n" + ">" + w + "\\findrc" + n + ".txt echo %ERRORLEVEL%\r\n" +
+                 regClean(rows[i].setup);
     }
     batch += "exit /b 0\r\n";
     testkit::writeFile(dir.file("find.bat"), batch);
     std::string out;
-    ASSERT_EQ(testkit::runShell(underWine(wine.command + " cmd /c " + testkit::shellQuote(windowsPath(dir.file("find.bat"))), false), out),
-              0)
+    ASSERT_EQ(
+        testkit::runShell(
+            underWine(wine.command + " cmd /c " + testkit::shellQuote(windowsPath(dir.file("find.bat"))), false), out),
+        0)
         << out;
 
     const auto files = payload();
@@ -443,12 +453,14 @@ TEST_F(StubTest, FindsKingpinUnderWine)
         const std::string n = std::to_string(i + 1);
         const std::string log = fileText(d + "/find" + n + ".txt");
         EXPECT_EQ(fileText(d + "/findrc" + n + ".txt").substr(0, 2), "0\r") << log;
-        for (const auto& [name, data] : files) EXPECT_TRUE(fileText(d + "/" + rows[i].found + "/" + name) == data) << name;
+        for (const auto& [name, data] : files)
+            EXPECT_TRUE(fileText(d + "/" + rows[i].found + "/" + name) == data) << name;
         std::string where = windowsPath(d + "/" + rows[i].found);
         const bool searched = rows[i].options.empty(), found = rows[i].found != "nothing/map";
         if (searched) {
-            EXPECT_NE(log.find(found ? "Kingpin found in " + where + "\n" : "Kingpin was not found: choose its folder\n"),
-                      std::string::npos)
+            EXPECT_NE(
+                log.find(found ? "Kingpin found in " + where + "\n" : "Kingpin was not found: choose its folder\n"),
+                std::string::npos)
                 << log;
         }
         // The folder's own check: only a folder without the game is questioned, and a silent run says so.
@@ -468,7 +480,8 @@ TEST_F(StubTest, FindsKingpinUnderWine)
 // each run.
 TEST_F(StubTest, PlayerClicksThroughTheWindows)
 {
-    if (!testkit::haveProgram("python3") || !testkit::haveProgram("flock") || !testkit::haveProgram("xvfb-run") || !testkit::haveProgram("xdotool"))
+    if (!testkit::haveProgram("python3") || !testkit::haveProgram("flock") || !testkit::haveProgram("xvfb-run") ||
+        !testkit::haveProgram("xdotool"))
         GTEST_SKIP() << "python3, flock, xvfb-run or xdotool missing (tools/setup installs them)";
     const WineRunner wine = findWine();
     if (!wine.skipReason.empty()) GTEST_SKIP() << wine.skipReason;
@@ -501,10 +514,8 @@ TEST_F(StubTest, PlayerClicksThroughTheWindows)
         script += line + "\n";
     };
     const auto start = [&](const std::string& n, const std::string& prog, const std::string& folder) {
-        if (folder.empty())
-            step({"start", d + "/rc" + n, prog, "/L=" + w + "\\log" + n + ".txt"});
-        else
-            step({"start", d + "/rc" + n, prog, "/D=" + w + "\\" + folder, "/L=" + w + "\\log" + n + ".txt"});
+        if (folder.empty()) step({"start", d + "/rc" + n, prog, "/L=" + w + "\\log" + n + ".txt"});
+        else step({"start", d + "/rc" + n, prog, "/D=" + w + "\\" + folder, "/L=" + w + "\\log" + n + ".txt"});
     };
     const auto reg = [&](const std::string& n, std::initializer_list<std::string> args) {
         std::string line = "start\t" + d + "/rc" + n + "\treg";
@@ -555,10 +566,10 @@ TEST_F(StubTest, PlayerClicksThroughTheWindows)
 
     std::string out;
     const auto began = std::chrono::steady_clock::now();
-    ASSERT_EQ(testkit::runShell(underWine("python3 " + testkit::shellQuote(DRIVE_WINDOWS_PY) + " " + testkit::shellQuote(dir.file("clicks.txt")) + " " +
-                                       wine.command,
-                                   true),
-                         out),
+    ASSERT_EQ(testkit::runShell(underWine("python3 " + testkit::shellQuote(DRIVE_WINDOWS_PY) + " " +
+                                              testkit::shellQuote(dir.file("clicks.txt")) + " " + wine.command,
+                                          true),
+                                out),
               0)
         << out;
     std::cerr << "note: the window runs took "
@@ -614,12 +625,18 @@ TEST_F(StubTest, CaptionAndGreetingKeepTheirLettersUnderAnotherCodePage)
     else
         std::cerr << "note: no Russian locale could be made (" << out << "); the program runs in code page 1252 only\n";
 
-    const std::string caption = "Installer f\xC3\xBCr Karte \xE2\x80\x93 Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC";
+    const std::string caption =
+        "Installer f\xC3\xBCr Karte \xE2\x80\x93 Gr\xC3\xB6\xC3\x9F"
+        "e \xE2\x82\xAC";
     zm.SetSFXCaption(caption);
-    zm.SetSFXMessage("Gr\xC3\xBC\xC3\x9F" "e, Spieler!");
-    zm.SetSFXDefaultDir(windowsPath(dir.path() + "/Karte Gr\xC3\xB6\xC3\x9F" "e"));
+    zm.SetSFXMessage(
+        "Gr\xC3\xBC\xC3\x9F"
+        "e, Spieler!");
+    zm.SetSFXDefaultDir(windowsPath(dir.path() + "/Karte Gr\xC3\xB6\xC3\x9F"
+                                                 "e"));
     zm.SetSFXOptions({SFXCheckSize, SFXAutoRun, SFXNoSuccessMsg});
-    const std::string program = makeProgram(makeZip({.entries = {{.name = "maps/a.bsp", .data = "map"}}}).bytes, "umlaut");
+    const std::string program =
+        makeProgram(makeZip({.entries = {{.name = "maps/a.bsp", .data = "map"}}}).bytes, "umlaut");
     EXPECT_TRUE(messages.empty());
 
     // Wait for the greeting, read its title, answer it with Return (again
@@ -642,17 +659,21 @@ if [ -n "$id" ]; then
 fi
 wait $pid
 )");
-    const int rc = testkit::runShell(underWine("env WINE=" + wine.command + " " + locale + "xvfb-run -a sh " +
-                                            testkit::shellQuote(dir.file("greet.sh")) + " " + testkit::shellQuote(program) + " " +
-                                            testkit::shellQuote(windowsPath(dir.file("log.txt"))) + " " +
-                                            testkit::shellQuote(dir.file("title.txt")),
-                                        false),
-                              out);
+    const int rc =
+        testkit::runShell(underWine("env WINE=" + wine.command + " " + locale + "xvfb-run -a sh " +
+                                        testkit::shellQuote(dir.file("greet.sh")) + " " + testkit::shellQuote(program) +
+                                        " " + testkit::shellQuote(windowsPath(dir.file("log.txt"))) + " " +
+                                        testkit::shellQuote(dir.file("title.txt")),
+                                    false),
+                          out);
     const std::string log = fs::exists(dir.file("log.txt")) ? testkit::readFile(dir.file("log.txt")) : "";
     ASSERT_TRUE(fs::exists(dir.file("title.txt"))) << "the greeting never showed: " << out << log;
     EXPECT_EQ(testkit::readFile(dir.file("title.txt")), caption + "\n");
     EXPECT_EQ(rc, 0) << out << log;
-    EXPECT_EQ(testkit::readFile(dir.path() + "/Karte Gr\xC3\xB6\xC3\x9F" "e/maps/a.bsp"), "map") << log;
+    EXPECT_EQ(testkit::readFile(dir.path() + "/Karte Gr\xC3\xB6\xC3\x9F"
+                                             "e/maps/a.bsp"),
+              "map")
+        << log;
 }
 
 } // namespace

@@ -23,7 +23,7 @@ static int g_passed, g_failed;
             ++g_passed;                                                                                                \
         } else {                                                                                                       \
             ++g_failed;                                                                                                \
-            fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #cond);                                        \
+            fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #cond);                                         \
         }                                                                                                              \
     } while (0)
 
@@ -439,20 +439,18 @@ static const wchar_t k_manifest[] =
 static void FindsTheGame(void)
 {
     static const Value appPathOnly[] = {{0, APP_PATH, L"Path", L"\"C:\\Games\\Kingpin\\\";"}, {0}};
-    static const Value bothAppPaths[] = {{0, APP_PATH, L"Path", L"C:\\Old\\Kingpin"},
-                                         {1, APP_PATH, L"Path", L"D:\\Kingpin"}, {0}};
+    static const Value bothAppPaths[] = {
+        {0, APP_PATH, L"Path", L"C:\\Old\\Kingpin"}, {1, APP_PATH, L"Path", L"D:\\Kingpin"}, {0}};
     static const Value steam[] = {{1, STEAM, L"SteamPath", L"c:/program files (x86)/steam"}, {0}};
     static const TextFile steamFiles[] = {
         {L"c:\\program files (x86)\\steam\\steamapps\\libraryfolders.vdf", k_libraries},
         {L"E:\\Games\\SteamLibrary\\steamapps\\appmanifest_38430.acf", k_manifest},
         {0}};
-    static const TextFile oldSteamFiles[] = {{L"c:\\program files (x86)\\steam\\steamapps\\libraryfolders.vdf",
-                                              k_oldLibraries},
-                                             {0}};
-    static const TextFile hostileManifest[] = {
-        {L"c:\\program files (x86)\\steam\\steamapps\\appmanifest_38430.acf",
-         L"\"AppState\" { \"installdir\" \"..\\\\..\\\\Kingpin\" }"},
-        {0}};
+    static const TextFile oldSteamFiles[] = {
+        {L"c:\\program files (x86)\\steam\\steamapps\\libraryfolders.vdf", k_oldLibraries}, {0}};
+    static const TextFile hostileManifest[] = {{L"c:\\program files (x86)\\steam\\steamapps\\appmanifest_38430.acf",
+                                                L"\"AppState\" { \"installdir\" \"..\\\\..\\\\Kingpin\" }"},
+                                               {0}};
     static const Value gog[] = {{0, GOG L"\\1207658930", L"gameName", L"Heretic II"},
                                 {0, GOG L"\\1207658930", L"path", L"C:\\GOG Games\\Heretic II"},
                                 {0, GOG L"\\1207659026", L"gameName", L"Kingpin: Life of Crime"},
@@ -466,7 +464,8 @@ static void FindsTheGame(void)
     static const wchar_t* const atC[] = {L"C:\\Games\\Kingpin", 0};
     static const wchar_t* const atD[] = {L"D:\\Kingpin", L"C:\\Old\\Kingpin-not", 0};
     static const wchar_t* const steamGames[] = {L"C:\\Program Files (x86)\\Steam\\steamapps\\common\\Kingpin-x",
-                                                L"E:\\Games\\SteamLibrary\\steamapps\\common\\Kingpin Life of Crime", 0};
+                                                L"E:\\Games\\SteamLibrary\\steamapps\\common\\Kingpin Life of Crime",
+                                                0};
     static const wchar_t* const oldSteamGame[] = {L"D:\\Steam Games\\steamapps\\common\\Kingpin", 0};
     static const wchar_t* const plainSteamGame[] = {L"c:\\program files (x86)\\steam\\steamapps\\common\\kingpin",
                                                     L"C:\\Kingpin", 0};
@@ -481,15 +480,19 @@ static void FindsTheGame(void)
     } rows[] = {
         {"App Paths, quoted with a trailing backslash and ';'", {appPathOnly, NULL, atC}, L"C:\\Games\\Kingpin"},
         {"HKLM's App Paths without the game, HKCU's with it", {bothAppPaths, NULL, atD}, L"D:\\Kingpin"},
-        {"Steam: the game in the second library, in the manifest's folder", {steam, steamFiles, steamGames},
+        {"Steam: the game in the second library, in the manifest's folder",
+         {steam, steamFiles, steamGames},
          L"E:\\Games\\SteamLibrary\\steamapps\\common\\Kingpin Life of Crime"},
-        {"Steam: the older libraryfolders.vdf", {steam, oldSteamFiles, oldSteamGame},
+        {"Steam: the older libraryfolders.vdf",
+         {steam, oldSteamFiles, oldSteamGame},
          L"D:\\Steam Games\\steamapps\\common\\Kingpin"},
-        {"Steam: no manifest, the Kingpin folder in Steam's own", {steam, NULL, plainSteamGame},
+        {"Steam: no manifest, the Kingpin folder in Steam's own",
+         {steam, NULL, plainSteamGame},
          L"c:\\program files (x86)\\steam\\steamapps\\common\\Kingpin"},
         {"Steam: a manifest naming a folder outside common is not followed", {steam, hostileManifest, outside}, NULL},
         {"GOG: the Kingpin entry after another game", {gog, NULL, gogGames}, L"C:\\GOG Games\\Kingpin"},
-        {"Steam before GOG, an App Path without the game skipped", {everything, NULL, gogAndSteam},
+        {"Steam before GOG, an App Path without the game skipped",
+         {everything, NULL, gogAndSteam},
          L"C:\\Steam\\steamapps\\common\\Kingpin"},
         {"GOG when Steam has no game", {everything, NULL, gogGames}, L"C:\\GOG Games\\Kingpin"},
         {"nothing installed", {NULL, NULL, NULL}, NULL},

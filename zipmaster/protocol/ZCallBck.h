@@ -17,7 +17,7 @@ inline constexpr int ZipCallbackTextSize = 512;
 
 struct ZipCallbackRec {
     int32_t Reserved0;
-    void* Caller;      // the block's Caller: the component
+    void* Caller; // the block's Caller: the component
     int32_t Reserved8;
     int32_t IsZipCall; // password requests: non-zero for adding
     int32_t ActionCode;
@@ -31,12 +31,12 @@ using ZipCallbackProc = int32_t(ZIPAPI*)(ZipCallbackRec* record);
 
 enum ZipCallbackAction : int32_t {
     zacNone = 0,
-    zacItem = 1,         // a file begins: Text its name, Arg2 its size
-    zacProgress = 2,     // Arg2 bytes of the current file done
+    zacItem = 1,     // a file begins: Text its name, Arg2 its size
+    zacProgress = 2, // Arg2 bytes of the current file done
     zacEndOfBatch = 3,
-    zacMessage = 4,      // Text a message, Arg1 an error value (0: none)
-    zacTotalFiles = 5,   // Arg2 files to process
-    zacTotalSize = 6,    // Arg2 bytes to process
+    zacMessage = 4,    // Text a message, Arg1 an error value (0: none)
+    zacTotalFiles = 5, // Arg2 files to process
+    zacTotalSize = 6,  // Arg2 bytes to process
     zacNewName = 7,
     zacPassword = 8,
     zacCRCError = 9,

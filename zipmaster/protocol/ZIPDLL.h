@@ -25,49 +25,49 @@ inline constexpr int ZipParamsOldSpecSlots = 4097;
 
 // One line of the file list (newer layout only).
 struct ZipSpecEntry {
-    const char* SpecText;     // file pattern, markers and password removed
+    const char* SpecText; // file pattern, markers and password removed
     int32_t Reserved4[2];
     const char* SpecPassword; // the line's own password, else the block's; may be null
     int32_t SpecEncrypt;      // 0, -1, or 65535 when the line has its own password
     uint16_t SpecRecurse;     // 0xFFFF: recurse into subdirectories
     uint8_t Reserved22[14];
-    const char* SpecRootDir;  // the directory SpecText is relative to (ends in a separator); may be null
+    const char* SpecRootDir; // the directory SpecText is relative to (ends in a separator); may be null
     uint8_t Reserved40[64];
 };
 
 // The fields both layouts share, offsets 0 to 127 on a 32-bit target.
-#define ZIPDLL_PARAMS_COMMON_FIELDS                                                                   \
-    std::uintptr_t WindowHandle; /* 0 when unattended */                                              \
-    void* Caller;                /* opaque to the library, handed back in every callback */           \
-    int32_t CallerVersion;                                                                            \
-    ZipCallbackProc CallbackProc;                                                                     \
-    int32_t TraceOn;                                                                                  \
-    const char* PasswordText;                                                                         \
-    const char* StoreSuffixText; /* ".gif:.png:..." stored, not deflated */                          \
-    int32_t EncryptOn;                                                                                \
-    int32_t HiddenFilesOn;                                                                            \
-    int32_t VolumeLabelOn;                                                                            \
-    int32_t Reserved40;                                                                               \
-    int32_t NoSeparateDirs;                                                                           \
-    int32_t Reserved48;                                                                               \
-    int32_t VerboseOn;                                                                                \
-    int32_t Reserved56; /* -1 */                                                                      \
-    int32_t CompressionLevel;                                                                         \
-    int32_t Reserved64;                                                                               \
-    int32_t Reserved68;                                                                               \
-    int32_t JunkDirNames;                                                                             \
-    uint16_t RecurseDirs;                                                                             \
-    uint16_t Reserved78;                                                                              \
-    int32_t Reserved80; /* -1 */                                                                      \
-    int32_t ForceDosNames;                                                                            \
-    int32_t MoveFiles;                                                                                \
-    int32_t Reserved92;                                                                               \
-    int32_t UpdateOnly;                                                                               \
-    int32_t FreshenOnly;                                                                              \
-    int32_t Reserved104;                                                                              \
-    int32_t ZipTimeOn;                                                                                \
-    int32_t Reserved112[2];                                                                           \
-    int32_t SpecCount;                                                                                \
+#define ZIPDLL_PARAMS_COMMON_FIELDS                                                                                    \
+    std::uintptr_t WindowHandle; /* 0 when unattended */                                                               \
+    void* Caller;                /* opaque to the library, handed back in every callback */                            \
+    int32_t CallerVersion;                                                                                             \
+    ZipCallbackProc CallbackProc;                                                                                      \
+    int32_t TraceOn;                                                                                                   \
+    const char* PasswordText;                                                                                          \
+    const char* StoreSuffixText; /* ".gif:.png:..." stored, not deflated */                                            \
+    int32_t EncryptOn;                                                                                                 \
+    int32_t HiddenFilesOn;                                                                                             \
+    int32_t VolumeLabelOn;                                                                                             \
+    int32_t Reserved40;                                                                                                \
+    int32_t NoSeparateDirs;                                                                                            \
+    int32_t Reserved48;                                                                                                \
+    int32_t VerboseOn;                                                                                                 \
+    int32_t Reserved56; /* -1 */                                                                                       \
+    int32_t CompressionLevel;                                                                                          \
+    int32_t Reserved64;                                                                                                \
+    int32_t Reserved68;                                                                                                \
+    int32_t JunkDirNames;                                                                                              \
+    uint16_t RecurseDirs;                                                                                              \
+    uint16_t Reserved78;                                                                                               \
+    int32_t Reserved80; /* -1 */                                                                                       \
+    int32_t ForceDosNames;                                                                                             \
+    int32_t MoveFiles;                                                                                                 \
+    int32_t Reserved92;                                                                                                \
+    int32_t UpdateOnly;                                                                                                \
+    int32_t FreshenOnly;                                                                                               \
+    int32_t Reserved104;                                                                                               \
+    int32_t ZipTimeOn;                                                                                                 \
+    int32_t Reserved112[2];                                                                                            \
+    int32_t SpecCount;                                                                                                 \
     const char* ArchiveName;
 
 // The newer layout (libraries from version 151 on).

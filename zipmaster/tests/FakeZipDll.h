@@ -27,7 +27,7 @@ struct Snapshot {
     bool newLayout = true;
     std::string archiveName, password, storeSuffixes, tempDir, comment;
     bool hasPassword = false, hasStoreSuffixes = false, hasTempDir = false, hasComment = false;
-    std::vector<SpecRecord> specs;             // newer layout
+    std::vector<SpecRecord> specs;       // newer layout
     std::vector<std::string> oldSpecs;   // older layout
     std::vector<std::string> exclusions; // newer layout
     bool hasExclusions = false;

@@ -12,8 +12,8 @@ struct StubSpec {
     std::string resourceSection = ".rsrc"; // another name: a stub without resources
     uint32_t imageSize = 744;              // the size the icon image's data entry gives
     uint32_t imageId = 1;
-    bool namedEntryFirst = true;           // a string-named type ahead of the icon type
-    bool groupTypeFirst = true;            // a numbered type (14, icon group) ahead of type 3
+    bool namedEntryFirst = true; // a string-named type ahead of the icon type
+    bool groupTypeFirst = true;  // a numbered type (14, icon group) ahead of type 3
 };
 
 // "MZ", the PE signature at 64, a COFF header, the 224-byte optional header

@@ -46,7 +46,8 @@ std::map<std::string, Entry> checkArchive(const std::string& path)
         EXPECT_EQ(status, 0) << out;
     }
     std::map<std::string, Entry> entries;
-    const std::string out = testkit::runShell(std::string("python3 ") + ZIPFILE_CHECK_SCRIPT + " " + testkit::shellQuote(path), status);
+    const std::string out =
+        testkit::runShell(std::string("python3 ") + ZIPFILE_CHECK_SCRIPT + " " + testkit::shellQuote(path), status);
     EXPECT_EQ(status, 0) << out;
     size_t pos = 0;
     while (pos < out.size()) {
@@ -197,8 +198,8 @@ std::string toneWithNoise(unsigned seed)
         const int v = int(6000 * std::sin(i * f * 2 * M_PI / 22050)) + int(rng() % 1024) - 512;
         pcm += {char(v & 0xFF), char((v >> 8) & 0xFF)};
     }
-    return "RIFF....WAVEfmt " + std::string("\x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xac\0\0\x02\0\x10\0", 20) +
-           "data" + std::string(4, '\0') + pcm;
+    return "RIFF....WAVEfmt " + std::string("\x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xac\0\0\x02\0\x10\0", 20) + "data" +
+           std::string(4, '\0') + pcm;
 }
 
 // A compiled map of size bytes: lumps of plane and face records.
@@ -234,8 +235,10 @@ TEST_F(LibraryTest, LevelNineIsNeverLargerThanZlibFileByFile)
     }
     for (const unsigned i : {0u, 5u}) {
         const std::string& texture = files.at("/main/textures/tiles/t" + std::to_string(i) + ".tga");
-        ASSERT_GT(libdeflateSize(texture, 9), testkit::zlibNineSize(texture)) << "the case must be one libdeflate loses";
-        ASSERT_GT(libdeflateSize(texture, 10), testkit::zlibNineSize(texture)) << "the case must be one libdeflate loses";
+        ASSERT_GT(libdeflateSize(texture, 9), testkit::zlibNineSize(texture))
+            << "the case must be one libdeflate loses";
+        ASSERT_GT(libdeflateSize(texture, 10), testkit::zlibNineSize(texture))
+            << "the case must be one libdeflate loses";
     }
     for (const int level : {9, 6}) {
         SCOPED_TRACE("level " + std::to_string(level));
@@ -550,8 +553,10 @@ TEST_F(LibraryTest, TheEntryCountStopsAt65535)
     const std::string before = testkit::readFile(archive);
     add({"/main/sound/x.wav"});
     EXPECT_EQ(zm.ExecResult(), 0);
-    EXPECT_EQ(libraryMessages, Messages({{27, "Too many files: a Zip archive without Zip64 holds at most 65535 entries, "
-                                              "this one would hold 65536; nothing was changed: " + archive}}));
+    EXPECT_EQ(libraryMessages, Messages({{27,
+                                          "Too many files: a Zip archive without Zip64 holds at most 65535 entries, "
+                                          "this one would hold 65536; nothing was changed: " +
+                                              archive}}));
     EXPECT_TRUE(testkit::readFile(archive) == before);
     int status;
     EXPECT_EQ(testkit::runShell("ls -A '" + dir.path() + "/out'", status), "pack.zip\n");
@@ -590,8 +595,10 @@ TEST_F(LibraryTest, AnArchiveNearFourGigabytesIsRefusedBeforeAnythingIsWritten)
 
     add({"/main/maps/a.bsp"});
     EXPECT_EQ(zm.ExecResult(), 0);
-    EXPECT_EQ(libraryMessages, Messages({{27, "Archive too large: a Zip archive without Zip64 holds at most 4 GB "
-                                              "(4294967295 bytes); nothing was changed: " + archive}}));
+    EXPECT_EQ(libraryMessages, Messages({{27,
+                                          "Archive too large: a Zip archive without Zip64 holds at most 4 GB "
+                                          "(4294967295 bytes); nothing was changed: " +
+                                              archive}}));
     EXPECT_TRUE(Untouched(archive) == before);
     std::string start(head.size(), '\0');
     const int in = ::open(archive.c_str(), O_RDONLY);

@@ -93,13 +93,13 @@ TEST_F(AddTest, TheBlockWithTheMainWindowSettings)
     EXPECT_EQ(p.get(&ZipParams::CallerVersion), 160);
     EXPECT_EQ(p.get(&ZipParams::CallbackProc), &TZipMaster::ZipDllCallback);
     const std::pair<int32_t ZipParams::*, int32_t> flags[] = {
-        {&ZipParams::TraceOn, 0},          {&ZipParams::EncryptOn, 0},     {&ZipParams::HiddenFilesOn, 0},
-        {&ZipParams::VolumeLabelOn, 0},    {&ZipParams::Reserved40, 0},    {&ZipParams::NoSeparateDirs, -1},
-        {&ZipParams::VerboseOn, 0},        {&ZipParams::Reserved56, -1},   {&ZipParams::CompressionLevel, 9},
-        {&ZipParams::JunkDirNames, 0},     {&ZipParams::Reserved80, -1},   {&ZipParams::ForceDosNames, 0},
-        {&ZipParams::MoveFiles, 0},        {&ZipParams::UpdateOnly, 0},    {&ZipParams::FreshenOnly, 0},
-        {&ZipParams::ZipTimeOn, 0},        {&ZipParams::SpecCount, 2},     {&ZipParams::ExclCount, 0},
-        {&ZipParams::AllowUndo, -1},       {&ZipParams::EndMarker, 7},     {&ZipParams::StreamOutFlag, 0},
+        {&ZipParams::TraceOn, 0},       {&ZipParams::EncryptOn, 0},   {&ZipParams::HiddenFilesOn, 0},
+        {&ZipParams::VolumeLabelOn, 0}, {&ZipParams::Reserved40, 0},  {&ZipParams::NoSeparateDirs, -1},
+        {&ZipParams::VerboseOn, 0},     {&ZipParams::Reserved56, -1}, {&ZipParams::CompressionLevel, 9},
+        {&ZipParams::JunkDirNames, 0},  {&ZipParams::Reserved80, -1}, {&ZipParams::ForceDosNames, 0},
+        {&ZipParams::MoveFiles, 0},     {&ZipParams::UpdateOnly, 0},  {&ZipParams::FreshenOnly, 0},
+        {&ZipParams::ZipTimeOn, 0},     {&ZipParams::SpecCount, 2},   {&ZipParams::ExclCount, 0},
+        {&ZipParams::AllowUndo, -1},    {&ZipParams::EndMarker, 7},   {&ZipParams::StreamOutFlag, 0},
     };
     for (const auto& [field, value] : flags) EXPECT_EQ(p.get(field), value);
     EXPECT_EQ(p.get(&ZipParams::RecurseDirs), 0);

@@ -110,9 +110,8 @@ void expectSameAsZipfile(const TZipMaster& zm, const PyListing& py, const std::s
 }
 
 // Every message List may give, and the ones that leave the run successful.
-const std::set<int> ListMessages = {10103, 10201, 10202, 10203, 10204, 11001, 11002, 11003, 11004, 11006,
-                                    11007, 11008, 11011, 11013, 11015, 11017, 11022, 11025, 11036, 11037,
-                                    11038, 11045};
+const std::set<int> ListMessages = {10103, 10201, 10202, 10203, 10204, 11001, 11002, 11003, 11004, 11006, 11007,
+                                    11008, 11011, 11013, 11015, 11017, 11022, 11025, 11036, 11037, 11038, 11045};
 const std::set<int> Warnings = {10203, 10204};
 
 class ZipArchivers : public ziptest::ComponentTest {
@@ -159,36 +158,55 @@ TEST_F(ZipArchivers, ArchivesOfZipSevenZipAndPythonAreReadAsZipfileReadsThem)
     const Case cases[] = {
         {"zip, deflated, with folders", "zip -r -q $OUT main", {}, 0, ""},
         {"zip, stored, encrypted", "zip -r -q -0 -P secret $OUT main", {}, 0, ""},
-        {"zip with a comment", "zip -r -q $OUT main && echo 'Kingpin map pack' | zip -q -z $OUT", {}, 0,
+        {"zip with a comment",
+         "zip -r -q $OUT main && echo 'Kingpin map pack' | zip -q -z $OUT",
+         {},
+         0,
          "Kingpin map pack"},
         {"7z, deflated", "7z a -tzip -bd $OUT main", {}, 0, ""},
         {"7z, stored", "7z a -tzip -mx0 -bd $OUT main", {}, 0, ""},
         {"python, MS-DOS host, code page 437 names",
-         py + testkit::shellQuote("import zipfile, sys\n"
-                     "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
-                     "for n in ['M\\u00fcller.txt', '\\u00c4rger/\\u00df.wav', 'plain.txt']:\n"
-                     "    i = zipfile.ZipInfo(n); i.create_system = 0; z.writestr(i, 'x')\n"
-                     "z.close()") + " $OUT",
-         {}, 0, ""},
+         py +
+             testkit::shellQuote("import zipfile, sys\n"
+                                 "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                                 "for n in ['M\\u00fcller.txt', '\\u00c4rger/\\u00df.wav', 'plain.txt']:\n"
+                                 "    i = zipfile.ZipInfo(n); i.create_system = 0; z.writestr(i, 'x')\n"
+                                 "z.close()") +
+             " $OUT",
+         {},
+         0,
+         ""},
         {"python, a comment holding an End record signature",
-         py + testkit::shellQuote("import zipfile, sys\n"
-                     "z = zipfile.ZipFile(sys.argv[1], 'w'); z.writestr('a.txt', 'a')\n"
-                     "z.comment = b'note PK\\x05\\x06 inside'; z.close()") + " $OUT",
-         {}, 0, "note PK\x05\x06 inside", false}, // too few bytes after it to be a record
+         py +
+             testkit::shellQuote("import zipfile, sys\n"
+                                 "z = zipfile.ZipFile(sys.argv[1], 'w'); z.writestr('a.txt', 'a')\n"
+                                 "z.comment = b'note PK\\x05\\x06 inside'; z.close()") +
+             " $OUT",
+         {},
+         0,
+         "note PK\x05\x06 inside",
+         false}, // too few bytes after it to be a record
         {"zip behind a stub, offsets moved by zip -A",
          "zip -r -q plain.zip main && head -c 4096 /dev/urandom > stub && cat stub plain.zip > $OUT && zip -q -A $OUT",
-         {}, 4096, ""},
-        {"zip behind a stub, offsets left", "zip -r -q plain.zip main && head -c 777 /dev/zero > stub && cat stub plain.zip > $OUT",
-         {10203}, 777, ""},
+         {},
+         4096,
+         ""},
+        {"zip behind a stub, offsets left",
+         "zip -r -q plain.zip main && head -c 777 /dev/zero > stub && cat stub plain.zip > $OUT",
+         {10203},
+         777,
+         ""},
         {"zip with bytes after it", "zip -r -q $OUT main && printf 'trailing junk' >> $OUT", {10204}, 0, ""},
     };
     int n = 0;
     for (const Case& c : cases) {
         const std::string out = dir.path() + "/out" + std::to_string(++n) + ".zip";
         std::string command = c.command;
-        for (size_t at; (at = command.find("$OUT")) != std::string::npos;) command.replace(at, 4, testkit::shellQuote(out));
+        for (size_t at; (at = command.find("$OUT")) != std::string::npos;)
+            command.replace(at, 4, testkit::shellQuote(out));
         std::string output;
-        ASSERT_EQ(testkit::runShell("cd " + testkit::shellQuote(src) + " && " + command, output), 0) << c.what << output;
+        ASSERT_EQ(testkit::runShell("cd " + testkit::shellQuote(src) + " && " + command, output), 0)
+            << c.what << output;
         const std::vector<PyListing> py = zipfileListings({out});
         ASSERT_EQ(py.size(), 1u);
         ASSERT_EQ(py[0].ok, c.zipfileOpens) << c.what;
@@ -199,10 +217,8 @@ TEST_F(ZipArchivers, ArchivesOfZipSevenZipAndPythonAreReadAsZipfileReadsThem)
         EXPECT_EQ(zm.ZipFileName(), out) << c.what;
         EXPECT_EQ(zm.PrefixSize(), c.prefix) << c.what;
         EXPECT_EQ(zm.ArchiveComment(), c.comment) << c.what;
-        if (c.zipfileOpens)
-            expectSameAsZipfile(zm, py[0], c.what);
-        else
-            EXPECT_EQ(zm.DirEntries().size(), 1u) << c.what;
+        if (c.zipfileOpens) expectSameAsZipfile(zm, py[0], c.what);
+        else EXPECT_EQ(zm.DirEntries().size(), 1u) << c.what;
         if (std::string(c.what).find("encrypted") != std::string::npos) {
             for (const auto& e : zm.DirEntries()) {
                 EXPECT_EQ(e->IsEncrypted, e->EntryName.back() != platform::NativeSeparator) << e->EntryName;
@@ -214,8 +230,7 @@ TEST_F(ZipArchivers, ArchivesOfZipSevenZipAndPythonAreReadAsZipfileReadsThem)
 TEST_F(ZipArchivers, CorpusArchivesEndInADocumentedOutcomeAndAgreeWithZipfile)
 {
     const std::string corpus = testkit::corpusDir();
-    if (corpus.empty() || !std::filesystem::is_directory(corpus + "/zip"))
-    {
+    if (corpus.empty() || !std::filesystem::is_directory(corpus + "/zip")) {
         GTEST_SKIP() << "the shared corpus is absent (" << corpus << "/zip)";
     }
     std::vector<std::string> paths;

@@ -16,7 +16,7 @@ struct EntryLayout {
     uint8_t versionMadeBy = 20;
     uint8_t host = 0;
     uint16_t flags = 0;
-    uint16_t method = 0;           // stored
+    uint16_t method = 0;                // stored
     uint32_t dosDateTime = 0x5A8C6B3Du; // 2025-04-12 13:25:58
     std::string extra;
     std::string comment;
@@ -26,9 +26,9 @@ struct EntryLayout {
 struct ZipLayout {
     std::vector<EntryLayout> entries;
     std::string comment;
-    std::string prefix;      // bytes in front of the archive
+    std::string prefix;       // bytes in front of the archive
     bool shiftOffsets = true; // offsets count the prefix, as in a self-extractor
-    std::string trailer;     // bytes after the archive comment
+    std::string trailer;      // bytes after the archive comment
     // End record fields, when a case needs other values than the true ones.
     std::optional<uint16_t> thisDisk, centralDisk, entriesOnDisk, totalEntries, commentLength;
     std::optional<uint32_t> centralSize, centralOffset;
@@ -36,9 +36,9 @@ struct ZipLayout {
 
 struct Zip {
     std::string bytes;
-    size_t centralStart = 0;               // in bytes
+    size_t centralStart = 0; // in bytes
     size_t endRecordStart = 0;
-    std::vector<size_t> centralHeaders;    // start of each central header
+    std::vector<size_t> centralHeaders; // start of each central header
     std::vector<size_t> localHeaders;
 };
 

@@ -113,8 +113,12 @@ TEST_F(ZipListing, EndRecordIsFoundWithOrWithoutBytesAroundIt)
         {"comment", withComment("Kingpin pack"), "", "Kingpin pack", {}, 3},
         {"comment with a zero byte", withComment(std::string("abc\0def", 7)), "", "abc", {}, 3},
         {"zero padding to 512", threeFiles(), sized(plain, 512, '\0'), "", {}, 3},
-        {"zero padding to a full extra block", threeFiles(), sized(plain, 512, '\0') + std::string(512, '\0'), "",
-         {10204}, 3},
+        {"zero padding to a full extra block",
+         threeFiles(),
+         sized(plain, 512, '\0') + std::string(512, '\0'),
+         "",
+         {10204},
+         3},
         {"zero bytes not up to 512", threeFiles(), std::string(7, '\0'), "", {10204}, 3},
         {"other bytes up to 512", threeFiles(), sized(plain, 512, 'x'), "", {10204}, 3},
     };
@@ -287,9 +291,16 @@ TEST_F(ZipListing, PrefixSizeFollowsTheSmallestLocalHeaderOffset)
 TEST_F(ZipListing, EntriesCarryEveryHeaderFieldAndTheirSeqNo)
 {
     ZipLayout s;
-    s.entries = {{.name = "maps/a.bsp", .data = "12345", .versionMadeBy = 23, .host = 3, .flags = 0x0009,
-                  .method = 8, .dosDateTime = 0x4E2A5C41u, .extra = std::string("UT\x05\0\x01\x02\x03\x04\x05", 9),
-                  .comment = "first", .externalAttr = 0x81A40000u},
+    s.entries = {{.name = "maps/a.bsp",
+                  .data = "12345",
+                  .versionMadeBy = 23,
+                  .host = 3,
+                  .flags = 0x0009,
+                  .method = 8,
+                  .dosDateTime = 0x4E2A5C41u,
+                  .extra = std::string("UT\x05\0\x01\x02\x03\x04\x05", 9),
+                  .comment = "first",
+                  .externalAttr = 0x81A40000u},
                  {.name = "b", .data = ""}};
     const ziptest::Zip zip = makeZip(s);
     std::vector<std::pair<int, const ZipDirEntry*>> seen;
@@ -338,14 +349,24 @@ TEST_F(ZipListing, AListingKeepsNothingOfThePreviousOne)
     // order, each entry must read as a fresh component reads it.
     ZipLayout rich;
     rich.entries = {{.name = "maps/", .comment = "folder"},
-                    {.name = "maps/a long name of the first entry.bsp", .data = "12345", .host = 3, .flags = 0x0009,
-                     .method = 8, .extra = std::string("UT\x05\0\x01\x02\x03\x04\x05", 9), .comment = "first",
+                    {.name = "maps/a long name of the first entry.bsp",
+                     .data = "12345",
+                     .host = 3,
+                     .flags = 0x0009,
+                     .method = 8,
+                     .extra = std::string("UT\x05\0\x01\x02\x03\x04\x05", 9),
+                     .comment = "first",
                      .externalAttr = 0x81A40000u},
-                    {.name = "M\x81ller/\x9A" "ber.txt", .data = "x", .extra = "ab\x02\0xy", .comment = "\x84hm"},
+                    {.name = "M\x81ller/\x9A"
+                             "ber.txt",
+                     .data = "x",
+                     .extra = "ab\x02\0xy",
+                     .comment = "\x84hm"},
                     {.name = "sound/c.wav", .data = "RIFF", .comment = "third"}};
     ZipLayout plain;
     for (int i = 0; i < 6; ++i)
-        plain.entries.push_back({.name = i == 2 ? "sub/" : "p" + std::to_string(i), .data = std::string(size_t(i), 'p')});
+        plain.entries.push_back(
+            {.name = i == 2 ? "sub/" : "p" + std::to_string(i), .data = std::string(size_t(i), 'p')});
     const auto fields = [](const TZipMaster& component) {
         std::vector<std::string> all;
         for (const auto& p : component.DirEntries()) {
@@ -381,7 +402,10 @@ TEST_F(ZipListing, AListingKeepsNothingOfThePreviousOne)
 TEST_F(ZipListing, DirectoryOnlyEntriesAreSkippedButCounted)
 {
     ZipLayout s;
-    s.entries = {{.name = "maps/"}, {.name = "maps/a.bsp", .data = "b"}, {.name = "C:"}, {.name = ""},
+    s.entries = {{.name = "maps/"},
+                 {.name = "maps/a.bsp", .data = "b"},
+                 {.name = "C:"},
+                 {.name = ""},
                  {.name = "sound/b.wav", .data = "w"}};
     const std::string bytes = makeZip(s).bytes;
     struct Case {
@@ -408,8 +432,12 @@ TEST_F(ZipListing, DirectoryOnlyEntriesAreSkippedButCounted)
 TEST_F(ZipListing, OemNamesAreConvertedByHostVersionAndCodePage)
 {
     SetSystemEncoding("UTF-8");
-    const std::string stored = "M\x81ller\xE1/\x9A" "ber.txt"; // "Müllerß/Über.txt" in code page 437
-    const std::string converted = TZipMaster::SlashToBackslash("M\xC3\xBCller\xC3\x9F/\xC3\x9C" "ber.txt");
+    const std::string stored =
+        "M\x81ller\xE1/\x9A"
+        "ber.txt"; // "Müllerß/Über.txt" in code page 437
+    const std::string converted = TZipMaster::SlashToBackslash(
+        "M\xC3\xBCller\xC3\x9F/\xC3\x9C"
+        "ber.txt");
     const std::string unchanged = TZipMaster::SlashToBackslash(stored);
     struct Case {
         uint8_t host, version;
@@ -417,23 +445,30 @@ TEST_F(ZipListing, OemNamesAreConvertedByHostVersionAndCodePage)
         bool converts;
     };
     const Case cases[] = {
-        {0, 20, cpAuto, true},   {0, 20, cpNone, false},  {0, 20, cpOEM, true},
-        {3, 30, cpAuto, false},  {3, 30, cpNone, false},  {3, 30, cpOEM, true},
-        {6, 20, cpNone, true},   {6, 20, cpAuto, true},   {11, 50, cpNone, true},
-        {11, 50, cpAuto, true},  {11, 20, cpAuto, false}, {11, 51, cpNone, false},
-        {11, 20, cpOEM, true},   {10, 50, cpNone, false},
+        {0, 20, cpAuto, true},  {0, 20, cpNone, false},  {0, 20, cpOEM, true},    {3, 30, cpAuto, false},
+        {3, 30, cpNone, false}, {3, 30, cpOEM, true},    {6, 20, cpNone, true},   {6, 20, cpAuto, true},
+        {11, 50, cpNone, true}, {11, 50, cpAuto, true},  {11, 20, cpAuto, false}, {11, 51, cpNone, false},
+        {11, 20, cpOEM, true},  {10, 50, cpNone, false},
     };
     for (const Case& c : cases) {
         ZipLayout s;
-        s.entries = {{.name = stored, .data = "x", .versionMadeBy = c.version, .host = c.host,
-                      .comment = "\x84" "ber"}};
+        s.entries = {{.name = stored,
+                      .data = "x",
+                      .versionMadeBy = c.version,
+                      .host = c.host,
+                      .comment = "\x84"
+                                 "ber"}};
         zm.SetCodePage(c.codePage);
         listBytes(makeZip(s).bytes);
         ASSERT_EQ(zm.DirEntries().size(), 1u);
-        const std::string label = std::to_string(c.host) + "/" + std::to_string(c.version) + "/" +
-                                  std::to_string(int(c.codePage));
+        const std::string label =
+            std::to_string(c.host) + "/" + std::to_string(c.version) + "/" + std::to_string(int(c.codePage));
         EXPECT_EQ(zm.DirEntries()[0]->EntryName, c.converts ? converted : unchanged) << label;
-        EXPECT_EQ(zm.DirEntries()[0]->EntryComment, c.converts ? "\xC3\xA4" "ber" : "\x84" "ber") << label;
+        EXPECT_EQ(zm.DirEntries()[0]->EntryComment, c.converts ? "\xC3\xA4"
+                                                                 "ber"
+                                                               : "\x84"
+                                                                 "ber")
+            << label;
         EXPECT_EQ(zm.DirEntries()[0]->NameLength, stored.size()); // the stored length, not the converted
     }
     SetSystemEncoding("");
@@ -442,9 +477,7 @@ TEST_F(ZipListing, OemNamesAreConvertedByHostVersionAndCodePage)
 TEST_F(ZipListing, OemConversionFollowsTheSystemEncoding)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"UTF-8", "\xC3\xBC"},
-        {"ISO-8859-1", "\xFC"},
-        {"CP850", "\x81"}, // the same letter at the same place
+        {"UTF-8", "\xC3\xBC"}, {"ISO-8859-1", "\xFC"}, {"CP850", "\x81"}, // the same letter at the same place
     };
     for (const auto& [encoding, expected] : cases) {
         SetSystemEncoding(encoding);
@@ -496,16 +529,17 @@ TEST_F(ZipListing, ShortOrBrokenCentralDirectoryEndsInItsMessage)
              s.totalEntries = 5;
              return makeZip(s).bytes;
          },
-         {11013}, 3},
-        {"header cut by the end of the file",
-         [] { return ziptest::endRecord(0, 0, 1, 0, 0, ""); }, {11013}, 0},
+         {11013},
+         3},
+        {"header cut by the end of the file", [] { return ziptest::endRecord(0, 0, 1, 0, 0, ""); }, {11013}, 0},
         {"directory said to start before the file",
          [] {
              ZipLayout s = threeFiles();
              s.centralSize = 100000;
              return makeZip(s).bytes;
          },
-         {10203, 10201}, 0},
+         {10203, 10201},
+         0},
     };
     for (const Case& c : cases) {
         messages.clear();
@@ -525,15 +559,12 @@ TEST_F(ZipListing, AnErrorOfAnEventHandlerIsReportedAsUnknown)
         if (++seen == 2) throw std::runtime_error("handler gave up");
     };
     listBytes(makeZip(threeFiles()).bytes);
-    EXPECT_EQ(messages, (std::vector<ziptest::Message>{
-                            {10202, "Unknown error in List() function\nhandler gave up"}}));
+    EXPECT_EQ(messages, (std::vector<ziptest::Message>{{10202, "Unknown error in List() function\nhandler gave up"}}));
     EXPECT_EQ(zm.DirEntries().size(), 2u);
     EXPECT_EQ(zm.ZipFileName(), "");
 
     // an EZipMaster from a handler is reported as what it is
-    zm.OnNewName = [&](TZipMaster*, int32_t, const ZipDirEntry&) {
-        throw EZipMaster::CreateFromId(11007, false);
-    };
+    zm.OnNewName = [&](TZipMaster*, int32_t, const ZipDirEntry&) { throw EZipMaster::CreateFromId(11007, false); };
     messages.clear();
     listBytes(makeZip(threeFiles()).bytes);
     EXPECT_EQ(messageIds(), std::vector<int>{11007});
@@ -584,18 +615,37 @@ TEST_F(ZipListing, CheckDriveDecidesWhetherTheArchiveIsRead)
         std::vector<ziptest::Message> messages;
     };
     const Case cases[] = {
-        {"a drive letter is no root here", [](auto& d) { d.root = "C:/"; }, {},
-         {{11003, "Not a valid drive: C:/"}}},
+        {"a drive letter is no root here", [](auto& d) { d.root = "C:/"; }, {}, {{11003, "Not a valid drive: C:/"}}},
         {"root not there", [](auto& d) { d.defined = false; }, {}, {{11004, "Drive / is NOT defined"}}},
-        {"volume unreadable", [](auto& d) { d.volumeOk = false; d.volumeError = 5; }, {},
+        {"volume unreadable",
+         [](auto& d) {
+             d.volumeOk = false;
+             d.volumeError = 5;
+         },
+         {},
          {{11004, "Drive / is NOT defined"}}},
-        {"unformatted disk, formatting allowed", [](auto& d) { d.volumeOk = false; d.volumeError = 31; },
-         {AddDiskSpanErase}, {}},
-        {"unformatted disk, formatting not allowed", [](auto& d) { d.volumeOk = false; d.volumeError = 31; },
-         {AddDiskSpan}, {{11004, "Drive / is NOT defined"}}},
-        {"sizes unknown on a local disk", [](auto& d) { d.spaceOk = false; }, {},
+        {"unformatted disk, formatting allowed",
+         [](auto& d) {
+             d.volumeOk = false;
+             d.volumeError = 31;
+         },
+         {AddDiskSpanErase},
+         {}},
+        {"unformatted disk, formatting not allowed",
+         [](auto& d) {
+             d.volumeOk = false;
+             d.volumeError = 31;
+         },
+         {AddDiskSpan},
          {{11004, "Drive / is NOT defined"}}},
-        {"sizes unknown on a network disk", [](auto& d) { d.spaceOk = false; d.type = dtRemote; }, {}, {}},
+        {"sizes unknown on a local disk", [](auto& d) { d.spaceOk = false; }, {}, {{11004, "Drive / is NOT defined"}}},
+        {"sizes unknown on a network disk",
+         [](auto& d) {
+             d.spaceOk = false;
+             d.type = dtRemote;
+         },
+         {},
+         {}},
     };
     const std::string bytes = makeZip(threeFiles()).bytes;
     for (const Case& c : cases) {
@@ -693,7 +743,8 @@ struct DiskSet {
 DiskSet diskSet()
 {
     ZipLayout s;
-    s.entries = {{.name = "one.txt", .data = "1"}, {.name = "two.txt", .data = "2"}, {.name = "three.txt", .data = "3"}};
+    s.entries = {
+        {.name = "one.txt", .data = "1"}, {.name = "two.txt", .data = "2"}, {.name = "three.txt", .data = "3"}};
     const ziptest::Zip zip = makeZip(s);
     const std::string& b = zip.bytes;
     const std::string h1 = b.substr(zip.centralHeaders[0], zip.centralHeaders[1] - zip.centralHeaders[0]);
@@ -813,18 +864,22 @@ TEST_F(ZipListing, ADiskRequestEndsOnCancelOrWhenUnattended)
     const Case cases[] = {
         {"unattended", true, [](auto&, auto&) {}, {11025}, 0},
         {"cancel in the box", false, [](auto&, auto& p) { p.answers = {platform::Answer::Cancel}; }, {11007}, 1},
-        {"abort from the event", false,
+        {"abort from the event",
+         false,
          [](TZipMaster& z, auto&) {
              z.OnGetNextDisk = [](TZipMaster*, int32_t, int32_t, const std::string&, bool& abort) { abort = true; };
          },
-         {11007}, 0},
-        {"the box cannot be shown", false,
+         {11007},
+         0},
+        {"the box cannot be shown",
+         false,
          [](TZipMaster&, auto& p) {
              p.onMessage = [](const platform::ScriptedPrompts::Shown& box) {
                  if (box.buttons == platform::Buttons::OkCancel) throw std::runtime_error("no display");
              };
          },
-         {11006}, 2},
+         {11006},
+         2},
     };
     for (const Case& c : cases) {
         drives.type = dtRemovable;
@@ -876,15 +931,30 @@ TEST_F(ZipListing, AVolumeOfABackupSetThatIsNotTheLastIsNamed)
         ziptest::Message message;
     };
     const Case cases[] = {
-        {"first disk of a set", firstVolume, dtRemovable, "PKBACK# 001",
+        {"first disk of a set",
+         firstVolume,
+         dtRemovable,
+         "PKBACK# 001",
          {11037, "This is the first disk in a backup set,\nplease insert the last disk of this set"}},
-        {"first file of a set on a hard disk", firstVolume, dtFixed, "",
+        {"first file of a set on a hard disk",
+         firstVolume,
+         dtFixed,
+         "",
          {11045, "This is the first file in a backup set,\nplease choose the last file of this set"}},
-        {"first volume on a disk labelled for another", firstVolume, dtRemovable, "PKBACK# 002",
+        {"first volume on a disk labelled for another",
+         firstVolume,
+         dtRemovable,
+         "PKBACK# 002",
          {11045, "This is the first file in a backup set,\nplease choose the last file of this set"}},
-        {"third disk", middleVolume, dtRemovable, "PKBACK# 003",
+        {"third disk",
+         middleVolume,
+         dtRemovable,
+         "PKBACK# 003",
          {11038, "This is the 3th disk in a backup set,\nplease insert the last disk of this set"}},
-        {"label without a number", middleVolume, dtRemovable, "PKBACK# abc",
+        {"label without a number",
+         middleVolume,
+         dtRemovable,
+         "PKBACK# abc",
          {11036, "This archive is not a valid Zip archive"}},
         {"other label", middleVolume, dtRemovable, "PKBACK#003", {11036, "This archive is not a valid Zip archive"}},
     };

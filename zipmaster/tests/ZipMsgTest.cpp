@@ -17,10 +17,9 @@ TEST(ZipMsgTable, HoldsTheHundredAndOneNumbersInTheirGroups)
     const std::vector<int> all(numbers, numbers + count);
 
     std::vector<int> expected;
-    const std::pair<int, int> groups[] = {{10101, 10105}, {10140, 10143}, {10150, 10159}, {10180, 10185},
-                                          {10201, 10204}, {10301, 10307}, {10401, 10401}, {10501, 10503},
-                                          {10601, 10604}, {10701, 10704}, {10801, 10803}, {10901, 10903},
-                                          {11001, 11047}};
+    const std::pair<int, int> groups[] = {
+        {10101, 10105}, {10140, 10143}, {10150, 10159}, {10180, 10185}, {10201, 10204}, {10301, 10307}, {10401, 10401},
+        {10501, 10503}, {10601, 10604}, {10701, 10704}, {10801, 10803}, {10901, 10903}, {11001, 11047}};
     for (const auto& [first, last] : groups)
         for (int id = first; id <= last; ++id) expected.push_back(id);
     EXPECT_EQ(all, expected);
@@ -81,8 +80,12 @@ TEST(ZipMsgFormat, FillsDirectivesInOrder)
     for (const Case& c : cases) {
         std::string out;
         switch (c.args.size()) {
-        case 1: out = ZipMsg::Format(c.format, {c.args[0]}); break;
-        case 2: out = ZipMsg::Format(c.format, {c.args[0], c.args[1]}); break;
+        case 1:
+            out = ZipMsg::Format(c.format, {c.args[0]});
+            break;
+        case 2:
+            out = ZipMsg::Format(c.format, {c.args[0], c.args[1]});
+            break;
         }
         EXPECT_EQ(out, c.expected) << c.format;
     }

@@ -85,8 +85,8 @@ TEST(TZipMasterInitial, StoredPropertiesLeaveOutThoseAtTheirDeclaredDefault)
     EXPECT_EQ(all[9], "ZipFileName");
     EXPECT_EQ(all.back(), "RootDir");
 
-    const std::vector<std::string> defaulted = {"SFXOptions",  "MaxVolumeSize",    "MinFreeVolumeSize",
-                                                "ConfirmErase", "CodePage",        "HowToDelete",
+    const std::vector<std::string> defaulted = {"SFXOptions",       "MaxVolumeSize",    "MinFreeVolumeSize",
+                                                "ConfirmErase",     "CodePage",         "HowToDelete",
                                                 "PasswordReqCount", "UseDirOnlyEntries"};
     std::vector<std::string> expected;
     for (const auto& name : all)
@@ -312,8 +312,7 @@ TEST(TZipMasterHelpers, AppendSlashAndSlashToBackslash)
         {"/main/sound/a.wav", '\\', "/main/sound/a.wav\\", "\\main\\sound\\a.wav"},
         {"", '\\', "", ""},
         // with the native one, as the program uses them
-        {"/games/kingpin", native, "/games/kingpin" + std::string(1, native),
-         std::string("/games/kingpin")},
+        {"/games/kingpin", native, "/games/kingpin" + std::string(1, native), std::string("/games/kingpin")},
         {"/main/sound/a.wav", native, "/main/sound/a.wav" + std::string(1, native), "/main/sound/a.wav"},
         {"a\\b", native, "a\\b" + std::string(1, native), "a\\b"},
     };

@@ -132,10 +132,8 @@ TEST_P(HeaderLayout, StringsWithLengthBytesPaddedToFour)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeaderLayout,
-                         ::testing::Values(HeaderCase{"", "", "", "", 12},
-                                           HeaderCase{"0123456789", "", "", "", 24},
-                                           HeaderCase{"abcd", "", "", "", 16},
-                                           HeaderCase{"a", "bb", "ccc", "dddd", 24},
+                         ::testing::Values(HeaderCase{"", "", "", "", 12}, HeaderCase{"0123456789", "", "", "", 24},
+                                           HeaderCase{"abcd", "", "", "", 16}, HeaderCase{"a", "bb", "ccc", "dddd", 24},
                                            HeaderCase{"My map", "C:\\Kingpin", "><main\\x.exe|-a",
                                                       "\x01Install the map?", 60},
                                            HeaderCase{std::string(255, 'c'), std::string(255, 'd'),
@@ -183,10 +181,14 @@ TEST_F(BuildSfxTest, StringsAreWrittenInWindows1252AndCountedThere)
         {"Install Kingpin Map", "Install Kingpin Map", false},
         {"Installer f\xC3\xBCr Karte", "Installer f\xFCr Karte", false},
         // À ça œ € – ÿ: the code page's upper half, 0x80 to 0x9F included.
-        {"\xC3\x80 \xC3\xA7\xC3\xA0 \xC5\x93 \xE2\x82\xAC 5 \xE2\x80\x93 \xC3\xBF", "\xC0 \xE7\xE0 \x9C \x80 5 \x96 \xFF",
-         false},
+        {"\xC3\x80 \xC3\xA7\xC3\xA0 \xC5\x93 \xE2\x82\xAC 5 \xE2\x80\x93 \xC3\xBF",
+         "\xC0 \xE7\xE0 \x9C \x80 5 \x96 \xFF", false},
         // Polish, Cyrillic, an emoji (four bytes) and a byte that is no UTF-8.
-        {"Mapa \xC5\x82\xC3\xB3" "d\xC5\xBA \xD0\x96 \xF0\x9F\x97\xBA \xFF!", "Mapa ?\xF3" "d? ? ? ?!", true},
+        {"Mapa \xC5\x82\xC3\xB3"
+         "d\xC5\xBA \xD0\x96 \xF0\x9F\x97\xBA \xFF!",
+         "Mapa ?\xF3"
+         "d? ? ? ?!",
+         true},
         {e255, cp255, false},
         {e255 + "\xC3\xA9", "", false},
     };
@@ -335,11 +337,11 @@ TEST_F(BuildSfxTest, OffsetsMoveBySPlusHAndListSeesAPrefix)
     ZipLayout large;
     const std::string longest(0xFFFF, 'x');
     for (int i = 0; i < 3000; ++i)
-        large.entries.push_back({.name = "textures/set_" + std::to_string(i % 7) + "/a rather long name " +
-                                         std::to_string(i) + ".tga",
-                                 .data = std::string(size_t(i % 50), 'd'),
-                                 .extra = i % 3 ? std::string() : std::string(size_t(i % 40) + 4, 'e'),
-                                 .comment = i % 5 ? std::string() : "entry " + std::to_string(i)});
+        large.entries.push_back(
+            {.name = "textures/set_" + std::to_string(i % 7) + "/a rather long name " + std::to_string(i) + ".tga",
+             .data = std::string(size_t(i % 50), 'd'),
+             .extra = i % 3 ? std::string() : std::string(size_t(i % 40) + 4, 'e'),
+             .comment = i % 5 ? std::string() : "entry " + std::to_string(i)});
     large.entries[1000].name = std::string(0xFFFF, 'n');
     large.entries[1000].extra = longest;
     large.entries[1000].comment = longest;
@@ -363,7 +365,8 @@ TEST_F(BuildSfxTest, OffsetsMoveBySPlusHAndListSeesAPrefix)
         const uint32_t shift = uint32_t(stub.size() + 24);
         const std::string out = testkit::readFile(exePath());
         for (size_t i = 0; i < zip.centralHeaders.size(); ++i)
-            EXPECT_EQ(le32at(out, shift + zip.centralHeaders[i] + 42), le32at(zip.bytes, zip.centralHeaders[i] + 42) + shift);
+            EXPECT_EQ(le32at(out, shift + zip.centralHeaders[i] + 42),
+                      le32at(zip.bytes, zip.centralHeaders[i] + 42) + shift);
         EXPECT_EQ(le32at(out, shift + zip.endRecordStart + 16), le32at(zip.bytes, zip.endRecordStart + 16) + shift);
         // Everything else of the archive is unchanged.
         std::string back = out.substr(shift);
@@ -402,9 +405,9 @@ TEST_F(BuildSfxTest, IndependentReadersAcceptTheProgram)
     EXPECT_EQ(output.find("extra bytes"), std::string::npos) << output;
     EXPECT_NE(output.find("No errors detected"), std::string::npos) << output;
     EXPECT_EQ(testkit::runShell("python3 -c 'import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
-                         "assert z.testzip() is None; print(sorted(z.namelist()))' " +
-                             testkit::shellQuote(exePath()),
-                         output),
+                                "assert z.testzip() is None; print(sorted(z.namelist()))' " +
+                                    testkit::shellQuote(exePath()),
+                                output),
               0)
         << output;
     EXPECT_NE(output.find("'maps/a.bsp'"), std::string::npos) << output;
@@ -428,7 +431,8 @@ TEST_F(BuildSfxTest, TrailingBytesAreWarnedAboutAndLeftBehind)
 TEST_F(BuildSfxTest, AnArchiveWithAWrongDirectoryOffsetIsCopiedWhole)
 {
     // A prefix whose offsets were not moved: List finds the stored offset wrong.
-    const Zip zip = makeZip({.entries = {{.name = "a.txt", .data = "alpha"}}, .prefix = "PREFIX", .shiftOffsets = false});
+    const Zip zip =
+        makeZip({.entries = {{.name = "a.txt", .data = "alpha"}}, .prefix = "PREFIX", .shiftOffsets = false});
     zipPath = listBytes(zip.bytes, "pack.zip");
     ASSERT_TRUE(zm.OffsetMismatch());
     messages.clear();
@@ -534,7 +538,7 @@ TEST_F(BuildSfxTest, CraftedStubsGiveMinus10OrSucceedButNeverReadOutside)
         const int changes = 1 + int(random() % 4);
         for (int k = 0; k < changes; ++k) {
             // Mostly the PE headers and the resource directory, sometimes anywhere.
-            const size_t at = random() % 3 == 0 ? random() % crafted.size()
+            const size_t at = random() % 3 == 0   ? random() % crafted.size()
                               : random() % 2 == 0 ? 60 + random() % 300
                                                   : 0x400 + random() % 0x140;
             crafted[at] = char(random() % 4 == 0 ? 0xFF : random());
@@ -595,7 +599,8 @@ TEST_F(BuildSfxTest, AFolderWhereTheProgramShouldGoFailsWithoutHarm)
     EXPECT_EQ(zm.SFXFailureReason(), "Is a directory");
     EXPECT_TRUE(fs::is_directory(exePath()));
     EXPECT_EQ(testkit::readFile(zipPath), zip);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3); // stub, zip, folder: no temporary left
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+              3); // stub, zip, folder: no temporary left
 }
 
 TEST_F(BuildSfxTest, AFailureTheSystemCausedKeepsItsReason)
@@ -722,13 +727,16 @@ TEST_F(BuildSfxTest, CopyBytesCounts)
         for (const std::string& source : sources)
             for (const size_t before : {size_t(0), size_t(10), size_t(4096)}) {
                 if (kernel == Kernel::AsItIs)
-                    for (const int64_t count : {0, 5, 8192, 8193}) cases.push_back({source, before, count, size_t(count)});
+                    for (const int64_t count : {0, 5, 8192, 8193})
+                        cases.push_back({source, before, count, size_t(count)});
                 cases.push_back({source, before, -1, size});
                 cases.push_back({source, before, 65536, 65536});
                 cases.push_back({source, before, n - 1, size - 1});
                 cases.push_back({source, before, n + 300000, size});
             }
-        const auto target = [&](size_t i) { return dir.file("dst-" + std::to_string(int(kernel)) + "-" + std::to_string(i)); };
+        const auto target = [&](size_t i) {
+            return dir.file("dst-" + std::to_string(int(kernel)) + "-" + std::to_string(i));
+        };
         // Gives the number of the first case whose copy failed, 0 when none did.
         const auto copyAll = [&] {
             bool refusing = false;

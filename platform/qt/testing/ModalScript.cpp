@@ -99,9 +99,6 @@ void ModalScript::fail(const std::string& why)
     }
 }
 
-void closeBySystem(QWidget& window)
-{
-    window.close();
-}
+void closeBySystem(QWidget& window) { window.close(); }
 
 } // namespace platform::qt
