@@ -58,17 +58,8 @@ std::string escaped(const std::string& s, bool controls)
 // One line of text: valid UTF-8 as it is, anything else escaped.
 std::string printable(const std::string& s) { return escaped(s, true); }
 
-bool validUtf8(const std::string& s)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
-    const auto length = static_cast<int32_t>(s.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) return false;
-    }
-    return true;
-}
+// Escaping without controls changes only what is not UTF-8.
+bool validUtf8(const std::string& s) { return escaped(s, false) == s; }
 
 std::string base64(const std::string& bytes)
 {
