@@ -6,13 +6,14 @@
 // Reads go through one read-ahead window of fixed size: a central directory
 // is a run of small records (46 bytes, a name, an extra field), and asking the
 // system for each of them costs more than all the rest of List. The window
-// holds at most ReadAhead bytes, whatever the archive says.
+// holds at most ReadAhead bytes, whatever the archive says, and no more than
+// the file had when it was opened: most archives are far smaller.
 #include "ZipMstr.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace zipmaster {
 
@@ -42,7 +43,8 @@ private:
     int FFd = -1;
     int64_t FSize = -1;
     int64_t FPosition = 0;
-    std::vector<char> FWindow; // the file's bytes from FWindowStart on
+    std::unique_ptr<char[]> FWindow; // the file's bytes from FWindowStart on
+    size_t FWindowCapacity = 0;
     int64_t FWindowStart = 0;
     size_t FWindowLength = 0;
 };

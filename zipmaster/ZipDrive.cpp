@@ -6,10 +6,13 @@
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
-#include <fstream>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 #include <vector>
 
 namespace zipmaster {
@@ -21,10 +24,10 @@ struct Mount {
     std::string fsType;
 };
 
-std::vector<Mount> readMounts()
+std::vector<Mount> parseMounts(const std::string& table)
 {
     std::vector<Mount> mounts;
-    std::ifstream in("/proc/self/mountinfo");
+    std::istringstream in(table);
     std::string line;
     while (std::getline(in, line)) {
         // id parent major:minor root mount-point options [optional...] - type source super-options
@@ -40,6 +43,54 @@ std::vector<Mount> readMounts()
         mounts.push_back({DecodeMountField(point), type});
     }
     return mounts;
+}
+
+// The mount table, read again only when it has changed: List asks for it
+// twice per archive, and reading and parsing it costs more than reading a
+// small archive. The kernel flags an open /proc/self/mountinfo with a
+// priority event after every mount and unmount.
+class MountTable {
+public:
+    ~MountTable()
+    {
+        if (FFd >= 0) ::close(FFd);
+    }
+
+    std::vector<Mount> current()
+    {
+        std::lock_guard lock(FMutex);
+        if (FFd < 0 || changed()) FMounts = parseMounts(reread());
+        return FMounts;
+    }
+
+private:
+    bool changed()
+    {
+        pollfd p{FFd, POLLPRI, 0};
+        return ::poll(&p, 1, 0) != 0; // an event, or poll failed: read again
+    }
+
+    std::string reread()
+    {
+        if (FFd < 0) FFd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+        if (FFd < 0 || ::lseek(FFd, 0, SEEK_SET) != 0) return {};
+        std::string table;
+        char buffer[16384];
+        ssize_t r;
+        while ((r = ::read(FFd, buffer, sizeof buffer)) > 0 || (r < 0 && errno == EINTR))
+            if (r > 0) table.append(buffer, size_t(r));
+        return table;
+    }
+
+    std::mutex FMutex;
+    int FFd = -1;
+    std::vector<Mount> FMounts;
+};
+
+std::vector<Mount> readMounts()
+{
+    static MountTable table;
+    return table.current();
 }
 
 // The mount that holds path (absolute, without symbolic links).

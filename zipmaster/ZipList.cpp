@@ -135,6 +135,12 @@ bool TZipMaster::ArchiveFile::Open(const std::string& path)
     FFd = fd;
     FSize = int64_t(st.st_size);
     FPosition = 0;
+    const size_t capacity = size_t(std::clamp<int64_t>(FSize, 4096, int64_t(ReadAhead)));
+    if (capacity != FWindowCapacity) {
+        // Filled by reads before any byte is used: no need to clear it.
+        FWindow = std::make_unique_for_overwrite<char[]>(capacity);
+        FWindowCapacity = capacity;
+    }
     return true;
 }
 
@@ -165,16 +171,15 @@ size_t TZipMaster::ArchiveFile::Read(void* buffer, size_t n)
         if (FPosition >= FWindowStart && FPosition < FWindowStart + int64_t(FWindowLength)) {
             const size_t at = size_t(FPosition - FWindowStart);
             const size_t take = std::min(n - got, FWindowLength - at);
-            std::memcpy(out + got, FWindow.data() + at, take);
+            std::memcpy(out + got, FWindow.get() + at, take);
             got += take;
             FPosition += int64_t(take);
             continue;
         }
         // Large reads go straight to the caller; small ones refill the window.
         const bool direct = n - got >= ReadAhead;
-        if (!direct && FWindow.size() != ReadAhead) FWindow.resize(ReadAhead);
-        char* target = direct ? out + got : FWindow.data();
-        const size_t want = direct ? n - got : ReadAhead;
+        char* target = direct ? out + got : FWindow.get();
+        const size_t want = direct ? n - got : FWindowCapacity;
         ssize_t r;
         do {
             r = ::pread(FFd, target, want, off_t(FPosition));

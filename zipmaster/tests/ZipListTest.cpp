@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/mount.h>
 #include <vector>
 
 using namespace zipmaster;
@@ -703,6 +704,21 @@ TEST(ZipSystemDrives, TheRootIsTheMountPointHoldingTheArchive)
     std::filesystem::current_path(cwd);
     EXPECT_EQ(zm.DirEntries().size(), 3u);
     EXPECT_EQ(zm.DriveRoot(), root);
+}
+
+TEST(ZipSystemDrives, AMountMadeBetweenTwoListsIsSeen)
+{
+    testkit::TempDir dir;
+    const std::string point = dir.path() + "/disk";
+    std::filesystem::create_directories(point);
+    const std::string real = std::filesystem::canonical(point).string();
+    const std::string before = SystemDrives().DriveRootOf(real + "/a.zip");
+    if (::mount("none", real.c_str(), "tmpfs", 0, nullptr) != 0) GTEST_SKIP() << "cannot mount here (not root)";
+    const std::string mounted = SystemDrives().DriveRootOf(real + "/a.zip");
+    ::umount(real.c_str());
+    EXPECT_EQ(mounted, real + "/");
+    EXPECT_NE(before, mounted);
+    EXPECT_EQ(SystemDrives().DriveRootOf(real + "/a.zip"), before);
 }
 
 TEST(ZipSystemDrives, MountPointsAreDecoded)
