@@ -18,11 +18,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -49,6 +51,8 @@ constexpr uint64_t TooLargeSize = 0xFFFFFFFFu;
 // The bytes in flight between the workers and the writer stay below this
 // (one file may exceed it on its own).
 constexpr size_t WindowBytes = 64u << 20;
+// How often a writer waiting for a file still being deflated reports.
+constexpr std::chrono::milliseconds TickInterval{50};
 
 // Level 9, the highest asked for, promises that no entry is larger than
 // zlib's level 9 makes it (what zip -9 writes), in at most half zip -9's time
@@ -143,7 +147,8 @@ struct Job {
 // A worker's encoders, made when first needed, and its choice among them.
 class Encoders {
 public:
-    explicit Encoders(int level) : m_level(level) {}
+    // Deflating gives up between steps once *abandoned is set.
+    Encoders(int level, const std::atomic<bool>& abandoned) : m_level(level), m_abandoned(abandoned) {}
     ~Encoders()
     {
         for (libdeflate_compressor* c : m_byLevel)
@@ -190,13 +195,16 @@ private:
             return false;
         }
         out.resize(deflateBound(&m_zlib, raw.size()));
-        // zlib counts in 32 bits: a file near 4 GB goes through in steps.
-        constexpr size_t Step = 1u << 30;
+        // zlib counts in 32 bits, and a large file takes seconds: it goes
+        // through in steps (the output does not depend on their size), between
+        // which a cancelled run stops.
+        constexpr size_t Step = 1u << 20;
         m_zlib.next_in = const_cast<Bytef*>(raw.data());
         m_zlib.next_out = out.data();
         size_t inLeft = raw.size(), outLeft = out.size();
         int rc = Z_OK;
         while (rc == Z_OK) {
+            if (m_abandoned) return false;
             const uInt in = uInt(std::min(inLeft, Step)), room = uInt(std::min(outLeft, Step));
             m_zlib.avail_in = in;
             m_zlib.avail_out = room;
@@ -209,6 +217,7 @@ private:
     }
 
     int m_level;
+    const std::atomic<bool>& m_abandoned;
     libdeflate_compressor* m_byLevel[NearOptimalLevel + 1] = {};
     z_stream m_zlib{};
     bool m_zlibReady = false;
@@ -234,6 +243,7 @@ public:
 
     void stop()
     {
+        m_abandoned = true;
         {
             std::lock_guard lock(m_mutex);
             m_stop = true;
@@ -243,13 +253,21 @@ public:
         m_workers.clear();
     }
 
-    Job& wait(size_t i)
+    // Waits until job i is done, calling stillWanted every TickInterval
+    // meanwhile (a large file takes seconds to deflate, and the caller's
+    // window wants its events handled); false as soon as that says no.
+    bool wait(size_t i, const std::function<bool()>& stillWanted)
     {
         std::unique_lock lock(m_mutex);
         m_wanted = std::max(m_wanted, m_pos[i] + 1);
         m_cv.notify_all();
-        m_cv.wait(lock, [&] { return m_jobs[i].done; });
-        return m_jobs[i];
+        while (!m_cv.wait_for(lock, TickInterval, [&] { return m_jobs[i].done; })) {
+            lock.unlock();
+            const bool wanted = stillWanted();
+            lock.lock();
+            if (!wanted) return false;
+        }
+        return true;
     }
 
     void release(size_t i)
@@ -275,7 +293,7 @@ private:
 
     void work()
     {
-        Encoders encoders(m_level);
+        Encoders encoders(m_level, m_abandoned);
         for (;;) {
             size_t i;
             {
@@ -337,6 +355,7 @@ private:
     size_t m_next = 0, m_wanted = 0, m_released = 0;
     uint64_t m_inFlight = 0;
     bool m_stop = false;
+    std::atomic<bool> m_abandoned{false};
 };
 
 struct Writer {
@@ -383,7 +402,12 @@ zip_int64_t entrySource(void* userdata, void* data, zip_uint64_t len, zip_source
             zip_error_set(&s->error, ZIP_ER_INTERNAL, 0);
             return -1;
         }
-        w.pipeline->wait(s->index);
+        // Reports of no bytes while a file is still being deflated keep the
+        // caller's window alive and let it cancel.
+        if (!w.pipeline->wait(s->index, [&w] { return w.reporter.report(zacProgress, 0, 0); })) {
+            zip_error_set(&s->error, ZIP_ER_CANCELLED, 0);
+            return -1;
+        }
         if (j.failed || j.data.size() < (j.store ? j.file.size : 0)) {
             w.reporter.message(ErrUnreadable, "Cannot read: " + j.file.fileSpec, j.file.line);
             zip_error_set(&s->error, ZIP_ER_READ, EIO);

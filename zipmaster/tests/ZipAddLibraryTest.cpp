@@ -268,6 +268,7 @@ TEST_F(LibraryTest, ProgressComesInItsOrderWithEveryByteCounted)
     std::map<std::string, int64_t> bytes;
     std::string current;
     for (size_t i = 2; i + 1 < progress.size(); ++i) {
+        if (progress[i].type == ProgressBytes && progress[i].size == 0) continue; // still working
         if (progress[i].type == ProgressFileBegin) {
             current = progress[i].name;
             EXPECT_EQ(bytes.count(current), 0u);
@@ -361,6 +362,25 @@ TEST_F(LibraryTest, ACancelMidwayLeavesTheOldArchiveByteForByte)
     // Nothing is left beside it.
     int status;
     EXPECT_EQ(testkit::runShell("ls '" + dir.path() + "/out'", status), "pack.zip\n");
+}
+
+// Deflating a large file takes seconds: meanwhile the library keeps
+// reporting (no bytes, still working), so a window stays alive and its
+// Cancel is heard before the file is done.
+TEST_F(LibraryTest, ALargeFileKeepsReportingWhileItIsDeflatedAndCanBeCancelled)
+{
+    add({"/main/maps/a.bsp"});
+    ASSERT_EQ(zm.ExecResult(), 1);
+    const std::string before = testkit::readFile(archive);
+    testkit::writeFile(root + "/main/textures/big.tga", noise(32u << 20, 7));
+    int stillWorking = 0;
+    zm.OnProgress = [&](TZipMaster* sender, ProgressType t, const std::string&, int32_t size) {
+        if (t == ProgressBytes && size == 0 && ++stillWorking == 2) sender->SetCancelRequested(true);
+    };
+    add({"/main/textures/big.tga"});
+    EXPECT_EQ(stillWorking, 2);
+    EXPECT_EQ(zm.ExecResult(), 0);
+    EXPECT_EQ(testkit::readFile(archive), before);
 }
 
 TEST_F(LibraryTest, NothingToPackWritesNothing)
