@@ -15,6 +15,7 @@
 #include "maps/StockLists.h"
 #include "packaging/PackRun.h"
 #include "platform/Error.h"
+#include "platform/Hooks.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/qt/Dialogs.h"
@@ -453,11 +454,23 @@ void TMainForm::extractTo()
         ~EndOfRun() { form.endRun(); }
     } endOfRun{*this};
     m_extracting = true;
+    m_cancelled = false;
     m_progress = new TProgressForm(this);
+    connect(m_progress, &TProgressForm::cancelClicked, this, [this] {
+        m_cancelled = true;
+        ZipMaster->SetCancelRequested(true);
+    });
     StatusBar->showMessage("Packing...");
     m_progress->show();
+    platform::processEvents(); // drawn before the first file is read
 
     const packaging::PackOutcome outcome = packaging::packCustomList(*ZipMaster, intake(), archive, install);
+    if (m_cancelled) {
+        // The archive is as it was before; nothing is converted.
+        endRun();
+        platform::prompts().message("Cancelled.", "Information", platform::Icon::Information, platform::Buttons::Ok);
+        return;
+    }
     if (!outcome.problems.empty()) {
         // Otherwise "Done." would pass a broken package off as complete.
         // Each with what listed it, so the user knows which map to fix.

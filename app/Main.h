@@ -140,6 +140,7 @@ private:
     std::unique_ptr<maps::MapIntake> m_intake;
     QPointer<TProgressForm> m_progress;
     bool m_extracting = false;
+    bool m_cancelled = false; // the progress window's Cancel was pressed
     // The messages given while converting.
     int m_conversionMessages = 0;
 };

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 
 namespace {
@@ -54,6 +55,12 @@ TProgressForm::TProgressForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::W
     StatusBar1->setSizeGripEnabled(false);
     Panel0 = makePanel("Panel0", 150, StatusBar1);
     Panel1 = makePanel("Panel1", 200, StatusBar1);
+    BtnCancel = new QPushButton("Cancel", this);
+    BtnCancel->setObjectName("BtnCancel");
+    connect(BtnCancel, &QPushButton::clicked, this, [this] {
+        BtnCancel->setEnabled(false);
+        emit cancelClicked();
+    });
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0);
@@ -62,7 +69,8 @@ TProgressForm::TProgressForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::W
     grid->addWidget(ProgressBar1, 1, 1);
     grid->addWidget(Label3, 2, 0);
     grid->addWidget(ProgressBar2, 2, 1);
-    grid->addWidget(StatusBar1, 3, 0, 1, 2);
+    grid->addWidget(BtnCancel, 3, 1, Qt::AlignRight);
+    grid->addWidget(StatusBar1, 4, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 }
 

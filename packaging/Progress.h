@@ -1,7 +1,8 @@
 #pragma once
 // "Packing into ZIP": the file being packed, a bar for it and one for the
-// whole batch, and the batch's size and file count. It only shows; the main
-// window's progress handler moves it. Closing it merely hides it, and the
+// whole batch, and the batch's size and file count. It shows, and the main
+// window's progress handler moves it; its "Cancel" button asks the main
+// window to stop the run (cancelClicked). Closing it merely hides it, and the
 // packing goes on.
 #include <QDialog>
 
@@ -9,6 +10,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QStatusBar;
 
 class TProgressForm : public QDialog {
@@ -25,9 +27,13 @@ public:
     QStatusBar* StatusBar1;
     QLabel* Panel0; // StatusBar1's two panels
     QLabel* Panel1;
+    QPushButton* BtnCancel;
 
     // A position outside 1 to 10001 shows as the nearer end.
     static void setBar(QProgressBar* bar, int32_t position);
+
+signals:
+    void cancelClicked();
 
 protected:
     void showEvent(QShowEvent* event) override;

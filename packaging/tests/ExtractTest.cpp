@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -189,6 +190,45 @@ TEST_F(Extract, PacksTheCustomListWhileTheProgressWindowShows)
     EXPECT_EQ(totals.back(), 10001);
     EXPECT_EQ(form->Counters.FTotalDone, form->Counters.FTotalSize);
     EXPECT_EQ(form->Counters.FTotalSize, total);
+}
+
+// A large file keeps the window alive while it is deflated; its Cancel stops
+// the run there: the archive stays as it was, nothing is converted, and the
+// run ends with "Cancelled.".
+TEST_F(Extract, CancelStopsInsideALargeFileAndKeepsTheOldArchive)
+{
+    extract(out.file("pack.zip"));
+    expectDoneOnly();
+    const std::string before = testkit::readFile(out.file("pack.zip"));
+    std::string big(32u << 20, '\0');
+    uint32_t x = 1;
+    for (char& c : big) c = char((x = x * 1664525u + 1013904223u) >> 24);
+    testkit::writeFile(install.file("main/textures/custom/big.tga"), big);
+    form->intake().custom.add("/main/textures/custom/big.tga");
+    form->showCustom();
+    form->MMFileConvertSFX->setChecked(true);
+    prompts.shown.clear();
+
+    bool clicked = false;
+    const auto forward = form->ZipMaster->OnProgress;
+    form->ZipMaster->OnProgress = [&](zipmaster::TZipMaster* zm, ProgressType type, const std::string& name,
+                                      int32_t size) {
+        forward(zm, type, name, size);
+        // A report of no bytes: a file is still being deflated.
+        if (type == zipmaster::ProgressBytes && size == 0 && !clicked) {
+            ASSERT_NE(form->progressForm(), nullptr);
+            ASSERT_TRUE(form->progressForm()->BtnCancel->isVisible());
+            form->progressForm()->BtnCancel->click();
+            clicked = true;
+        }
+    };
+    extract(out.file("pack.zip"));
+    EXPECT_TRUE(clicked);
+    ASSERT_EQ(prompts.texts(), std::vector<std::string>{"Cancelled."});
+    EXPECT_EQ(prompts.shown[0].icon, Icon::Information);
+    expectWindowGone();
+    EXPECT_EQ(testkit::readFile(out.file("pack.zip")), before);
+    EXPECT_FALSE(exists(out.file("pack.exe")));
 }
 
 TEST_F(Extract, AnExistingArchiveIsUpdatedWithoutAQuestion)
