@@ -554,7 +554,9 @@ zip_t* openArchive(const std::string& archive, int64_t prefix, const zipdll::Arc
     zip_t* za = nullptr;
     zip_error_t ze;
     zip_error_init(&ze);
-    if (zip_source_t* src = zipdll::archiveSource(archive, prefix, limits, sizeExceeded, &ze)) {
+    const auto stillWanted = [&reporter] { return reporter.report(zacProgress, 0, 0); };
+    if (zip_source_t* src =
+            zipdll::archiveSource(archive, prefix, limits, sizeExceeded, stillWanted, TickInterval, &ze)) {
         za = zip_open_from_source(src, ZIP_CREATE, &ze);
         if (!za) zip_source_free(src);
     }

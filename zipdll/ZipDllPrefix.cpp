@@ -3,6 +3,7 @@
 #include "platform/Bytes.h"
 #include "platform/TempFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <vector>
 
 namespace zipdll {
@@ -27,9 +29,14 @@ struct PrefixFile {
     FILE* in = nullptr;
     FILE* out = nullptr;
     std::string tempName;
+    int64_t writtenBack = 0; // the bytes of out handed to the disk so far
+    std::function<bool()> stillWanted;
+    std::chrono::milliseconds tick{};
     zip_error_t error;
     int64_t size = 0;
 };
+
+constexpr int64_t WriteBackStep = 4 << 20;
 
 zip_int64_t fail(PrefixFile* f, int code, int sys = 0)
 {
@@ -124,7 +131,22 @@ zip_int64_t writeNew(PrefixFile* f, const void* data, zip_uint64_t len)
         return fail(f, ZIP_ER_WRITE, at < 0 ? errno : EFBIG);
     }
     const size_t n = std::fwrite(data, 1, len, f->out);
-    return n == len ? zip_int64_t(n) : fail(f, ZIP_ER_WRITE, errno);
+    if (n != len) return fail(f, ZIP_ER_WRITE, errno);
+    // The commit waits until every byte is on the disk; handing them over as
+    // they come keeps that wait short, and the caller's window, which has no
+    // events handled during it, live.
+    const int64_t end = at + int64_t(len);
+    if (end - f->writtenBack >= WriteBackStep && std::fflush(f->out) == 0) {
+        // Starts the new bytes on their way and waits for the ones before
+        // them, so that no more than two steps are ever pending.
+        const int fd = fileno(f->out);
+        ::sync_file_range(fd, f->writtenBack, end - f->writtenBack, SYNC_FILE_RANGE_WRITE);
+        if (f->writtenBack > 0)
+            ::sync_file_range(fd, 0, f->writtenBack,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        f->writtenBack = end;
+    }
+    return zip_int64_t(n);
 }
 
 zip_int64_t seekWrite(PrefixFile* f, void* data, zip_uint64_t len)
@@ -140,8 +162,26 @@ zip_int64_t commitWrite(PrefixFile* f)
     const bool hadOld = ::stat(f->path.c_str(), &st) == 0;
     // The last buffered bytes may be the ones the disk has no room for:
     // that is a write error, not a failed rename.
-    bool ok = std::fflush(f->out) == 0 && ::fsync(fileno(f->out)) == 0;
+    bool ok = std::fflush(f->out) == 0;
     int e = errno;
+    bool wanted = true;
+    if (ok) {
+        // The disk may take a while: the caller hears from us meanwhile,
+        // and may still call the whole run off.
+        const int fd = fileno(f->out);
+        auto synced = std::async(std::launch::async, [fd] { return ::fsync(fd) == 0 ? 0 : errno; });
+        while (synced.wait_for(f->tick) != std::future_status::ready)
+            if (wanted && f->stillWanted) wanted = f->stillWanted();
+        e = synced.get();
+        ok = e == 0;
+    }
+    if (!wanted) {
+        std::fclose(f->out);
+        f->out = nullptr;
+        ::unlink(f->tempName.c_str());
+        f->tempName.clear();
+        return fail(f, ZIP_ER_CANCELLED);
+    }
     if (ok && hadOld) ::fchmod(fileno(f->out), st.st_mode & 07777);
     if (std::fclose(f->out) != 0 && ok) {
         ok = false;
@@ -285,13 +325,15 @@ ArchiveLimits archiveLimits()
 }
 
 zip_source_t* archiveSource(const std::string& path, int64_t prefix, const ArchiveLimits& limits, bool* sizeExceeded,
-                            zip_error_t* error)
+                            std::function<bool()> stillWanted, std::chrono::milliseconds tick, zip_error_t* error)
 {
     auto* f = new PrefixFile;
     f->path = path;
     f->prefix = prefix;
     f->limits = limits;
     f->sizeExceeded = sizeExceeded;
+    f->stillWanted = std::move(stillWanted);
+    f->tick = tick;
     zip_error_init(&f->error);
     zip_source_t* src = zip_source_function_create(callback, f, error);
     if (!src) {

@@ -6,7 +6,9 @@
 // passes what a Zip archive holds without the Zip64 form.
 #include <zip.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace zipdll {
@@ -34,8 +36,10 @@ ArchiveLimits archiveLimits();
 // writing goes to a new file beside it (platform/TempFiles.h) that starts
 // with the first prefix bytes of path and is renamed into place only on
 // commit. Offsets are positions in the whole file. A write past
-// limits.maxSize fails, setting *sizeExceeded.
+// limits.maxSize fails, setting *sizeExceeded. While the commit waits for
+// the disk, stillWanted is called every tick milliseconds; once it says no,
+// the commit fails as cancelled and the old file stays.
 zip_source_t* archiveSource(const std::string& path, int64_t prefix, const ArchiveLimits& limits, bool* sizeExceeded,
-                            zip_error_t* error);
+                            std::function<bool()> stillWanted, std::chrono::milliseconds tick, zip_error_t* error);
 
 } // namespace zipdll
