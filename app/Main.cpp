@@ -26,6 +26,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -33,8 +34,10 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextBlock>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 using platform::qt::toQString;
@@ -178,10 +181,15 @@ void TMainForm::createPanels()
     Custom = new QPlainTextEdit(central);
     Custom->setObjectName("Custom");
     Custom->setReadOnly(true);
+    // Read-only, yet the arrow keys move a cursor from line to line, whose
+    // line is explained as the mouse's is.
+    Custom->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Custom->setLineWrapMode(QPlainTextEdit::NoWrap);
     Custom->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Custom->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Custom->setFont(QFont("MS Sans Serif", 10));
+    Custom->viewport()->installEventFilter(this);
+    connect(Custom, &QPlainTextEdit::cursorPositionChanged, this, &TMainForm::explainCursorLine);
 
     row->addWidget(Panel1);
     row->addWidget(Custom, 1);
@@ -245,9 +253,71 @@ void TMainForm::showLists()
 
 void TMainForm::showCustom()
 {
+    maps::MapIntake& lists = intake();
     QStringList lines;
-    for (const std::string& entry : intake().custom) lines << toQString(entry);
+    for (const std::string& entry : lists.custom) lines << toQString(entry);
     Custom->setPlainText(lines.join(u'\n'));
+
+    // Only marks: the lines stay exactly what packing takes.
+    const std::string install = platform::readInstallPath(settingsFile());
+    QList<QTextEdit::ExtraSelection> marks;
+    QStringList missing;
+    if (!install.empty() && !lists.custom.empty()) {
+        lists.installPath = install;
+        const maps::InstallFiles& files = lists.installFiles();
+        for (size_t i = 0; i < lists.custom.size(); ++i) {
+            const std::string& entry = lists.custom[i];
+            if (!files.missingOnDisk(entry)) continue;
+            QTextEdit::ExtraSelection mark;
+            mark.cursor = QTextCursor(Custom->document()->findBlockByNumber(int(i)));
+            mark.cursor.select(QTextCursor::LineUnderCursor);
+            mark.format.setForeground(QColor(Qt::red));
+            mark.format.setFontStrikeOut(true);
+            marks << mark;
+            missing << toQString(entry);
+        }
+    }
+    Custom->setExtraSelections(marks);
+    StatusBar->setToolTip(missing.isEmpty() ? QString()
+                                            : "Missing under " + toQString(install) + ":\n" + missing.join(u'\n'));
+}
+
+QString TMainForm::lineExplanation(int line) const
+{
+    if (!m_intake || line < 0 || size_t(line) >= m_intake->custom.size()) return {};
+    const std::string& entry = m_intake->custom[size_t(line)];
+    const auto* sources = m_intake->sources.find(entry);
+    QString text = sources ? toQString(maps::describeSources(sources)) : QString("inserted");
+    if (missingLines().contains(line)) text += "\nMissing under the install folder: packing cannot take it from there.";
+    return text;
+}
+
+QList<int> TMainForm::missingLines() const
+{
+    QList<int> lines;
+    for (const QTextEdit::ExtraSelection& mark : Custom->extraSelections()) lines << mark.cursor.blockNumber();
+    return lines;
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Custom->viewport() && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = lineExplanation(Custom->cursorForPosition(help->pos()).blockNumber());
+        if (text.isEmpty()) QToolTip::hideText();
+        else QToolTip::showText(help->globalPos(), text, Custom->viewport());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::explainCursorLine()
+{
+    if (!Custom->hasFocus()) return;
+    const QString text = lineExplanation(Custom->textCursor().blockNumber());
+    if (text.isEmpty()) return;
+    const QRect at = Custom->cursorRect();
+    QToolTip::showText(Custom->viewport()->mapToGlobal(at.bottomLeft()), text, Custom->viewport());
 }
 
 void TMainForm::ReadBspFile(const std::string& path) { maps::readBspFile(path, intake().found); }

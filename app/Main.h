@@ -7,7 +7,9 @@
 #include "zipmaster/ZipMstr.h"
 
 #include <QMainWindow>
+#include <QList>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -43,8 +45,15 @@ public:
     // The same, for the dialogs that add to them; an error when they are
     // missing.
     maps::MapIntake& intake();
-    // Fills Custom with the whole custom list, in its order.
+    // Fills Custom with the whole custom list, in its order, the lines with
+    // no file under the install folder marked, and their names on the
+    // status bar's tip.
     void showCustom();
+    // Why the line of Custom is listed: its maps, entities and keys, or
+    // "inserted"; empty for a line that is no entry of the list.
+    QString lineExplanation(int line) const;
+    // The lines of Custom marked as missing under the install folder.
+    QList<int> missingLines() const;
 
     QMenuBar* MainMenu;
     QMenu *MMFile, *MMEdit, *MMSetup, *MMHelp;
@@ -118,6 +127,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Custom's tips: the line under the mouse explained.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createMenu();
@@ -135,6 +146,8 @@ private:
     void extractTo();
     // Closes and destroys the progress window and empties the status bar.
     void endRun();
+    // The explanation of the line the text cursor rests on, at the cursor.
+    void explainCursorLine();
 
     std::string m_appDir;
     std::unique_ptr<maps::MapIntake> m_intake;
