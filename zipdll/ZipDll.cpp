@@ -121,6 +121,15 @@ public:
         return std::string(rec.Text, strnlen(rec.Text, ZipCallbackTextSize));
     }
     bool cancelled() const { return m_cancelled; }
+    // A report of no bytes whatever was answered before: the caller's window
+    // gets its events handled while the library winds down after a cancel.
+    void tick()
+    {
+        const bool cancelled = m_cancelled;
+        m_cancelled = false;
+        report(zacProgress, 0, 0);
+        m_cancelled = m_cancelled || cancelled;
+    }
 
 private:
     const ZipParams* m_p;
@@ -238,17 +247,31 @@ public:
     void start()
     {
         unsigned n = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
-        for (unsigned i = 0; i < n; ++i) m_workers.emplace_back([this] { work(); });
+        m_running = n;
+        for (unsigned i = 0; i < n; ++i)
+            m_workers.emplace_back([this] {
+                work();
+                std::lock_guard lock(m_mutex);
+                --m_running;
+                m_cv.notify_all();
+            });
     }
 
-    void stop()
+    // Stops the workers, calling tick every TickInterval until they are gone:
+    // one may be in a call that cannot stop midway (libdeflate's).
+    void stop(const std::function<void()>& tick = {})
     {
         m_abandoned = true;
         {
-            std::lock_guard lock(m_mutex);
+            std::unique_lock lock(m_mutex);
             m_stop = true;
+            m_cv.notify_all();
+            while (tick && !m_cv.wait_for(lock, TickInterval, [&] { return m_running == 0; })) {
+                lock.unlock();
+                tick();
+                lock.lock();
+            }
         }
-        m_cv.notify_all();
         for (auto& t : m_workers) t.join();
         m_workers.clear();
     }
@@ -353,6 +376,7 @@ private:
     std::condition_variable m_cv;
     std::vector<std::thread> m_workers;
     size_t m_next = 0, m_wanted = 0, m_released = 0;
+    unsigned m_running = 0; // workers not yet returned
     uint64_t m_inFlight = 0;
     bool m_stop = false;
     std::atomic<bool> m_abandoned{false};
@@ -685,7 +709,7 @@ bool writeArchive(zip_t* za, Writer& writer, std::vector<std::pair<zip_uint64_t,
     // libzip writes a new file beside the archive and renames it into place
     // only when everything was written; on failure the old one stays.
     int closed = zip_close(za);
-    pipeline.stop();
+    pipeline.stop([&writer] { writer.reporter.tick(); });
     if (closed != 0) {
         if (sizeExceeded) writer.reporter.message(ErrTooLarge, tooLargeMessage(limits, archive));
         else if (!writer.reporter.cancelled())

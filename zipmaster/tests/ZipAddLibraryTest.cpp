@@ -372,15 +372,31 @@ TEST_F(LibraryTest, ALargeFileKeepsReportingWhileItIsDeflatedAndCanBeCancelled)
     add({"/main/maps/a.bsp"});
     ASSERT_EQ(zm.ExecResult(), 1);
     const std::string before = testkit::readFile(archive);
-    testkit::writeFile(root + "/main/textures/big.tga", noise(32u << 20, 7));
-    int stillWorking = 0;
-    zm.OnProgress = [&](TZipMaster* sender, ProgressType t, const std::string&, int32_t size) {
-        if (t == ProgressBytes && size == 0 && ++stillWorking == 2) sender->SetCancelRequested(true);
+    // zlib stops between its steps; libdeflate's parser, which compiled maps
+    // get, only when its call is done (seconds for this one): the reports go
+    // on until the library returns.
+    const struct {
+        const char* name;
+        std::string data;
+        bool windsDown;
+    } cases[] = {
+        {"/main/textures/big.tga", noise(32u << 20, 7), false},
+        {"/main/maps/huge.bsp", "IBSP" + noise(32u << 20, 7), true},
     };
-    add({"/main/textures/big.tga"});
-    EXPECT_EQ(stillWorking, 2);
-    EXPECT_EQ(zm.ExecResult(), 0);
-    EXPECT_EQ(testkit::readFile(archive), before);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::writeFile(root + c.name, c.data);
+        int stillWorking = 0;
+        zm.OnProgress = [&](TZipMaster* sender, ProgressType t, const std::string&, int32_t size) {
+            if (t == ProgressBytes && size == 0 && ++stillWorking == 2) sender->SetCancelRequested(true);
+        };
+        add({c.name});
+        zm.SetCancelRequested(false);
+        if (c.windsDown) EXPECT_GT(stillWorking, 2);
+        else EXPECT_GE(stillWorking, 2);
+        EXPECT_EQ(zm.ExecResult(), 0);
+        EXPECT_EQ(testkit::readFile(archive), before);
+    }
 }
 
 TEST_F(LibraryTest, NothingToPackWritesNothing)
