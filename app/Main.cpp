@@ -10,6 +10,7 @@
 
 #include "maps/BspReader.h"
 #include "maps/DeepScan.h"
+#include "maps/MapPlace.h"
 #include "maps/MapReader.h"
 #include "maps/StockListBuilder.h"
 #include "maps/StockLists.h"
@@ -23,21 +24,42 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using platform::qt::toQString;
+
+namespace {
+
+// The dropped files that are maps, in the order given.
+std::vector<std::string> droppedMaps(const QMimeData* data)
+{
+    std::vector<std::string> paths;
+    if (!data || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) continue;
+        std::string path = platform::qt::toNativePath(url.toLocalFile());
+        if (maps::isMapFile(path)) paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+} // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
@@ -46,6 +68,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     resize(640, 480);
     setMinimumSize(360, 220);
     platform::qt::centreOnScreen(*this);
+    setAcceptDrops(true);
 
     createMenu();
     createToolBar();
@@ -230,6 +253,21 @@ maps::IntakeOptions TMainForm::intakeOptions() const
     return options;
 }
 
+maps::IntakeOptions TMainForm::prepareIntake()
+{
+    const maps::IntakeOptions options = intakeOptions();
+    if (options.deep) intake().installPath = platform::readInstallPath(settingsFile());
+    return options;
+}
+
+void TMainForm::listsChanged(const maps::IntakeOptions& options)
+{
+    showLists();
+    setLoadedState(!m_intake->loadedMaps.empty() || !m_intake->custom.empty());
+    // Deep scan: what packing would miss, before the user packs.
+    if (options.deep) StatusBar->showMessage(toQString(maps::missingOnDiskText(m_intake->missingOnDisk().size())));
+}
+
 void TMainForm::setLoadedState(bool loaded)
 {
     for (QAction* action : {MMFileExtractTo, MMFileClear, MMEditInsert}) action->setEnabled(loaded);
@@ -257,18 +295,60 @@ void TMainForm::ReadMapFile(const std::string& path) { maps::readMapFile(path, i
 void TMainForm::MMFileOpenMapClick()
 {
     platform::guarded([this] {
-        maps::MapIntake& lists = intake();
+        intake(); // no dialog without the lists to add to
         OpenDialog.initialDir = platform::IniFile(settingsFile()).readString("Path", "DefaultMapPath", m_appDir);
-        const std::optional<std::string> chosen = platform::prompts().openFile(OpenDialog);
-        if (!chosen) return;
-        const maps::IntakeOptions options = intakeOptions();
-        if (options.deep) lists.installPath = platform::readInstallPath(settingsFile());
-        if (!lists.addMap(*chosen, options)) return;
-        showLists();
-        setLoadedState(true);
-        // Deep scan: what packing would miss, before the user packs.
-        if (options.deep) StatusBar->showMessage(toQString(maps::missingOnDiskText(lists.missingOnDisk().size())));
+        const std::vector<std::string> chosen = platform::prompts().openFiles(OpenDialog);
+        if (!chosen.empty()) addMaps(chosen);
     });
+}
+
+void TMainForm::addMaps(const std::vector<std::string>& paths)
+{
+    platform::guarded([&] {
+        maps::MapIntake& lists = intake();
+        const maps::IntakeOptions options = prepareIntake();
+        std::vector<std::string> added;
+        for (const std::string& path : paths)
+            if (lists.addMap(path, options)) added.push_back(path);
+        if (added.empty()) return;
+        listsChanged(options);
+        warnAboutMapsPackingMisses(added);
+    });
+}
+
+void TMainForm::warnAboutMapsPackingMisses(const std::vector<std::string>& paths)
+{
+    const std::string install = platform::readInstallPath(settingsFile());
+    const std::vector<maps::AddedMap>& held = intake().addedMaps();
+    std::vector<std::string> missed;
+    // The maps just added are the last ones held.
+    for (auto m = held.end() - static_cast<std::ptrdiff_t>(paths.size()); m != held.end(); ++m)
+        if (maps::packingMissesMap(*m, install)) missed.push_back(m->path);
+    if (missed.empty()) return;
+    const bool one = missed.size() == 1;
+    std::string text = std::string(one ? "This map is" : "These maps are") + " not in " +
+                       platform::joinPath(install, "main/maps") + ", and \"Extract to ZIP...\" will not find " +
+                       (one ? "it" : "them") +
+                       ": it takes every file it packs, the maps too, from the main folder of the install path.\n";
+    for (const std::string& path : missed) text += "\n" + path;
+    text += std::string("\n\nCopy ") + (one ? "it" : "them") + " there before packing.";
+    platform::showWarning(text);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedMaps(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event)
+{
+    std::vector<std::string> paths = droppedMaps(event->mimeData());
+    if (paths.empty()) return;
+    event->acceptProposedAction();
+    // Added once the drop is over: the messages adding may show must not
+    // hold up the program the files were dragged from.
+    QMetaObject::invokeMethod(
+        this, [this, paths = std::move(paths)] { addMaps(paths); }, Qt::QueuedConnection);
 }
 
 void TMainForm::MMFileClearClick()

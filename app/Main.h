@@ -12,9 +12,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -45,6 +48,12 @@ public:
     maps::MapIntake& intake();
     // Fills Custom with the whole custom list, in its order.
     void showCustom();
+
+    // Adds the maps in order, each as "Open/Add Map..." adds one, and shows
+    // the lists once they are all in. Those packing would not find
+    // (maps::packingMissesMap) are named in one warning. The open dialog and a
+    // drop on the window add through here.
+    void addMaps(const std::vector<std::string>& paths);
 
     QMenuBar* MainMenu;
     QMenu *MMFile, *MMEdit, *MMSetup, *MMHelp;
@@ -118,6 +127,9 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Maps dropped on the window are added; other files are left alone.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createMenu();
@@ -128,6 +140,12 @@ private:
     void ReadMapFile(const std::string& path);
 
     maps::IntakeOptions intakeOptions() const;
+    // The options, with the install folder set for the deep scan when on.
+    maps::IntakeOptions prepareIntake();
+    // After the lists changed: both shown, the commands' state, and with the
+    // deep scan on the count of files missing on disk.
+    void listsChanged(const maps::IntakeOptions& options);
+    void warnAboutMapsPackingMisses(const std::vector<std::string>& paths);
     // Empty (false) or loaded (true): the commands that need a map.
     void setLoadedState(bool loaded);
     void showLists();

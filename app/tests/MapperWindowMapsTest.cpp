@@ -1,0 +1,160 @@
+// Maps coming into the main window every way a mapper brings them, going
+// out again, and what the window remembers of them between runs.
+#include "MapperWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QUrl>
+
+using platform::Icon;
+
+namespace {
+
+// A compiled map at app/relative using the textures (each custom but
+// stock/wall) and the entities' lines.
+std::string bsp(const AppDir& app, const std::string& relative, std::vector<std::string> textures,
+                const std::string& entities = "")
+{
+    app.write(relative, testkit::makeBsp({std::move(textures), entities}));
+    return app.file(relative);
+}
+
+// A map source at app/relative with one brush of the texture.
+std::string source(const AppDir& app, const std::string& relative, const std::string& texture)
+{
+    app.write(relative, "{\r\n\"classname\" \"worldspawn\"\r\n{\r\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) " + texture +
+                            " 0 0 0 1 1\r\n}\r\n}\r\n");
+    return app.file(relative);
+}
+
+// The game's maps folder, relative to the application folder.
+std::string inMaps(const std::string& name) { return "kingpin/main/maps/" + name; }
+
+std::vector<std::string> warnings(const platform::ScriptedPrompts& prompts)
+{
+    std::vector<std::string> out;
+    for (const auto& s : prompts.shown)
+        if (s.icon == Icon::Warning) out.push_back(s.text);
+    return out;
+}
+
+} // namespace
+
+TEST_F(MapperWindow, SeveralMapsChosenInOneOpenAreAddedInOrder)
+{
+    const std::string b = bsp(app, inMaps("b.bsp"), {"custom/b", "stock/wall"}, "\"noise\" \"my/beep\"\n");
+    const std::string a = bsp(app, inMaps("a.bsp"), {"custom/a"});
+    const std::string c = source(app, inMaps("c.map"), "custom/c");
+    const std::string maps = install + "/main/maps";
+    const std::string bAgain = source(app, inMaps("B.map"), "custom/never");
+    makeForm();
+    form->CBMap->setChecked(true);
+
+    prompts.files.push_back({b, a, bAgain, c});
+    form->MMFileOpenMap->trigger();
+    ASSERT_EQ(prompts.dialogs.size(), 1u);
+    EXPECT_TRUE(prompts.dialogs[0].several);
+    EXPECT_EQ(prompts.dialogs[0].request.title, "Open Map File");
+    EXPECT_EQ(prompts.dialogs[0].request.initialDir, maps);
+    // The one of the same name is refused as ever, the others are added.
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Map already in list."});
+    EXPECT_EQ(itemsOf(form->ListBoxMap), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(linesOf(form->Custom), (QStringList{"/main/maps/a.bsp", "/main/maps/a.map", "/main/maps/b.bsp",
+                                                  "/main/maps/b.map", "/main/maps/c.bsp", "/main/maps/c.map",
+                                                  "/main/sound/my/beep.wav", "/main/textures/custom/a.tga",
+                                                  "/main/textures/custom/b.tga", "/main/textures/custom/c.tga"}));
+    EXPECT_TRUE(form->MMFileExtractTo->isEnabled());
+
+    // Cancel adds nothing.
+    prompts.files.push_back(std::nullopt);
+    form->SBOpen->click();
+    EXPECT_EQ(itemsOf(form->ListBoxMap), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(prompts.shown.size(), 1u);
+}
+
+TEST_F(MapperWindow, DroppedMapsAreAddedAndOtherFilesLeftAlone)
+{
+    const std::string a = bsp(app, inMaps("a.bsp"), {"custom/a"});
+    const std::string b = source(app, inMaps("B.MAP"), "custom/b");
+    app.write(inMaps("notes.txt"), "( 0 0 0 ) custom/no 0\r\n");
+    const QUrl url[] = {QUrl::fromLocalFile(QString::fromStdString(a)),
+                        QUrl::fromLocalFile(QString::fromStdString(app.file(inMaps("notes.txt")))),
+                        QUrl::fromLocalFile(QString::fromStdString(b)), QUrl("https://example.com/c.bsp")};
+    makeForm();
+    EXPECT_TRUE(form->acceptDrops());
+
+    const struct {
+        QList<QUrl> urls;
+        bool taken;
+    } drags[] = {
+        {{url[1]}, false},
+        {{url[3]}, false},
+        {{url[1], url[0]}, true},
+    };
+    for (const auto& d : drags) {
+        QMimeData data;
+        data.setUrls(d.urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        EXPECT_EQ(enter.isAccepted(), d.taken) << d.urls.size();
+    }
+
+    QMimeData data;
+    data.setUrls({url[0], url[1], url[2], url[3]});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    QCoreApplication::processEvents(); // added once the drop is over
+    EXPECT_EQ(itemsOf(form->ListBoxMap), (QStringList{"a", "B"}));
+    EXPECT_EQ(linesOf(form->Custom), (QStringList{"/main/maps/a.bsp", "/main/maps/B.bsp", "/main/textures/custom/a.tga",
+                                                  "/main/textures/custom/b.tga"}));
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_TRUE(prompts.dialogs.empty());
+}
+
+TEST_F(MapperWindow, AMapPackingWillNotFindIsWarnedAboutOnceABatch)
+{
+    const std::string inside = bsp(app, inMaps("inside.bsp"), {});
+    const std::string out1 = bsp(app, "work/out1.bsp", {});
+    const std::string out2 = source(app, "work/Out2.map", "custom/x");
+    const std::string copied = bsp(app, "work/copied.bsp", {});
+    app.write(inMaps("COPIED.BSP"), "the copy packing takes");
+    const std::string maps = install + "/main/maps";
+    makeForm();
+
+    form->addMaps({out1, inside, copied, out2});
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].caption, "Warning");
+    EXPECT_EQ(prompts.shown[0].icon, Icon::Warning);
+    EXPECT_EQ(prompts.shown[0].text, "These maps are not in " + maps +
+                                         ", and \"Extract to ZIP...\" will not find them: it takes every file it "
+                                         "packs, the maps too, from the main folder of the install path.\n\n" +
+                                         out1 + "\n" + out2 + "\n\nCopy them there before packing.");
+    EXPECT_EQ(itemsOf(form->ListBoxMap), (QStringList{"copied", "inside", "out1", "Out2"})) << "all added";
+
+    // One map, one line; a refused map is not named; inside, nothing is said.
+    prompts.shown.clear();
+    form->MMFileClearClick();
+    form->addMaps({out1, out1});
+    EXPECT_EQ(warnings(prompts),
+              std::vector<std::string>{"This map is not in " + maps +
+                                       ", and \"Extract to ZIP...\" will not find it: it takes every file "
+                                       "it packs, the maps too, from the main folder of the install "
+                                       "path.\n\n" +
+                                       out1 + "\n\nCopy it there before packing."});
+    prompts.shown.clear();
+    form->addMaps({inside, copied});
+    EXPECT_TRUE(prompts.shown.empty());
+
+    // Without an install path there is nothing to compare with.
+    app.write("trovelin.ini", "[Path]\nDefaultMapPath=" + maps + "\n");
+    form->MMFileClearClick();
+    form->addMaps({out1, out2});
+    EXPECT_TRUE(prompts.shown.empty());
+}
