@@ -51,8 +51,8 @@ public:
 
     // Adds the maps in order, each as "Open/Add Map..." adds one, and shows
     // the lists once they are all in. Those packing would not find
-    // (maps::packingMissesMap) are named in one warning. The open dialog and a
-    // drop on the window add through here.
+    // (maps::packingMissesMap) are named in one warning. The open dialog, a
+    // drop on the window and the command line all add through here.
     void addMaps(const std::vector<std::string>& paths);
 
     QMenuBar* MainMenu;

@@ -1,6 +1,7 @@
 // Maps coming into the main window every way a mapper brings them, going
 // out again, and what the window remembers of them between runs.
 #include "MapperWindow.h"
+#include "app/StartArguments.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,6 +117,44 @@ TEST_F(MapperWindow, DroppedMapsAreAddedAndOtherFilesLeftAlone)
                                                   "/main/textures/custom/b.tga"}));
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_TRUE(prompts.dialogs.empty());
+}
+
+TEST(StartArguments, GiveTheUserFolderOptionAndTheMapsAsWhole)
+{
+    const struct {
+        std::vector<const char*> argv;
+        bool userFolder;
+        std::vector<std::string> maps;
+    } cases[] = {
+        {{"trovelin"}, false, {}},
+        {{"trovelin", "--user-folder"}, true, {}},
+        {{"trovelin", "--user-folder", "a.bsp", "sub/../B.MAP"}, true, {"/start/a.bsp", "/start/B.MAP"}},
+        {{"trovelin", "/maps/c.Bsp", "notes.txt", "./d.map", "--user-folder"}, true, {"/maps/c.Bsp", "/start/d.map"}},
+        {{"trovelin", "--other", "--", "--user-folder", "-e.bsp"}, false, {"/start/-e.bsp"}},
+    };
+    for (const auto& c : cases) {
+        const StartArguments arguments = parseStartArguments(int(c.argv.size()), c.argv.data(), "/start");
+        EXPECT_EQ(arguments.userFolder, c.userFolder) << c.argv.size();
+        EXPECT_EQ(arguments.maps, c.maps) << c.argv.size();
+    }
+}
+
+TEST_F(MapperWindow, MapsNamedOnTheCommandLineAreFoundWhereTheUserStarted)
+{
+    const std::string a = bsp(app, inMaps("a.bsp"), {"custom/a"});
+    bsp(app, "kingpin/main/b.bsp", {"custom/b"}); // beside the maps folder, not in it
+    app.write(inMaps("b.bsp"), "older copy");
+    const char* argv[] = {"trovelin", "maps/a.bsp", "b.bsp", "maps/readme.txt"};
+    // Started in install/main; the application folder is elsewhere.
+    const StartArguments arguments = parseStartArguments(4, argv, install + "/main");
+    makeForm();
+    form->addMaps(arguments.maps);
+    EXPECT_EQ(form->lists()->addedMaps().size(), 2u);
+    EXPECT_EQ(form->lists()->addedMaps()[0].path, a);
+    EXPECT_EQ(itemsOf(form->ListBoxMap), (QStringList{"a", "b"}));
+    EXPECT_EQ(linesOf(form->Custom), (QStringList{"/main/maps/a.bsp", "/main/maps/b.bsp", "/main/textures/custom/a.tga",
+                                                  "/main/textures/custom/b.tga"}));
+    EXPECT_TRUE(prompts.shown.empty()) << "b.bsp's name is in the maps folder, so packing finds one";
 }
 
 TEST_F(MapperWindow, AMapPackingWillNotFindIsWarnedAboutOnceABatch)
