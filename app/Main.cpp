@@ -42,6 +42,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <filesystem>
+
 using platform::qt::toQString;
 
 namespace {
@@ -99,6 +102,17 @@ void TMainForm::createMenu()
     // Only the ampersands written here make access keys.
     MMFile = MainMenu->addMenu("&File");
     item(MMFile, MMFileOpenMap, "MMFileOpenMap", "Open/Add Map...", &TMainForm::MMFileOpenMapClick);
+    MMFileRecent = MMFile->addMenu("Recent Maps");
+    MMFileRecent->setObjectName("MMFileRecent");
+    for (size_t i = 0; i < RecentMapsKept; ++i) {
+        QAction* recent = MMFileRecent->addAction(QString());
+        // The path in its own bytes, as the settings keep it.
+        connect(recent, &QAction::triggered, this,
+                [this, recent] { addMaps({recent->data().toByteArray().toStdString()}); });
+    }
+    // Files come and go while the program runs: their state is read anew
+    // each time the menu opens.
+    connect(MMFileRecent, &QMenu::aboutToShow, this, &TMainForm::showRecentMaps);
     item(MMFile, MMFileClear, "MMFileClear", "Clear All", &TMainForm::MMFileClearClick);
     MMFile->addSeparator();
     item(MMFile, MMFileExtractTo, "MMFileExtractTo", "Extract to ZIP...", &TMainForm::MMFileExtractToClick);
@@ -225,6 +239,8 @@ void TMainForm::FormCreate()
     maps::loadStockLists(m_appDir, m_intake->stock);
     // Deep scan: off unless the settings say "1".
     MMSetupDeepScan->setChecked(platform::IniFile(settingsFile()).readString("Options", "DeepScan", "0") == "1");
+    loadRecentMaps();
+    showRecentMaps();
 }
 
 void TMainForm::FormClose() { m_intake.reset(); }
@@ -312,6 +328,7 @@ void TMainForm::addMaps(const std::vector<std::string>& paths)
             if (lists.addMap(path, options)) added.push_back(path);
         if (added.empty()) return;
         listsChanged(options);
+        rememberRecentMaps(added);
         warnAboutMapsPackingMisses(added);
     });
 }
@@ -349,6 +366,64 @@ void TMainForm::dropEvent(QDropEvent* event)
     // hold up the program the files were dragged from.
     QMetaObject::invokeMethod(
         this, [this, paths = std::move(paths)] { addMaps(paths); }, Qt::QueuedConnection);
+}
+
+void TMainForm::remember(const char* section, const std::string& key, const std::string& value)
+{
+    // Only beside settings the user made: a trovelin.ini written for these
+    // alone would skip "Setup Path" at the next start.
+    const std::string file = settingsFile();
+    if (!platform::fileExists(file)) return;
+    try {
+        platform::IniFile ini(file);
+        if (ini.readString(section, key, "") != value) ini.writeString(section, key, value);
+    } catch (const std::exception&) {
+        // A file that refuses them costs only these conveniences; the
+        // settings the user types are reported by their own windows.
+    }
+}
+
+void TMainForm::loadRecentMaps()
+{
+    m_recent.clear();
+    const platform::IniFile ini(settingsFile());
+    for (size_t i = 1; i <= RecentMapsKept; ++i) {
+        std::string path = ini.readString("Recent Maps", "Map" + std::to_string(i), "");
+        if (!path.empty() && std::find(m_recent.begin(), m_recent.end(), path) == m_recent.end())
+            m_recent.push_back(std::move(path));
+    }
+}
+
+void TMainForm::rememberRecentMaps(const std::vector<std::string>& added)
+{
+    for (const std::string& path : added) {
+        // Kept whole, so that it still opens from another working directory.
+        const std::string full = std::filesystem::absolute(path).lexically_normal().string();
+        m_recent.erase(std::remove(m_recent.begin(), m_recent.end(), full), m_recent.end());
+        m_recent.insert(m_recent.begin(), full);
+    }
+    if (m_recent.size() > RecentMapsKept) m_recent.resize(RecentMapsKept);
+    for (size_t i = 0; i < RecentMapsKept; ++i)
+        remember("Recent Maps", "Map" + std::to_string(i + 1), i < m_recent.size() ? m_recent[i] : "");
+    showRecentMaps();
+}
+
+void TMainForm::showRecentMaps()
+{
+    // The items stay and change: one may be what is being chosen right now.
+    const QList<QAction*> items = MMFileRecent->actions();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QAction* item = items[i];
+        const bool used = size_t(i) < m_recent.size();
+        item->setVisible(used);
+        if (!used) continue;
+        const std::string& path = m_recent[size_t(i)];
+        item->setText(QStringLiteral("&%1 ").arg(i + 1) + toQString(path).replace(u'&', QStringLiteral("&&")));
+        item->setData(QByteArray::fromStdString(path));
+        // A map that is gone stays in its place: it comes back with its drive.
+        item->setEnabled(platform::fileExists(path));
+    }
+    MMFileRecent->menuAction()->setEnabled(!m_recent.empty());
 }
 
 void TMainForm::MMFileClearClick()

@@ -50,14 +50,21 @@ public:
     void showCustom();
 
     // Adds the maps in order, each as "Open/Add Map..." adds one, and shows
-    // the lists once they are all in. Those packing would not find
-    // (maps::packingMissesMap) are named in one warning. The open dialog, a
-    // drop on the window and the command line all add through here.
+    // the lists once they are all in. The maps added go to the front of
+    // "Recent Maps"; those packing would not find (maps::packingMissesMap)
+    // are named in one warning. The open dialog, a drop on the window, the
+    // command line and "Recent Maps" all add through here.
     void addMaps(const std::vector<std::string>& paths);
+    // "Recent Maps", most recent first, as kept in [Recent Maps] of
+    // trovelin.ini.
+    const std::vector<std::string>& recentMaps() const { return m_recent; }
+    static constexpr size_t RecentMapsKept = 8;
 
     QMenuBar* MainMenu;
     QMenu *MMFile, *MMEdit, *MMSetup, *MMHelp;
     QAction *MMFileOpenMap, *MMFileClear, *MMFileExtractTo, *MMFileConvertSFX, *MMFileExit;
+    // "Recent Maps": one item a map, disabled while its file is missing.
+    QMenu* MMFileRecent;
     QAction* MMEditInsert;
     QAction *MMSetupPath, *MMSetupSFX, *MMSetupStockLists;
     // "Deep Scan": checkable, kept as [Options] DeepScan of trovelin.ini.
@@ -146,6 +153,12 @@ private:
     // deep scan on the count of files missing on disk.
     void listsChanged(const maps::IntakeOptions& options);
     void warnAboutMapsPackingMisses(const std::vector<std::string>& paths);
+
+    // The conveniences kept in trovelin.ini ([Recent Maps]).
+    void remember(const char* section, const std::string& key, const std::string& value);
+    void loadRecentMaps();
+    void rememberRecentMaps(const std::vector<std::string>& added);
+    void showRecentMaps();
     // Empty (false) or loaded (true): the commands that need a map.
     void setLoadedState(bool loaded);
     void showLists();
@@ -156,6 +169,7 @@ private:
 
     std::string m_appDir;
     std::unique_ptr<maps::MapIntake> m_intake;
+    std::vector<std::string> m_recent;
     QPointer<TProgressForm> m_progress;
     bool m_extracting = false;
     bool m_cancelled = false; // the progress window's Cancel was pressed

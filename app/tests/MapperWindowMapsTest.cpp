@@ -1,17 +1,24 @@
 // Maps coming into the main window every way a mapper brings them, going
 // out again, and what the window remembers of them between runs.
 #include "MapperWindow.h"
+#include "app/Path.h"
 #include "app/StartArguments.h"
+
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QUrl>
+
+#include <unistd.h>
 
 using platform::Icon;
 
@@ -37,11 +44,25 @@ std::string source(const AppDir& app, const std::string& relative, const std::st
 // The game's maps folder, relative to the application folder.
 std::string inMaps(const std::string& name) { return "kingpin/main/maps/" + name; }
 
+std::string setting(const AppDir& app, const char* section, const char* key)
+{
+    return platform::IniFile(app.ini()).readString(section, key, "<none>");
+}
+
 std::vector<std::string> warnings(const platform::ScriptedPrompts& prompts)
 {
     std::vector<std::string> out;
     for (const auto& s : prompts.shown)
         if (s.icon == Icon::Warning) out.push_back(s.text);
+    return out;
+}
+
+// What "Recent Maps" shows: each item's text and whether it can be chosen.
+std::vector<std::pair<QString, bool>> recentItems(const TMainForm& form)
+{
+    std::vector<std::pair<QString, bool>> out;
+    for (QAction* item : form.MMFileRecent->actions())
+        if (item->isVisible()) out.emplace_back(item->text(), item->isEnabled());
     return out;
 }
 
@@ -70,6 +91,7 @@ TEST_F(MapperWindow, SeveralMapsChosenInOneOpenAreAddedInOrder)
                                                   "/main/maps/b.map", "/main/maps/c.bsp", "/main/maps/c.map",
                                                   "/main/sound/my/beep.wav", "/main/textures/custom/a.tga",
                                                   "/main/textures/custom/b.tga", "/main/textures/custom/c.tga"}));
+    EXPECT_EQ(form->recentMaps(), (std::vector<std::string>{c, a, b})) << "added in the order chosen";
     EXPECT_TRUE(form->MMFileExtractTo->isEnabled());
 
     // Cancel adds nothing.
@@ -155,6 +177,58 @@ TEST_F(MapperWindow, MapsNamedOnTheCommandLineAreFoundWhereTheUserStarted)
     EXPECT_EQ(linesOf(form->Custom), (QStringList{"/main/maps/a.bsp", "/main/maps/b.bsp", "/main/textures/custom/a.tga",
                                                   "/main/textures/custom/b.tga"}));
     EXPECT_TRUE(prompts.shown.empty()) << "b.bsp's name is in the maps folder, so packing finds one";
+}
+
+TEST_F(MapperWindow, RecentMapsKeepTheLastEightMostRecentFirst)
+{
+    std::vector<std::string> m;
+    for (int i = 1; i <= 10; ++i) m.push_back(bsp(app, inMaps("m" + std::to_string(i) + ".bsp"), {}));
+    makeForm();
+    EXPECT_FALSE(form->MMFileRecent->menuAction()->isEnabled()) << "empty";
+    EXPECT_TRUE(form->MMFile->actions().contains(form->MMFileRecent->menuAction()));
+
+    form->addMaps({m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]});
+    form->MMFileClearClick();
+    form->addMaps({m[4]});       // again: moves to the front
+    form->addMaps({m[9], m[9]}); // once: the second is refused
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Map already in list."});
+    const std::vector<std::string> expected = {m[9], m[4], m[8], m[7], m[6], m[5], m[3], m[2]};
+    EXPECT_EQ(form->recentMaps(), expected);
+    EXPECT_EQ(setting(app, "Recent Maps", "Map1"), m[9]);
+    EXPECT_EQ(setting(app, "Recent Maps", "Map8"), m[2]);
+    EXPECT_EQ(setting(app, "Path", "KingpinInstallPath"), install) << "the other settings stay";
+
+    // The next start shows them; a file gone since stays in its place, disabled.
+    ASSERT_EQ(::unlink(m[8].c_str()), 0);
+    form.reset();
+    makeForm();
+    EXPECT_EQ(form->recentMaps(), expected);
+    const auto items = recentItems(*form);
+    ASSERT_EQ(items.size(), 8u);
+    EXPECT_EQ(items[0], std::make_pair(QString::fromStdString("&1 " + m[9]), true));
+    EXPECT_EQ(items[2], std::make_pair(QString::fromStdString("&3 " + m[8]), false));
+    EXPECT_TRUE(items[7].second);
+
+    // Choosing one adds it, as the open dialog would.
+    form->MMFileRecent->actions()[1]->trigger();
+    EXPECT_EQ(itemsOf(form->ListBoxMap), QStringList{"m5"});
+    EXPECT_EQ(form->recentMaps().front(), m[4]);
+    EXPECT_EQ(prompts.shown.size(), 1u);
+}
+
+TEST_F(MapperWindow, WithoutSettingsNothingIsRemembered)
+{
+    // A trovelin.ini made for the recent maps alone would skip "Setup Path"
+    // at the next start.
+    ASSERT_EQ(::unlink(app.ini().c_str()), 0);
+    script->on<TPathForm>([](TPathForm& path) { platform::qt::closeBySystem(path); });
+    makeForm();
+    ASSERT_TRUE(script->done());
+    form->addMaps({bsp(app, inMaps("a.bsp"), {})});
+    form->show();
+    form->close();
+    EXPECT_FALSE(platform::fileExists(app.ini()));
+    EXPECT_EQ(form->recentMaps().size(), 1u) << "for this run only";
 }
 
 TEST_F(MapperWindow, AMapPackingWillNotFindIsWarnedAboutOnceABatch)
