@@ -113,6 +113,7 @@ void TMainForm::createMenu()
     // Files come and go while the program runs: their state is read anew
     // each time the menu opens.
     connect(MMFileRecent, &QMenu::aboutToShow, this, &TMainForm::showRecentMaps);
+    item(MMFile, MMFileRescan, "MMFileRescan", "Rescan", &TMainForm::MMFileRescanClick);
     item(MMFile, MMFileClear, "MMFileClear", "Clear All", &TMainForm::MMFileClearClick);
     MMFile->addSeparator();
     item(MMFile, MMFileExtractTo, "MMFileExtractTo", "Extract to ZIP...", &TMainForm::MMFileExtractToClick);
@@ -190,6 +191,14 @@ void TMainForm::createPanels()
     Label1 = new QLabel("Map List", Panel1);
     ListBoxMap = new QListWidget(Panel1);
     ListBoxMap->setObjectName("ListBoxMap");
+    PMMapDelete = new QAction("Delete", ListBoxMap);
+    PMMapDelete->setObjectName("PMMapDelete");
+    PMMapDelete->setShortcut(QKeySequence(Qt::Key_Delete));
+    // Only on the list: the key means nothing for the rest of the window.
+    PMMapDelete->setShortcutContext(Qt::WidgetShortcut);
+    connect(PMMapDelete, &QAction::triggered, this, &TMainForm::PMMapDeleteClick);
+    ListBoxMap->addAction(PMMapDelete);
+    ListBoxMap->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     const auto box = [](QCheckBox*& b, const char* name, const char* caption, bool ticked, QWidget* group) {
         b = new QCheckBox(caption, group);
@@ -286,7 +295,7 @@ void TMainForm::listsChanged(const maps::IntakeOptions& options)
 
 void TMainForm::setLoadedState(bool loaded)
 {
-    for (QAction* action : {MMFileExtractTo, MMFileClear, MMEditInsert}) action->setEnabled(loaded);
+    for (QAction* action : {MMFileExtractTo, MMFileClear, MMEditInsert, MMFileRescan}) action->setEnabled(loaded);
     for (QToolButton* button : {SBClear, SBExtract, SBInsert}) button->setEnabled(loaded);
 }
 
@@ -350,6 +359,34 @@ void TMainForm::warnAboutMapsPackingMisses(const std::vector<std::string>& paths
     for (const std::string& path : missed) text += "\n" + path;
     text += std::string("\n\nCopy ") + (one ? "it" : "them") + " there before packing.";
     platform::showWarning(text);
+}
+
+void TMainForm::MMFileRescanClick()
+{
+    platform::guarded([this] {
+        maps::MapIntake& lists = intake();
+        const maps::IntakeOptions options = prepareIntake();
+        lists.rescan(options);
+        if (!options.deep) StatusBar->clearMessage(); // a count from before no longer holds
+        listsChanged(options);
+    });
+}
+
+void TMainForm::PMMapDeleteClick()
+{
+    platform::guarded([this] {
+        maps::MapIntake& lists = intake();
+        const int row = ListBoxMap->currentRow();
+        // The list shows loadedMaps in its order: the row names the map, in
+        // its own bytes.
+        if (row < 0 || !ListBoxMap->currentItem()->isSelected() || size_t(row) >= lists.loadedMaps.size()) return;
+        const std::string name = lists.loadedMaps.items()[size_t(row)];
+        if (!lists.removeMap(name)) return;
+        const maps::IntakeOptions options = prepareIntake();
+        if (!options.deep) StatusBar->clearMessage();
+        listsChanged(options);
+        if (ListBoxMap->count() > 0) ListBoxMap->setCurrentRow(std::min(row, ListBoxMap->count() - 1));
+    });
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event)

@@ -65,6 +65,8 @@ public:
     QAction *MMFileOpenMap, *MMFileClear, *MMFileExtractTo, *MMFileConvertSFX, *MMFileExit;
     // "Recent Maps": one item a map, disabled while its file is missing.
     QMenu* MMFileRecent;
+    // "Rescan": every listed map read again with the boxes as they are now.
+    QAction* MMFileRescan;
     QAction* MMEditInsert;
     QAction *MMSetupPath, *MMSetupSFX, *MMSetupStockLists;
     // "Deep Scan": checkable, kept as [Options] DeepScan of trovelin.ini.
@@ -79,6 +81,8 @@ public:
     QFrame* Panel1;
     QLabel* Label1;
     QListWidget* ListBoxMap;
+    // The map list's context menu item "Delete" (the Delete key on the list).
+    QAction* PMMapDelete;
     QGroupBox* GroupBox1;
     QCheckBox *CBTextures, *CBSounds, *CBSky;
     QGroupBox* GroupBox2;
@@ -110,6 +114,7 @@ public slots:
     void FormClose();
 
     void MMFileOpenMapClick();
+    void MMFileRescanClick();
     void MMFileClearClick();
     void MMFileExtractToClick();
     void MMFileConvertSFXClick();
@@ -123,6 +128,9 @@ public slots:
     // Stores the new mark of "Deep Scan"; maps added from now on follow it.
     void MMSetupDeepScanClick();
     void MMHelpAboutClick();
+    // Takes the selected map out of the map list; the custom list keeps what
+    // the other maps listed and what was inserted by hand.
+    void PMMapDeleteClick();
 
     void SBOpenClick();
     void SBClearClick();

@@ -1,11 +1,14 @@
 // Maps coming into the main window every way a mapper brings them, going
 // out again, and what the window remembers of them between runs.
 #include "MapperWindow.h"
+#include "app/InsertDlg.h"
 #include "app/Path.h"
 #include "app/StartArguments.h"
 
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/qt/DirectoryListBox.h"
+#include "platform/qt/FileListBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +18,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <QUrl>
 
@@ -43,6 +48,15 @@ std::string source(const AppDir& app, const std::string& relative, const std::st
 
 // The game's maps folder, relative to the application folder.
 std::string inMaps(const std::string& name) { return "kingpin/main/maps/" + name; }
+
+// The window shown and active, with the focus on the widget, so that its
+// shortcuts work as for the user.
+void activate(TMainForm& form, QWidget* focus)
+{
+    form.show();
+    QApplication::setActiveWindow(&form);
+    focus->setFocus();
+}
 
 std::string setting(const AppDir& app, const char* section, const char* key)
 {
@@ -229,6 +243,93 @@ TEST_F(MapperWindow, WithoutSettingsNothingIsRemembered)
     form->close();
     EXPECT_FALSE(platform::fileExists(app.ini()));
     EXPECT_EQ(form->recentMaps().size(), 1u) << "for this run only";
+}
+
+TEST_F(MapperWindow, TakingAMapOutKeepsWhatTheOthersAndTheInsertListed)
+{
+    const std::string a = bsp(app, inMaps("a.bsp"), {"shared/rust", "custom/a"}, "\"noise\" \"my/beep\"\n");
+    const std::string b = bsp(app, inMaps("b.bsp"), {"SHARED/Rust", "custom/b"});
+    app.write("kingpin/readme.txt", "r");
+    makeForm();
+    form->addMaps({a, b});
+    script->on<TInsertDialog>([](TInsertDialog& dialog) {
+        const auto found = dialog.FileListBox->findItems("readme.txt", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        found[0]->setSelected(true);
+        dialog.BtnOK->click();
+    });
+    form->MMEditInsertClick();
+    ASSERT_TRUE(script->done());
+    ASSERT_TRUE(linesOf(form->Custom).contains("/readme.txt"));
+
+    // The Delete key on the list takes the selected map out.
+    activate(*form, form->ListBoxMap);
+    form->ListBoxMap->setCurrentRow(0);
+    QTest::keyClick(form->ListBoxMap, Qt::Key_Delete);
+    EXPECT_EQ(itemsOf(form->ListBoxMap), QStringList{"b"});
+    EXPECT_EQ(linesOf(form->Custom), (QStringList{"/main/maps/b.bsp", "/main/textures/custom/b.tga",
+                                                  "/main/textures/SHARED/Rust.tga", "/readme.txt"}));
+    EXPECT_EQ(form->ListBoxMap->currentRow(), 0) << "the next map is selected";
+
+    // So does the list's context menu; the inserted file stays, and with it
+    // the commands that work on the list.
+    EXPECT_EQ(form->ListBoxMap->contextMenuPolicy(), Qt::ActionsContextMenu);
+    ASSERT_TRUE(form->ListBoxMap->actions().contains(form->PMMapDelete));
+    EXPECT_EQ(form->PMMapDelete->text(), "Delete");
+    form->PMMapDelete->trigger();
+    EXPECT_EQ(form->ListBoxMap->count(), 0);
+    EXPECT_EQ(linesOf(form->Custom), QStringList{"/readme.txt"});
+    EXPECT_TRUE(form->MMFileExtractTo->isEnabled());
+    form->PMMapDelete->trigger(); // nothing selected: nothing happens
+    EXPECT_EQ(linesOf(form->Custom), QStringList{"/readme.txt"});
+    EXPECT_TRUE(prompts.shown.empty());
+
+    // The name is free again.
+    form->addMaps({a});
+    EXPECT_EQ(itemsOf(form->ListBoxMap), QStringList{"a"});
+}
+
+TEST_F(MapperWindow, RescanReadsEveryMapAgainWithTheBoxesAsTheyAreNow)
+{
+    const std::string a = bsp(app, inMaps("a.bsp"), {"custom/a"}, "\"sky\" \"mars\"\n");
+    const std::string b = source(app, inMaps("b.map"), "custom/b");
+    makeForm();
+    form->addMaps({a, b});
+    const QStringList sky = {"/main/env/marsbk.tga", "/main/env/marsdn.tga", "/main/env/marsft.tga",
+                             "/main/env/marslf.tga", "/main/env/marsrt.tga", "/main/env/marsup.tga"};
+    ASSERT_EQ(linesOf(form->Custom), sky + (QStringList{"/main/maps/a.bsp", "/main/maps/b.bsp",
+                                                        "/main/textures/custom/a.tga", "/main/textures/custom/b.tga"}));
+    EXPECT_EQ(form->MMFileRescan->text(), "Rescan");
+    EXPECT_TRUE(form->MMFile->actions().contains(form->MMFileRescan));
+
+    const struct {
+        QCheckBox* TMainForm::*box;
+        bool ticked;
+        QStringList expected;
+    } cases[] = {
+        {&TMainForm::CBSky,
+         false,
+         {"/main/maps/a.bsp", "/main/maps/b.bsp", "/main/textures/custom/a.tga", "/main/textures/custom/b.tga"}},
+        {&TMainForm::CBMap,
+         true,
+         {"/main/maps/a.bsp", "/main/maps/a.map", "/main/maps/b.bsp", "/main/maps/b.map", "/main/textures/custom/a.tga",
+          "/main/textures/custom/b.tga"}},
+        {&TMainForm::CBTextures,
+         false,
+         {"/main/maps/a.bsp", "/main/maps/a.map", "/main/maps/b.bsp", "/main/maps/b.map"}},
+    };
+    for (const auto& c : cases) {
+        (form.get()->*c.box)->setChecked(c.ticked);
+        form->MMFileRescan->trigger();
+        EXPECT_EQ(linesOf(form->Custom), c.expected) << (form.get()->*c.box)->objectName().toStdString();
+    }
+    // A map changed on disk since is read anew.
+    form->CBTextures->setChecked(true);
+    source(app, inMaps("b.map"), "custom/changed");
+    form->MMFileRescan->trigger();
+    EXPECT_TRUE(linesOf(form->Custom).contains("/main/textures/custom/changed.tga"));
+    EXPECT_FALSE(linesOf(form->Custom).contains("/main/textures/custom/b.tga"));
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(MapperWindow, AMapPackingWillNotFindIsWarnedAboutOnceABatch)
