@@ -22,6 +22,7 @@
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtText.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -29,6 +30,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -48,6 +50,14 @@
 using platform::qt::toQString;
 
 namespace {
+
+// The program's icon, in the sizes drawn into the program.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 64, 128}) icon.addFile(QString(":/icons/trovelin-%1.png").arg(size));
+    return icon;
+}
 
 // The dropped files that are maps, in the order given.
 std::vector<std::string> droppedMaps(const QMimeData* data)
@@ -71,6 +81,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     resize(640, 480);
     setMinimumSize(360, 220);
     platform::qt::centreOnScreen(*this);
+    // Every window of the program, the dialogs too, shows its icon; startUp()
+    // sets it first for the splash.
+    QApplication::setWindowIcon(programIcon());
     setAcceptDrops(true);
 
     createMenu();
@@ -131,6 +144,11 @@ void TMainForm::createMenu()
     item(MMSetup, MMSetupStockLists, "MMSetupStockLists", "Build Stock Lists...", &TMainForm::MMSetupStockListsClick);
     MMHelp = MainMenu->addMenu("&Help");
     item(MMHelp, MMHelpAbout, "MMHelpAbout", "About", &TMainForm::MMHelpAboutClick);
+
+    MMFileOpenMap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    MMFileExtractTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    MMEditInsert->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    MMFileRescan->setShortcut(QKeySequence(Qt::Key_F5));
 }
 
 void TMainForm::createToolBar()
@@ -764,6 +782,7 @@ std::unique_ptr<TMainForm> startUp(const std::function<std::unique_ptr<TMainForm
     std::unique_ptr<TMainForm> form;
     // On the screen before anything else happens, and through the path setup
     // and the stock list warnings that creating the main window may show.
+    QApplication::setWindowIcon(programIcon());
     TLoadForm splash;
     splash.showAndPaint();
     platform::setApplicationTitle("Trovelin");

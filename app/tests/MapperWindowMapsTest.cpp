@@ -372,3 +372,50 @@ TEST_F(MapperWindow, AMapPackingWillNotFindIsWarnedAboutOnceABatch)
     form->addMaps({out1, out2});
     EXPECT_TRUE(prompts.shown.empty());
 }
+
+TEST_F(MapperWindow, ShortcutsReachTheirCommands)
+{
+    const std::string a = bsp(app, inMaps("a.bsp"), {"custom/a"});
+    makeForm();
+    form->addMaps({a});
+    activate(*form, form->ListBoxMap);
+
+    const struct {
+        QAction* TMainForm::*item;
+        QKeySequence keys;
+    } bound[] = {
+        {&TMainForm::MMFileOpenMap, QKeySequence("Ctrl+O")},
+        {&TMainForm::MMFileExtractTo, QKeySequence("Ctrl+E")},
+        {&TMainForm::MMEditInsert, QKeySequence("Ctrl+I")},
+        {&TMainForm::MMFileRescan, QKeySequence("F5")},
+    };
+    for (const auto& b : bound) EXPECT_EQ((form.get()->*b.item)->shortcut(), b.keys);
+    EXPECT_EQ(form->PMMapDelete->shortcut(), QKeySequence(QKeySequence::Delete));
+
+    // Each key press runs its command: the two file dialogs, the insert
+    // dialog, and a rescan that sees the box changed. The window is made
+    // active again each time, as the window manager gives it back after a
+    // dialog.
+    prompts.files = {std::nullopt, std::nullopt};
+    script->on<TInsertDialog>([](TInsertDialog& dialog) { dialog.BtnCancel->click(); });
+    form->CBTextures->setChecked(false);
+    for (const auto& b : bound) {
+        activate(*form, form->ListBoxMap);
+        QTest::keyClick(form.get(), b.keys[0].key(), b.keys[0].keyboardModifiers());
+    }
+    ASSERT_EQ(prompts.dialogs.size(), 2u);
+    EXPECT_EQ(prompts.dialogs[0].request.title, "Open Map File");
+    EXPECT_EQ(prompts.dialogs[1].request.title, "Extract to ...");
+    EXPECT_TRUE(script->done());
+    EXPECT_EQ(linesOf(form->Custom), QStringList{"/main/maps/a.bsp"});
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(MapperWindow, EveryWindowShowsTheProgramsIcon)
+{
+    makeForm();
+    const QIcon icon = QApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (const int size : {16, 32, 64}) EXPECT_FALSE(icon.pixmap(size).isNull()) << size;
+    EXPECT_EQ(form->windowIcon().cacheKey(), icon.cacheKey());
+}
