@@ -45,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 
 using platform::qt::toQString;
@@ -58,6 +59,9 @@ QIcon programIcon()
     for (const int size : {16, 32, 64, 128}) icon.addFile(QString(":/icons/trovelin-%1.png").arg(size));
     return icon;
 }
+
+// The folder a file lies in.
+std::string folderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
 // The dropped files that are maps, in the order given.
 std::vector<std::string> droppedMaps(const QMimeData* data)
@@ -268,12 +272,14 @@ void TMainForm::FormCreate()
     MMSetupDeepScan->setChecked(platform::IniFile(settingsFile()).readString("Options", "DeepScan", "0") == "1");
     loadRecentMaps();
     showRecentMaps();
+    restoreWindow();
 }
 
 void TMainForm::FormClose() { m_intake.reset(); }
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    rememberWindow();
     platform::guarded([this] { FormClose(); });
     event->accept();
 }
@@ -339,7 +345,7 @@ void TMainForm::MMFileOpenMapClick()
 {
     platform::guarded([this] {
         intake(); // no dialog without the lists to add to
-        OpenDialog.initialDir = platform::IniFile(settingsFile()).readString("Path", "DefaultMapPath", m_appDir);
+        OpenDialog.initialDir = mapFolder();
         const std::vector<std::string> chosen = platform::prompts().openFiles(OpenDialog);
         if (!chosen.empty()) addMaps(chosen);
     });
@@ -356,6 +362,7 @@ void TMainForm::addMaps(const std::vector<std::string>& paths)
         if (added.empty()) return;
         listsChanged(options);
         rememberRecentMaps(added);
+        remember("Window", "LastMapFolder", folderOf(added.back()));
         warnAboutMapsPackingMisses(added);
     });
 }
@@ -423,6 +430,22 @@ void TMainForm::dropEvent(QDropEvent* event)
         this, [this, paths = std::move(paths)] { addMaps(paths); }, Qt::QueuedConnection);
 }
 
+std::string TMainForm::mapFolder() const
+{
+    const platform::IniFile ini(settingsFile());
+    const std::string last = ini.readString("Window", "LastMapFolder", "");
+    if (!last.empty() && platform::directoryExists(last)) return last;
+    return ini.readString("Path", "DefaultMapPath", m_appDir);
+}
+
+std::string TMainForm::archiveFolder() const
+{
+    const platform::IniFile ini(settingsFile());
+    const std::string last = ini.readString("Window", "LastArchiveFolder", "");
+    if (!last.empty() && platform::directoryExists(last)) return last;
+    return ini.readString("Path", "DefaultExtractPath", m_appDir);
+}
+
 void TMainForm::remember(const char* section, const std::string& key, const std::string& value)
 {
     // Only beside settings the user made: a trovelin.ini written for these
@@ -479,6 +502,36 @@ void TMainForm::showRecentMaps()
         item->setEnabled(platform::fileExists(path));
     }
     MMFileRecent->menuAction()->setEnabled(!m_recent.empty());
+}
+
+void TMainForm::restoreWindow()
+{
+    const platform::IniFile ini(settingsFile());
+    int place[4];
+    const char* keys[] = {"Left", "Top", "Width", "Height"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string value = ini.readString("Window", keys[i], "");
+        const char* end = value.data() + value.size();
+        const auto [stop, error] = std::from_chars(value.data(), end, place[i]);
+        if (value.empty() || error != std::errc() || stop != end) return;
+    }
+    const QRect wanted(place[0], place[1], place[2], place[3]);
+    // Only onto a screen there is now: a monitor unplugged since must not
+    // leave the window out of reach.
+    if (wanted.width() <= 0 || wanted.height() <= 0 || !QGuiApplication::screenAt(wanted.center())) return;
+    resize(wanted.size());
+    move(wanted.topLeft());
+}
+
+void TMainForm::rememberWindow()
+{
+    // A window never shown has no place the user gave it.
+    if (!isVisible()) return;
+    const QRect place = isMaximized() || isFullScreen() ? normalGeometry() : QRect(pos(), size());
+    remember("Window", "Left", std::to_string(place.x()));
+    remember("Window", "Top", std::to_string(place.y()));
+    remember("Window", "Width", std::to_string(place.width()));
+    remember("Window", "Height", std::to_string(place.height()));
 }
 
 void TMainForm::MMFileClearClick()
@@ -648,15 +701,22 @@ void TMainForm::extractTo()
     // again meanwhile; the component would refuse that run anyway.
     if (m_extracting) return;
     const platform::IniFile ini(settingsFile());
-    ExtractDialog.initialDir = ini.readString("Path", "DefaultExtractPath", m_appDir);
+    ExtractDialog.initialDir = archiveFolder();
     const std::string install = ini.readString(platform::InstallPathSection, platform::InstallPathKey, "");
     ExtractDialog.title = "Extract to ...";
     ExtractDialog.filter = "Zip Files (*.zip)|*.zip";
     ExtractDialog.defaultExt = "zip";
+    // Until a name is chosen in this run, the first map's name is offered.
+    if (!m_archiveChosen)
+        ExtractDialog.fileName = !m_intake || m_intake->addedMaps().empty()
+                                     ? ""
+                                     : maps::mapNameOf(m_intake->addedMaps().front().path) + ".zip";
     const std::optional<std::string> chosen = platform::prompts().saveFile(ExtractDialog);
     if (!chosen) return;
+    m_archiveChosen = true;
     ExtractDialog.fileName = *chosen;
     const std::string archive = withZipExtension(*chosen);
+    remember("Window", "LastArchiveFolder", folderOf(archive));
 
     // Whatever ends the command, the progress window and "Packing..." go with it.
     struct EndOfRun {

@@ -94,7 +94,8 @@ public:
     // the starting folder is set each time.
     platform::FileDialogRequest OpenDialog;
     // The file-save dialog of "Extract to ZIP...": set up anew each time; the
-    // name chosen last is kept for the rest of the run.
+    // name chosen last is kept for the rest of the run, and until one is
+    // chosen the first map's name with ".zip" is offered.
     platform::FileDialogRequest ExtractDialog;
 
     // The archive component, with the settings packing relies on.
@@ -162,11 +163,16 @@ private:
     void listsChanged(const maps::IntakeOptions& options);
     void warnAboutMapsPackingMisses(const std::vector<std::string>& paths);
 
-    // The conveniences kept in trovelin.ini ([Recent Maps]).
+    // The conveniences kept in trovelin.ini ([Window], [Recent Maps]).
     void remember(const char* section, const std::string& key, const std::string& value);
     void loadRecentMaps();
     void rememberRecentMaps(const std::vector<std::string>& added);
     void showRecentMaps();
+    void restoreWindow();
+    void rememberWindow();
+    // The folders the open and save dialogs start in.
+    std::string mapFolder() const;
+    std::string archiveFolder() const;
     // Empty (false) or loaded (true): the commands that need a map.
     void setLoadedState(bool loaded);
     void showLists();
@@ -178,6 +184,7 @@ private:
     std::string m_appDir;
     std::unique_ptr<maps::MapIntake> m_intake;
     std::vector<std::string> m_recent;
+    bool m_archiveChosen = false; // a name was chosen in "Extract to ZIP..."'s dialog
     QPointer<TProgressForm> m_progress;
     bool m_extracting = false;
     bool m_cancelled = false; // the progress window's Cancel was pressed

@@ -419,3 +419,91 @@ TEST_F(MapperWindow, EveryWindowShowsTheProgramsIcon)
     for (const int size : {16, 32, 64}) EXPECT_FALSE(icon.pixmap(size).isNull()) << size;
     EXPECT_EQ(form->windowIcon().cacheKey(), icon.cacheKey());
 }
+
+TEST_F(MapperWindow, TheWindowsPlaceIsKeptAndTakenBackWhileOnAScreen)
+{
+    makeForm();
+    const QPoint centred = form->pos();
+    form->show();
+    form->resize(500, 400);
+    form->move(30, 40);
+    form->close();
+    EXPECT_EQ(setting(app, "Window", "Left"), "30");
+    EXPECT_EQ(setting(app, "Window", "Top"), "40");
+    EXPECT_EQ(setting(app, "Window", "Width"), "500");
+    EXPECT_EQ(setting(app, "Window", "Height"), "400");
+
+    makeForm();
+    EXPECT_EQ(form->pos(), QPoint(30, 40));
+    EXPECT_EQ(form->size(), QSize(500, 400));
+
+    // Off every screen, incomplete or garbled: centred as ever.
+    const std::string path = "[Path]\nKingpinInstallPath=" + install + "\n";
+    for (const char* window : {"Left=9000\nTop=40\nWidth=500\nHeight=400\n", "Left=30\nTop=40\nWidth=500\n",
+                               "Left=30\nTop=40\nWidth=5OO\nHeight=400\n", "Left=30\nTop=40\nWidth=0\nHeight=0\n"}) {
+        app.write("trovelin.ini", path + "[Window]\n" + window);
+        makeForm();
+        EXPECT_EQ(form->pos(), centred) << window;
+        EXPECT_EQ(form->size(), QSize(640, 480)) << window;
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(MapperWindow, TheDialogsStartWhereTheUserLastWasAndOfferTheMapsName)
+{
+    const std::string first = bsp(app, "work/First.bsp", {});
+    bsp(app, inMaps("First.bsp"), {}); // so packing finds it
+    app.write("kingpin/main/maps/second.bsp", testkit::makeBsp({{}, ""}));
+    const std::string maps = install + "/main/maps";
+    makeForm();
+    form->ZipMaster->SetDLLDirectory(REAL_ZIPDLL_DIR);
+
+    // At first the folders of [Path]; then the last ones used.
+    prompts.files.push_back({first});
+    form->MMFileOpenMapClick();
+    prompts.files.push_back({app.file(inMaps("second.bsp"))});
+    form->MMFileOpenMapClick();
+    prompts.files.push_back(std::nullopt);
+    form->MMFileOpenMapClick();
+    ASSERT_EQ(prompts.dialogs.size(), 3u);
+    EXPECT_EQ(prompts.dialogs[0].request.initialDir, maps);
+    EXPECT_EQ(prompts.dialogs[1].request.initialDir, app.path() + "/work");
+    EXPECT_EQ(prompts.dialogs[2].request.initialDir, maps);
+    EXPECT_EQ(setting(app, "Window", "LastMapFolder"), maps);
+
+    // Until a name is chosen, the first map's name is offered, in [Path]'s folder.
+    prompts.dialogs.clear();
+    prompts.files.push_back(std::nullopt);
+    form->MMFileExtractToClick();
+    prompts.files.push_back(app.file("out/pack.zip"));
+    form->MMFileExtractToClick();
+    ASSERT_EQ(prompts.texts().back(), "Done.");
+    prompts.files.push_back(std::nullopt);
+    form->MMFileExtractToClick();
+    ASSERT_EQ(prompts.dialogs.size(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(prompts.dialogs[i].request.fileName, "First.zip");
+        EXPECT_EQ(prompts.dialogs[i].request.initialDir, app.path());
+    }
+    EXPECT_EQ(prompts.dialogs[2].request.fileName, app.file("out/pack.zip")) << "the name chosen is kept";
+    EXPECT_EQ(prompts.dialogs[2].request.initialDir, app.path() + "/out");
+    EXPECT_EQ(setting(app, "Window", "LastArchiveFolder"), app.path() + "/out");
+
+    // The next run starts in the folders kept, and offers the name again.
+    makeForm();
+    form->addMaps({app.file(inMaps("second.bsp"))});
+    prompts.dialogs.clear();
+    prompts.files.push_back(std::nullopt);
+    form->MMFileExtractToClick();
+    prompts.files.push_back(std::nullopt);
+    form->MMFileOpenMapClick();
+    EXPECT_EQ(prompts.dialogs[0].request.fileName, "second.zip");
+    EXPECT_EQ(prompts.dialogs[0].request.initialDir, app.path() + "/out");
+    EXPECT_EQ(prompts.dialogs[1].request.initialDir, maps);
+
+    // A kept folder that is gone gives way to [Path]'s.
+    ASSERT_EQ(::rename(app.file("out").c_str(), app.file("moved").c_str()), 0);
+    prompts.files.push_back(std::nullopt);
+    form->MMFileExtractToClick();
+    EXPECT_EQ(prompts.dialogs.back().request.initialDir, app.path());
+}
