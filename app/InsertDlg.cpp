@@ -134,7 +134,7 @@ void TInsertDialog::BtnOKClick()
             return;
         }
         maps::MapIntake& lists = m_owner.intake();
-        for (const QString& name : picked) lists.custom.add(*m_prefix + toNativePath(name));
+        for (const QString& name : picked) lists.addByHand(*m_prefix + toNativePath(name));
         m_owner.showCustom();
         accept();
     });

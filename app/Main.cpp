@@ -10,6 +10,7 @@
 
 #include "maps/BspReader.h"
 #include "maps/DeepScan.h"
+#include "maps/MapPlace.h"
 #include "maps/MapReader.h"
 #include "maps/StockListBuilder.h"
 #include "maps/StockLists.h"
@@ -21,15 +22,20 @@
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtText.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -38,9 +44,42 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+
 using platform::qt::toQString;
+
+namespace {
+
+// The program's icon, in the sizes drawn into the program.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 64, 128}) icon.addFile(QString(":/icons/trovelin-%1.png").arg(size));
+    return icon;
+}
+
+// The folder a file lies in.
+std::string folderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
+
+// The dropped files that are maps, in the order given.
+std::vector<std::string> droppedMaps(const QMimeData* data)
+{
+    std::vector<std::string> paths;
+    if (!data || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) continue;
+        std::string path = platform::qt::toNativePath(url.toLocalFile());
+        if (maps::isMapFile(path)) paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+} // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
@@ -49,6 +88,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     resize(640, 480);
     setMinimumSize(360, 220);
     platform::qt::centreOnScreen(*this);
+    // Every window of the program, the dialogs too, shows its icon; startUp()
+    // sets it first for the splash.
+    QApplication::setWindowIcon(programIcon());
+    setAcceptDrops(true);
 
     createMenu();
     createToolBar();
@@ -79,6 +122,18 @@ void TMainForm::createMenu()
     // Only the ampersands written here make access keys.
     MMFile = MainMenu->addMenu("&File");
     item(MMFile, MMFileOpenMap, "MMFileOpenMap", "Open/Add Map...", &TMainForm::MMFileOpenMapClick);
+    MMFileRecent = MMFile->addMenu("Recent Maps");
+    MMFileRecent->setObjectName("MMFileRecent");
+    for (size_t i = 0; i < RecentMapsKept; ++i) {
+        QAction* recent = MMFileRecent->addAction(QString());
+        // The path in its own bytes, as the settings keep it.
+        connect(recent, &QAction::triggered, this,
+                [this, recent] { addMaps({recent->data().toByteArray().toStdString()}); });
+    }
+    // Files come and go while the program runs: their state is read anew
+    // each time the menu opens.
+    connect(MMFileRecent, &QMenu::aboutToShow, this, &TMainForm::showRecentMaps);
+    item(MMFile, MMFileRescan, "MMFileRescan", "Rescan", &TMainForm::MMFileRescanClick);
     item(MMFile, MMFileClear, "MMFileClear", "Clear All", &TMainForm::MMFileClearClick);
     MMFile->addSeparator();
     item(MMFile, MMFileExtractTo, "MMFileExtractTo", "Extract to ZIP...", &TMainForm::MMFileExtractToClick);
@@ -96,6 +151,11 @@ void TMainForm::createMenu()
     item(MMSetup, MMSetupStockLists, "MMSetupStockLists", "Build Stock Lists...", &TMainForm::MMSetupStockListsClick);
     MMHelp = MainMenu->addMenu("&Help");
     item(MMHelp, MMHelpAbout, "MMHelpAbout", "About", &TMainForm::MMHelpAboutClick);
+
+    MMFileOpenMap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    MMFileExtractTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    MMEditInsert->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    MMFileRescan->setShortcut(QKeySequence(Qt::Key_F5));
 }
 
 void TMainForm::createToolBar()
@@ -156,6 +216,14 @@ void TMainForm::createPanels()
     Label1 = new QLabel("Map List", Panel1);
     ListBoxMap = new QListWidget(Panel1);
     ListBoxMap->setObjectName("ListBoxMap");
+    PMMapDelete = new QAction("Delete", ListBoxMap);
+    PMMapDelete->setObjectName("PMMapDelete");
+    PMMapDelete->setShortcut(QKeySequence(Qt::Key_Delete));
+    // Only on the list: the key means nothing for the rest of the window.
+    PMMapDelete->setShortcutContext(Qt::WidgetShortcut);
+    connect(PMMapDelete, &QAction::triggered, this, &TMainForm::PMMapDeleteClick);
+    ListBoxMap->addAction(PMMapDelete);
+    ListBoxMap->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     const auto box = [](QCheckBox*& b, const char* name, const char* caption, bool ticked, QWidget* group) {
         b = new QCheckBox(caption, group);
@@ -210,12 +278,16 @@ void TMainForm::FormCreate()
     maps::loadStockLists(m_appDir, m_intake->stock);
     // Deep scan: off unless the settings say "1".
     MMSetupDeepScan->setChecked(platform::IniFile(settingsFile()).readString("Options", "DeepScan", "0") == "1");
+    loadRecentMaps();
+    showRecentMaps();
+    restoreWindow();
 }
 
 void TMainForm::FormClose() { m_intake.reset(); }
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    rememberWindow();
     platform::guarded([this] { FormClose(); });
     event->accept();
 }
@@ -238,9 +310,24 @@ maps::IntakeOptions TMainForm::intakeOptions() const
     return options;
 }
 
+maps::IntakeOptions TMainForm::prepareIntake()
+{
+    const maps::IntakeOptions options = intakeOptions();
+    if (options.deep) intake().installPath = platform::readInstallPath(settingsFile());
+    return options;
+}
+
+void TMainForm::listsChanged(const maps::IntakeOptions& options)
+{
+    showLists();
+    setLoadedState(!m_intake->loadedMaps.empty() || !m_intake->custom.empty());
+    // Deep scan: what packing would miss, before the user packs.
+    if (options.deep) StatusBar->showMessage(toQString(maps::missingOnDiskText(m_intake->missingOnDisk().size())));
+}
+
 void TMainForm::setLoadedState(bool loaded)
 {
-    for (QAction* action : {MMFileExtractTo, MMFileClear, MMEditInsert}) action->setEnabled(loaded);
+    for (QAction* action : {MMFileExtractTo, MMFileClear, MMEditInsert, MMFileRescan}) action->setEnabled(loaded);
     for (QToolButton* button : {SBClear, SBExtract, SBInsert}) button->setEnabled(loaded);
 }
 
@@ -327,18 +414,194 @@ void TMainForm::ReadMapFile(const std::string& path) { maps::readMapFile(path, i
 void TMainForm::MMFileOpenMapClick()
 {
     platform::guarded([this] {
-        maps::MapIntake& lists = intake();
-        OpenDialog.initialDir = platform::IniFile(settingsFile()).readString("Path", "DefaultMapPath", m_appDir);
-        const std::optional<std::string> chosen = platform::prompts().openFile(OpenDialog);
-        if (!chosen) return;
-        const maps::IntakeOptions options = intakeOptions();
-        if (options.deep) lists.installPath = platform::readInstallPath(settingsFile());
-        if (!lists.addMap(*chosen, options)) return;
-        showLists();
-        setLoadedState(true);
-        // Deep scan: what packing would miss, before the user packs.
-        if (options.deep) StatusBar->showMessage(toQString(maps::missingOnDiskText(lists.missingOnDisk().size())));
+        intake(); // no dialog without the lists to add to
+        OpenDialog.initialDir = mapFolder();
+        const std::vector<std::string> chosen = platform::prompts().openFiles(OpenDialog);
+        if (!chosen.empty()) addMaps(chosen);
     });
+}
+
+void TMainForm::addMaps(const std::vector<std::string>& paths)
+{
+    platform::guarded([&] {
+        maps::MapIntake& lists = intake();
+        const maps::IntakeOptions options = prepareIntake();
+        std::vector<std::string> added;
+        for (const std::string& path : paths)
+            if (lists.addMap(path, options)) added.push_back(path);
+        if (added.empty()) return;
+        listsChanged(options);
+        rememberRecentMaps(added);
+        remember("Window", "LastMapFolder", folderOf(added.back()));
+        warnAboutMapsPackingMisses(added);
+    });
+}
+
+void TMainForm::warnAboutMapsPackingMisses(const std::vector<std::string>& paths)
+{
+    const std::string install = platform::readInstallPath(settingsFile());
+    const std::vector<maps::AddedMap>& held = intake().addedMaps();
+    std::vector<std::string> missed;
+    // The maps just added are the last ones held.
+    for (auto m = held.end() - static_cast<std::ptrdiff_t>(paths.size()); m != held.end(); ++m)
+        if (maps::packingMissesMap(*m, install)) missed.push_back(m->path);
+    if (missed.empty()) return;
+    const bool one = missed.size() == 1;
+    std::string text = std::string(one ? "This map is" : "These maps are") + " not in " +
+                       platform::joinPath(install, "main/maps") + ", and \"Extract to ZIP...\" will not find " +
+                       (one ? "it" : "them") +
+                       ": it takes every file it packs, the maps too, from the main folder of the install path.\n";
+    for (const std::string& path : missed) text += "\n" + path;
+    text += std::string("\n\nCopy ") + (one ? "it" : "them") + " there before packing.";
+    platform::showWarning(text);
+}
+
+void TMainForm::MMFileRescanClick()
+{
+    platform::guarded([this] {
+        maps::MapIntake& lists = intake();
+        const maps::IntakeOptions options = prepareIntake();
+        lists.rescan(options);
+        if (!options.deep) StatusBar->clearMessage(); // a count from before no longer holds
+        listsChanged(options);
+    });
+}
+
+void TMainForm::PMMapDeleteClick()
+{
+    platform::guarded([this] {
+        maps::MapIntake& lists = intake();
+        const int row = ListBoxMap->currentRow();
+        // The list shows loadedMaps in its order: the row names the map, in
+        // its own bytes.
+        if (row < 0 || !ListBoxMap->currentItem()->isSelected() || size_t(row) >= lists.loadedMaps.size()) return;
+        const std::string name = lists.loadedMaps.items()[size_t(row)];
+        if (!lists.removeMap(name)) return;
+        const maps::IntakeOptions options = prepareIntake();
+        if (!options.deep) StatusBar->clearMessage();
+        listsChanged(options);
+        if (ListBoxMap->count() > 0) ListBoxMap->setCurrentRow(std::min(row, ListBoxMap->count() - 1));
+    });
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedMaps(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event)
+{
+    std::vector<std::string> paths = droppedMaps(event->mimeData());
+    if (paths.empty()) return;
+    event->acceptProposedAction();
+    // Added once the drop is over: the messages adding may show must not
+    // hold up the program the files were dragged from.
+    QMetaObject::invokeMethod(
+        this, [this, paths = std::move(paths)] { addMaps(paths); }, Qt::QueuedConnection);
+}
+
+std::string TMainForm::mapFolder() const
+{
+    const platform::IniFile ini(settingsFile());
+    const std::string last = ini.readString("Window", "LastMapFolder", "");
+    if (!last.empty() && platform::directoryExists(last)) return last;
+    return ini.readString("Path", "DefaultMapPath", m_appDir);
+}
+
+std::string TMainForm::archiveFolder() const
+{
+    const platform::IniFile ini(settingsFile());
+    const std::string last = ini.readString("Window", "LastArchiveFolder", "");
+    if (!last.empty() && platform::directoryExists(last)) return last;
+    return ini.readString("Path", "DefaultExtractPath", m_appDir);
+}
+
+void TMainForm::remember(const char* section, const std::string& key, const std::string& value)
+{
+    // Only beside settings the user made: a trovelin.ini written for these
+    // alone would skip "Setup Path" at the next start.
+    const std::string file = settingsFile();
+    if (!platform::fileExists(file)) return;
+    try {
+        platform::IniFile ini(file);
+        if (ini.readString(section, key, "") != value) ini.writeString(section, key, value);
+    } catch (const std::exception&) {
+        // A file that refuses them costs only these conveniences; the
+        // settings the user types are reported by their own windows.
+    }
+}
+
+void TMainForm::loadRecentMaps()
+{
+    m_recent.clear();
+    const platform::IniFile ini(settingsFile());
+    for (size_t i = 1; i <= RecentMapsKept; ++i) {
+        std::string path = ini.readString("Recent Maps", "Map" + std::to_string(i), "");
+        if (!path.empty() && std::find(m_recent.begin(), m_recent.end(), path) == m_recent.end())
+            m_recent.push_back(std::move(path));
+    }
+}
+
+void TMainForm::rememberRecentMaps(const std::vector<std::string>& added)
+{
+    for (const std::string& path : added) {
+        // Kept whole, so that it still opens from another working directory.
+        const std::string full = std::filesystem::absolute(path).lexically_normal().string();
+        m_recent.erase(std::remove(m_recent.begin(), m_recent.end(), full), m_recent.end());
+        m_recent.insert(m_recent.begin(), full);
+    }
+    if (m_recent.size() > RecentMapsKept) m_recent.resize(RecentMapsKept);
+    for (size_t i = 0; i < RecentMapsKept; ++i)
+        remember("Recent Maps", "Map" + std::to_string(i + 1), i < m_recent.size() ? m_recent[i] : "");
+    showRecentMaps();
+}
+
+void TMainForm::showRecentMaps()
+{
+    // The items stay and change: one may be what is being chosen right now.
+    const QList<QAction*> items = MMFileRecent->actions();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QAction* item = items[i];
+        const bool used = size_t(i) < m_recent.size();
+        item->setVisible(used);
+        if (!used) continue;
+        const std::string& path = m_recent[size_t(i)];
+        item->setText(QStringLiteral("&%1 ").arg(i + 1) + toQString(path).replace(u'&', QStringLiteral("&&")));
+        item->setData(QByteArray::fromStdString(path));
+        // A map that is gone stays in its place: it comes back with its drive.
+        item->setEnabled(platform::fileExists(path));
+    }
+    MMFileRecent->menuAction()->setEnabled(!m_recent.empty());
+}
+
+void TMainForm::restoreWindow()
+{
+    const platform::IniFile ini(settingsFile());
+    int place[4];
+    const char* keys[] = {"Left", "Top", "Width", "Height"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string value = ini.readString("Window", keys[i], "");
+        const char* end = value.data() + value.size();
+        const auto [stop, error] = std::from_chars(value.data(), end, place[i]);
+        if (value.empty() || error != std::errc() || stop != end) return;
+    }
+    const QRect wanted(place[0], place[1], place[2], place[3]);
+    // Only onto a screen there is now: a monitor unplugged since must not
+    // leave the window out of reach.
+    if (wanted.width() <= 0 || wanted.height() <= 0 || !QGuiApplication::screenAt(wanted.center())) return;
+    resize(wanted.size());
+    move(wanted.topLeft());
+}
+
+void TMainForm::rememberWindow()
+{
+    // A window never shown has no place the user gave it.
+    if (!isVisible()) return;
+    const QRect place = isMaximized() || isFullScreen() ? normalGeometry() : QRect(pos(), size());
+    remember("Window", "Left", std::to_string(place.x()));
+    remember("Window", "Top", std::to_string(place.y()));
+    remember("Window", "Width", std::to_string(place.width()));
+    remember("Window", "Height", std::to_string(place.height()));
 }
 
 void TMainForm::MMFileClearClick()
@@ -508,15 +771,22 @@ void TMainForm::extractTo()
     // again meanwhile; the component would refuse that run anyway.
     if (m_extracting) return;
     const platform::IniFile ini(settingsFile());
-    ExtractDialog.initialDir = ini.readString("Path", "DefaultExtractPath", m_appDir);
+    ExtractDialog.initialDir = archiveFolder();
     const std::string install = ini.readString(platform::InstallPathSection, platform::InstallPathKey, "");
     ExtractDialog.title = "Extract to ...";
     ExtractDialog.filter = "Zip Files (*.zip)|*.zip";
     ExtractDialog.defaultExt = "zip";
+    // Until a name is chosen in this run, the first map's name is offered.
+    if (!m_archiveChosen)
+        ExtractDialog.fileName = !m_intake || m_intake->addedMaps().empty()
+                                     ? ""
+                                     : maps::mapNameOf(m_intake->addedMaps().front().path) + ".zip";
     const std::optional<std::string> chosen = platform::prompts().saveFile(ExtractDialog);
     if (!chosen) return;
+    m_archiveChosen = true;
     ExtractDialog.fileName = *chosen;
     const std::string archive = withZipExtension(*chosen);
+    remember("Window", "LastArchiveFolder", folderOf(archive));
 
     // Whatever ends the command, the progress window and "Packing..." go with it.
     struct EndOfRun {
@@ -642,6 +912,7 @@ std::unique_ptr<TMainForm> startUp(const std::function<std::unique_ptr<TMainForm
     std::unique_ptr<TMainForm> form;
     // On the screen before anything else happens, and through the path setup
     // and the stock list warnings that creating the main window may show.
+    QApplication::setWindowIcon(programIcon());
     TLoadForm splash;
     splash.showAndPaint();
     platform::setApplicationTitle("Trovelin");

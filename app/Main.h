@@ -14,9 +14,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -55,9 +58,24 @@ public:
     // The lines of Custom marked as missing under the install folder.
     QList<int> missingLines() const;
 
+    // Adds the maps in order, each as "Open/Add Map..." adds one, and shows
+    // the lists once they are all in. The maps added go to the front of
+    // "Recent Maps"; those packing would not find (maps::packingMissesMap)
+    // are named in one warning. The open dialog, a drop on the window, the
+    // command line and "Recent Maps" all add through here.
+    void addMaps(const std::vector<std::string>& paths);
+    // "Recent Maps", most recent first, as kept in [Recent Maps] of
+    // trovelin.ini.
+    const std::vector<std::string>& recentMaps() const { return m_recent; }
+    static constexpr size_t RecentMapsKept = 8;
+
     QMenuBar* MainMenu;
     QMenu *MMFile, *MMEdit, *MMSetup, *MMHelp;
     QAction *MMFileOpenMap, *MMFileClear, *MMFileExtractTo, *MMFileConvertSFX, *MMFileExit;
+    // "Recent Maps": one item a map, disabled while its file is missing.
+    QMenu* MMFileRecent;
+    // "Rescan": every listed map read again with the boxes as they are now.
+    QAction* MMFileRescan;
     QAction* MMEditInsert;
     QAction *MMSetupPath, *MMSetupSFX, *MMSetupStockLists;
     // "Deep Scan": checkable, kept as [Options] DeepScan of trovelin.ini.
@@ -72,6 +90,8 @@ public:
     QFrame* Panel1;
     QLabel* Label1;
     QListWidget* ListBoxMap;
+    // The map list's context menu item "Delete" (the Delete key on the list).
+    QAction* PMMapDelete;
     QGroupBox* GroupBox1;
     QCheckBox *CBTextures, *CBSounds, *CBSky;
     QGroupBox* GroupBox2;
@@ -83,7 +103,8 @@ public:
     // the starting folder is set each time.
     platform::FileDialogRequest OpenDialog;
     // The file-save dialog of "Extract to ZIP...": set up anew each time; the
-    // name chosen last is kept for the rest of the run.
+    // name chosen last is kept for the rest of the run, and until one is
+    // chosen the first map's name with ".zip" is offered.
     platform::FileDialogRequest ExtractDialog;
 
     // The archive component, with the settings packing relies on.
@@ -103,6 +124,7 @@ public slots:
     void FormClose();
 
     void MMFileOpenMapClick();
+    void MMFileRescanClick();
     void MMFileClearClick();
     void MMFileExtractToClick();
     void MMFileConvertSFXClick();
@@ -116,6 +138,9 @@ public slots:
     // Stores the new mark of "Deep Scan"; maps added from now on follow it.
     void MMSetupDeepScanClick();
     void MMHelpAboutClick();
+    // Takes the selected map out of the map list; the custom list keeps what
+    // the other maps listed and what was inserted by hand.
+    void PMMapDeleteClick();
 
     void SBOpenClick();
     void SBClearClick();
@@ -129,6 +154,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Custom's tips: the line under the mouse explained.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Maps dropped on the window are added; other files are left alone.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createMenu();
@@ -139,6 +167,23 @@ private:
     void ReadMapFile(const std::string& path);
 
     maps::IntakeOptions intakeOptions() const;
+    // The options, with the install folder set for the deep scan when on.
+    maps::IntakeOptions prepareIntake();
+    // After the lists changed: both shown, the commands' state, and with the
+    // deep scan on the count of files missing on disk.
+    void listsChanged(const maps::IntakeOptions& options);
+    void warnAboutMapsPackingMisses(const std::vector<std::string>& paths);
+
+    // The conveniences kept in trovelin.ini ([Window], [Recent Maps]).
+    void remember(const char* section, const std::string& key, const std::string& value);
+    void loadRecentMaps();
+    void rememberRecentMaps(const std::vector<std::string>& added);
+    void showRecentMaps();
+    void restoreWindow();
+    void rememberWindow();
+    // The folders the open and save dialogs start in.
+    std::string mapFolder() const;
+    std::string archiveFolder() const;
     // Empty (false) or loaded (true): the commands that need a map.
     void setLoadedState(bool loaded);
     void showLists();
@@ -151,6 +196,8 @@ private:
 
     std::string m_appDir;
     std::unique_ptr<maps::MapIntake> m_intake;
+    std::vector<std::string> m_recent;
+    bool m_archiveChosen = false; // a name was chosen in "Extract to ZIP..."'s dialog
     QPointer<TProgressForm> m_progress;
     bool m_extracting = false;
     bool m_cancelled = false; // the progress window's Cancel was pressed

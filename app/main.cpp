@@ -1,6 +1,7 @@
 // Trovelin: finds the textures, sounds and sky a Kingpin map needs beyond the
 // game's own, and lists them for packing.
 #include "Main.h"
+#include "StartArguments.h"
 #include "UserFolder.h"
 
 #include "platform/Error.h"
@@ -13,18 +14,19 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
-
-#include <cstring>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
     platform::qt::Application app(argc, argv);
     platform::qt::QtPrompts prompts;
     platform::PromptsScope useQtPrompts(prompts);
+    // Read before --user-folder moves the working directory: maps named
+    // relative to where the user started the program are found there.
+    const StartArguments arguments = parseStartArguments(argc, argv, platform::currentDirectory());
     // Started from the desktop's menu: the per-user folder is the
     // application folder (UserFolder.h).
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], userfolder::Option) != 0) continue;
+    if (arguments.userFolder) {
         try {
             userfolder::enter(userfolder::path(),
                               {platform::installedDataDirectory(), platform::systemDataDirectory()});
@@ -32,7 +34,6 @@ int main(int argc, char** argv)
             platform::reportError(error);
             return 1;
         }
-        break;
     }
     // Packing and converting run on this thread: the windows stay live
     // through these, and the pointer says the program is busy.
@@ -44,5 +45,8 @@ int main(int argc, char** argv)
     const std::unique_ptr<TMainForm> form = startUp();
     if (!form) return 1;
     form->show();
+    // Once the window is up, so that what adding them says shows over it.
+    if (!arguments.maps.empty())
+        QTimer::singleShot(0, form.get(), [&form, &arguments] { form->addMaps(arguments.maps); });
     return app.exec();
 }

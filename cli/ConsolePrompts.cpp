@@ -30,6 +30,7 @@ platform::Answer ConsolePrompts::message(const std::string& text, const std::str
 }
 
 std::optional<std::string> ConsolePrompts::openFile(const platform::FileDialogRequest&) { return std::nullopt; }
+std::vector<std::string> ConsolePrompts::openFiles(const platform::FileDialogRequest&) { return {}; }
 std::optional<std::string> ConsolePrompts::saveFile(const platform::FileDialogRequest&) { return std::nullopt; }
 
 } // namespace cli

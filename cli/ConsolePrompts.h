@@ -22,6 +22,7 @@ public:
                              platform::Buttons buttons) override;
     // There are no dialogs: every file choice is cancelled.
     std::optional<std::string> openFile(const platform::FileDialogRequest& request) override;
+    std::vector<std::string> openFiles(const platform::FileDialogRequest& request) override;
     std::optional<std::string> saveFile(const platform::FileDialogRequest& request) override;
 
     // "Title: prompt: answered Cancel, ..." on stderr; the modal result of Cancel.

@@ -18,6 +18,7 @@ public:
     std::vector<std::string> texts;
     platform::Answer message(const std::string& text, const std::string&, platform::Icon, platform::Buttons) override;
     std::optional<std::string> openFile(const platform::FileDialogRequest&) override { return {}; }
+    std::vector<std::string> openFiles(const platform::FileDialogRequest&) override { return {}; }
     std::optional<std::string> saveFile(const platform::FileDialogRequest&) override { return {}; }
 };
 

@@ -8,6 +8,8 @@
 #include "platform/Prompts.h"
 #include "platform/Text.h"
 
+#include <algorithm>
+
 namespace maps {
 
 std::string mapNameOf(const std::string& path)
@@ -70,6 +72,7 @@ bool MapIntake::addMap(const std::string& path, const IntakeOptions& options)
         return false;
     }
     loadedMaps.add(name);
+    m_maps.push_back({path, options, {}});
     const std::string extension = platform::asciiUpper(extensionOf(path));
     if (extension == ".BSP") readBsp(path);
     else if (extension == ".MAP") readMap(path);
@@ -99,8 +102,7 @@ void MapIntake::listFindings(const std::string& mapPath, const std::string& mapN
             }
             if (installFiles().inPak(path)) return;
         }
-        custom.add(entry);
-        sources.add(entry, {mapPath, key ? key : ""});
+        note(entry, {mapPath, key ? key : ""});
     };
     // The map's own entries are what the user asked for, stock or not.
     if (options.bsp) list("/main/maps/" + mapName + ".bsp", nullptr);
@@ -136,9 +138,7 @@ void MapIntake::listDeepFindings(const std::string& mapPath, const std::string& 
             stock.sounds.contains(platform::asciiLower(std::string_view(f.name).substr(6))))
             continue;
         if (files.inPak(f.name)) continue;
-        const std::string entry = "/main/" + f.name;
-        custom.add(entry);
-        sources.add(entry, {mapPath, f.key, f.classname, f.model});
+        note("/main/" + f.name, {mapPath, f.key, f.classname, f.model});
     }
     warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
 }
@@ -161,12 +161,74 @@ std::vector<std::string> MapIntake::missingOnDisk()
     return missing;
 }
 
+void MapIntake::note(const std::string& entry, EntrySource source)
+{
+    custom.add(entry);
+    sources.add(entry, source);
+    m_maps.back().listed.emplace_back(entry, std::move(source));
+}
+
 void MapIntake::clear()
 {
     custom.clear();
     sources.clear();
     found.clear();
     loadedMaps.clear();
+    m_maps.clear();
+    m_byHand.clear();
+}
+
+void MapIntake::addByHand(const std::string& entry)
+{
+    custom.add(entry);
+    m_byHand.push_back(entry);
+}
+
+std::vector<std::string> MapIntake::entriesNotFromMaps() const
+{
+    // Also what reached the list past addByHand (custom.add itself): a map
+    // that goes must not take an entry it never listed.
+    platform::SortedStringList fromMaps, kept;
+    for (const AddedMap& m : m_maps)
+        for (const auto& [entry, source] : m.listed) fromMaps.add(entry);
+    for (const std::string& entry : m_byHand) kept.add(entry);
+    for (const std::string& entry : custom)
+        if (!fromMaps.contains(entry)) kept.add(entry);
+    return kept.items();
+}
+
+bool MapIntake::removeMap(std::string_view name)
+{
+    const platform::Collator& collator = platform::Collator::system();
+    const auto gone = std::find_if(m_maps.begin(), m_maps.end(),
+                                   [&](const AddedMap& m) { return collator.equal(mapNameOf(m.path), name); });
+    if (gone == m_maps.end()) return false;
+    const size_t index = static_cast<size_t>(gone - m_maps.begin());
+    const std::vector<std::string> kept = entriesNotFromMaps();
+    std::vector<AddedMap> left = std::move(m_maps);
+    left.erase(left.begin() + static_cast<std::ptrdiff_t>(index));
+    const FoundAssets lastFound = found;
+    clear();
+    found = lastFound; // nothing was read
+    for (const std::string& entry : kept) addByHand(entry);
+    for (AddedMap& m : left) {
+        loadedMaps.add(mapNameOf(m.path));
+        for (const auto& [entry, source] : m.listed) {
+            custom.add(entry);
+            sources.add(entry, source);
+        }
+        m_maps.push_back(std::move(m));
+    }
+    return true;
+}
+
+void MapIntake::rescan(const IntakeOptions& options)
+{
+    const std::vector<std::string> kept = entriesNotFromMaps();
+    const std::vector<AddedMap> held = std::move(m_maps);
+    clear(); // the readers fill found anew
+    for (const std::string& entry : kept) addByHand(entry);
+    for (const AddedMap& m : held) addMap(m.path, options);
 }
 
 } // namespace maps

@@ -64,6 +64,15 @@ private:
 // hand" when there are no sources.
 std::string describeSources(const std::vector<EntrySource>* sources);
 
+// A map the intake holds: the path it was added by, the check boxes it was
+// read with, and what it listed, each entry with its source in the order
+// listed. Enough to rebuild the custom list without it, or to read it again.
+struct AddedMap {
+    std::string path;
+    IntakeOptions options;
+    std::vector<std::pair<std::string, EntrySource>> listed;
+};
+
 class MapIntake {
 public:
     MapIntake();
@@ -85,6 +94,23 @@ public:
     // Forgets every map and finding; the stock lists stay.
     void clear();
 
+    // The maps held, in the order they were added.
+    const std::vector<AddedMap>& addedMaps() const { return m_maps; }
+
+    // Lists an entry picked by hand (the insert dialog); it stays through
+    // removeMap and rescan even when a map named it too.
+    void addByHand(const std::string& entry);
+
+    // Takes the map of that name (as loadedMaps holds it, any letter case)
+    // out and rebuilds the custom list from the entries added by hand and
+    // what the other maps listed, without reading any file again. False when
+    // no such map is held.
+    bool removeMap(std::string_view name);
+
+    // Reads every map held again, in order, with these options, as if each
+    // were added anew; the entries added by hand stay.
+    void rescan(const IntakeOptions& options);
+
     // describeSources() for the entry.
     std::string whyListed(std::string_view entry) const { return describeSources(sources.find(entry)); }
 
@@ -99,6 +125,13 @@ public:
 private:
     std::unique_ptr<InstallFiles> m_files;
     std::string m_filesFor;
+    std::vector<AddedMap> m_maps;
+    std::vector<std::string> m_byHand;
+
+    // Lists the entry for the map being added, noting its source.
+    void note(const std::string& entry, EntrySource source);
+    // The custom entries that no held map listed, and those added by hand.
+    std::vector<std::string> entriesNotFromMaps() const;
 
     void listFindings(const std::string& mapPath, const std::string& mapName, const IntakeOptions& options,
                       std::vector<std::string>& warnings);

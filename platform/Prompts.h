@@ -26,6 +26,9 @@ public:
     virtual Answer message(const std::string& text, const std::string& caption, Icon icon, Buttons buttons) = 0;
     // The chosen full name, or nothing when the user cancelled.
     virtual std::optional<std::string> openFile(const FileDialogRequest& request) = 0;
+    // The same dialog taking several files: the chosen full names in the
+    // dialog's order, none when the user cancelled.
+    virtual std::vector<std::string> openFiles(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> saveFile(const FileDialogRequest& request) = 0;
 };
 

@@ -131,7 +131,8 @@ void startFromMenu(const std::string& prefix, bool withXdgDataHome)
     std::ifstream entry(prefix + "/share/applications/org.example.trovelin.Trovelin.desktop");
     for (std::string line; std::getline(entry, line);)
         if (line.rfind("Exec=", 0) == 0) exec = line.substr(5);
-    ASSERT_EQ(exec, "trovelin --user-folder");
+    ASSERT_EQ(exec, "trovelin --user-folder %F");
+    exec.erase(exec.size() - 3); // as a launcher given no files expands it
     const std::string folder =
         withXdgDataHome ? home.path() + "/data/trovelin" : home.path() + "/.local/share/trovelin";
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using V = std::vector<std::string>;
 
 namespace {
@@ -167,4 +169,67 @@ TEST_F(MapIntakeTest, EachEntryKeepsTheMapsAndKeysThatListedIt)
     EXPECT_EQ(intake.sources.find("/main/maps/one.bsp")->size(), 1u);
     intake.clear();
     EXPECT_EQ(intake.sources.find("/main/maps/one.bsp"), nullptr);
+}
+
+TEST_F(MapIntakeTest, AMapTakenOutLeavesWhatTheOthersAndTheHandListed)
+{
+    const std::string a = bsp("a.bsp", {"shared/rust", "a/only"}, "\"noise\" \"a/beep\"\n");
+    const std::string b = bsp("b.bsp", {"SHARED/Rust", "b/only"}, "");
+    const std::string c = bsp("c.bsp", {"c/only"}, "");
+    ASSERT_TRUE(intake.addMap(a, {}));
+    intake.addByHand("/main/textures/b/only.tga"); // b names it too
+    ASSERT_TRUE(intake.addMap(b, {}));
+    ASSERT_TRUE(intake.addMap(c, {false, false, false, true, true}));
+    intake.custom.add("/main/readme.txt"); // past addByHand, as trovelin-cli pack --add does
+    // Gone from disk: nothing is read again.
+    for (const std::string& path : {a, b, c}) ASSERT_EQ(::unlink(path.c_str()), 0);
+
+    EXPECT_TRUE(intake.removeMap("A"));
+    EXPECT_EQ(intake.custom.items(), (V{"/main/maps/b.bsp", "/main/maps/c.bsp", "/main/maps/c.map", "/main/readme.txt",
+                                        "/main/textures/b/only.tga", "/main/textures/SHARED/Rust.tga"}))
+        << "c keeps the boxes it was read with; b's spelling takes over";
+    EXPECT_EQ(intake.loadedMaps.items(), (V{"b", "c"}));
+    EXPECT_EQ(intake.whyListed("/main/textures/shared/rust.tga"), "from " + b);
+
+    EXPECT_TRUE(intake.removeMap("b"));
+    EXPECT_FALSE(intake.removeMap("b"));
+    EXPECT_EQ(intake.custom.items(),
+              (V{"/main/maps/c.bsp", "/main/maps/c.map", "/main/readme.txt", "/main/textures/b/only.tga"}));
+    ASSERT_EQ(intake.addedMaps().size(), 1u);
+    EXPECT_EQ(intake.addedMaps()[0].path, c);
+    EXPECT_TRUE(prompts.shown.empty());
+
+    // The name is free again.
+    EXPECT_TRUE(intake.addMap(bsp("b.bsp", {"new/b"}, ""), {}));
+    EXPECT_EQ(intake.loadedMaps.items(), (V{"b", "c"}));
+}
+
+TEST_F(MapIntakeTest, ARescanReadsEveryMapAgainWithTheNewOptions)
+{
+    const std::string a = bsp("a.bsp", {"a/tex"}, "\"noise\" \"a/beep\"\n");
+    const std::string b = bsp("b.bsp", {"b/tex"}, "");
+    ASSERT_TRUE(intake.addMap(a, {}));
+    ASSERT_TRUE(intake.addMap(b, {false, true, true, true, false}));
+    intake.addByHand("/main/textures/a/tex.tga");
+    bsp("b.bsp", {"b/changed"}, ""); // edited since
+
+    maps::IntakeOptions options;
+    options.sounds = false;
+    intake.rescan(options);
+    EXPECT_EQ(intake.custom.items(),
+              (V{"/main/maps/a.bsp", "/main/maps/b.bsp", "/main/textures/a/tex.tga", "/main/textures/b/changed.tga"}));
+    EXPECT_EQ(intake.whyListed("/main/textures/a/tex.tga"), "from " + a);
+    ASSERT_EQ(intake.addedMaps().size(), 2u);
+    EXPECT_EQ(intake.addedMaps()[0].path, a);
+    EXPECT_EQ(intake.addedMaps()[1].path, b);
+    EXPECT_FALSE(intake.addedMaps()[1].options.sounds);
+    EXPECT_TRUE(intake.addedMaps()[1].options.textures);
+
+    // A map gone since is reported as when it was added, and keeps its entry.
+    ASSERT_EQ(::unlink(a.c_str()), 0);
+    intake.rescan(options);
+    EXPECT_EQ(prompts.texts(), V{"File I/O error."});
+    EXPECT_EQ(intake.custom.items(),
+              (V{"/main/maps/a.bsp", "/main/maps/b.bsp", "/main/textures/a/tex.tga", "/main/textures/b/changed.tga"}))
+        << "the hand's entry stays without its map";
 }

@@ -45,22 +45,31 @@ QString caseBlindPattern(std::string_view pattern)
     return out;
 }
 
-std::optional<std::string> runFileDialog(const FileDialogRequest& request, bool save)
+enum class DialogKind { Open, OpenSeveral, Save };
+
+std::vector<std::string> runFileDialog(const FileDialogRequest& request, DialogKind kind)
 {
     QFileDialog dialog(dialogParent(), toQString(request.title), fromNativePath(request.initialDir));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setAcceptMode(kind == DialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // A typed name need not exist; the reader says so if it cannot open it.
-    dialog.setFileMode(QFileDialog::AnyFile);
+    // Several names at once are picked from the folder, so they exist.
+    dialog.setFileMode(kind == DialogKind::OpenSeveral ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     const QStringList filters = toQtNameFilters(request.filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (!request.defaultExt.empty()) dialog.setDefaultSuffix(toQString(request.defaultExt));
     if (!request.fileName.empty()) dialog.selectFile(fromNativePath(request.fileName));
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return std::nullopt;
-    return toNativePath(chosen.first());
+    if (dialog.exec() != QDialog::Accepted) return {};
+    std::vector<std::string> chosen;
+    for (const QString& name : dialog.selectedFiles()) chosen.push_back(toNativePath(name));
+    return chosen;
+}
+
+std::optional<std::string> firstOf(std::vector<std::string> names)
+{
+    if (names.empty()) return std::nullopt;
+    return std::move(names.front());
 }
 
 } // namespace
@@ -110,12 +119,17 @@ Answer QtPrompts::message(const std::string& text, const std::string& caption, I
 
 std::optional<std::string> QtPrompts::openFile(const FileDialogRequest& request)
 {
-    return runFileDialog(request, false);
+    return firstOf(runFileDialog(request, DialogKind::Open));
+}
+
+std::vector<std::string> QtPrompts::openFiles(const FileDialogRequest& request)
+{
+    return runFileDialog(request, DialogKind::OpenSeveral);
 }
 
 std::optional<std::string> QtPrompts::saveFile(const FileDialogRequest& request)
 {
-    return runFileDialog(request, true);
+    return firstOf(runFileDialog(request, DialogKind::Save));
 }
 
 } // namespace platform::qt

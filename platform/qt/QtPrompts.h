@@ -11,6 +11,7 @@ class QtPrompts : public Prompts {
 public:
     Answer message(const std::string& text, const std::string& caption, Icon icon, Buttons buttons) override;
     std::optional<std::string> openFile(const FileDialogRequest& request) override;
+    std::vector<std::string> openFiles(const FileDialogRequest& request) override;
     std::optional<std::string> saveFile(const FileDialogRequest& request) override;
 };
 

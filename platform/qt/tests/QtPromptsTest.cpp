@@ -111,3 +111,27 @@ TEST(QtPrompts, FileDialogsStartAsRequestedAndGiveTheFullNameOrNothing)
     platform::FileDialogRequest save{"Extract to ZIP", "Zip Files|*.zip", "zip", maps, ""};
     EXPECT_EQ(prompts.saveFile(save), maps + "/pack.zip");
 }
+
+TEST(QtPrompts, TheOpenDialogForSeveralGivesEveryNameChosenOrNone)
+{
+    testkit::TempDir dir;
+    for (const char* name : {"Base1.BSP", "base2.map", "notes.txt"}) testkit::writeFile(dir.file("maps/") + name, "x");
+    const std::string maps = dir.path() + "/maps";
+    platform::qt::QtPrompts prompts;
+    const platform::FileDialogRequest request{"Open Map File", "Map Files(*.map,*.bsp)|*.MAP;*.BSP", "", maps, ""};
+
+    ModalScript script;
+    script.on<QFileDialog>([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Open Map File");
+        EXPECT_EQ(dialog.directory().absolutePath().toStdString(), maps);
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
+        dialog.selectFile("\"Base1.BSP\" \"base2.map\"");
+        static_cast<QDialog&>(dialog).accept(); // QFileDialog hides it
+    });
+    script.on<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+
+    EXPECT_EQ(prompts.openFiles(request), (std::vector<std::string>{maps + "/Base1.BSP", maps + "/base2.map"}));
+    EXPECT_EQ(prompts.openFiles(request), std::vector<std::string>{});
+    EXPECT_TRUE(script.done());
+}

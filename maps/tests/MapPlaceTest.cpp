@@ -1,0 +1,62 @@
+#include "maps/MapPlace.h"
+
+#include "platform/ScriptedPrompts.h"
+#include "testkit/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+TEST(MapFiles, AreBspAndMapInAnyLetterCase)
+{
+    for (const char* name : {"/m/a.bsp", "/m/A.BSP", "b.Map", "/m/x.y.mAp"}) EXPECT_TRUE(maps::isMapFile(name)) << name;
+    for (const char* name : {"/m/c.txt", "/m/bsp", "/m/a.bsp.txt", "/m.bsp/file", "/m/.bspx"})
+        EXPECT_FALSE(maps::isMapFile(name)) << name;
+}
+
+TEST(PackingMissesMap, WhenItLiesOutsideTheInstallMapsFolderAndNoCopyIsThere)
+{
+    testkit::TempDir dir;
+    platform::ScriptedPrompts prompts;
+    platform::PromptsScope scope{prompts};
+    const std::string install = dir.path() + "/Kingpin";
+    const std::string bsp = testkit::makeBsp({{"custom/door"}, ""});
+    for (const char* name : {"Kingpin/Main/Maps/inside.bsp", "Kingpin/Main/Maps/COPY.bsp", "Kingpin/Main/Maps/src.bsp",
+                             "work/out.bsp", "work/copy.bsp"})
+        testkit::writeFile(dir.file(name), bsp);
+    for (const char* name : {"work/src.map", "work/lone.map"}) testkit::writeFile(dir.file(name), "{\r\n}\r\n");
+    testkit::writeFile(dir.file("bare/main/pak0.pak"), "PACK");
+    ASSERT_EQ(::symlink(install.c_str(), dir.file("link").c_str()), 0);
+
+    const maps::IntakeOptions plain, bothEntries{true, true, true, true, true},
+        noEntries{true, true, true, false, false};
+    const struct {
+        const char* map;
+        std::string install;
+        maps::IntakeOptions options;
+        bool missed;
+    } cases[] = {
+        {"Kingpin/Main/Maps/inside.bsp", install, plain, false},
+        {"Kingpin/Main/Maps/inside.bsp", install, bothEntries, false}, // inside: never warned about
+        {"link/Main/Maps/inside.bsp", install, plain, false},
+        {"Kingpin/Main/Maps/inside.bsp", dir.path() + "/link/", plain, false},
+        {"Kingpin/Main/Maps/inside.bsp", dir.path() + "/KINGPIN", plain, false},
+        {"work/out.bsp", install, plain, true},
+        {"work/out.bsp", dir.path() + "/kingpin", plain, true},
+        {"work/out.bsp", install, noEntries, false},  // nothing of it is packed
+        {"work/copy.bsp", install, plain, false},     // packing takes COPY.bsp
+        {"work/src.map", install, plain, false},      // its compiled map is there
+        {"work/src.map", install, bothEntries, true}, // but not the source
+        {"work/lone.map", install, plain, true},
+        {"work/out.bsp", "", plain, false},                   // no install path set
+        {"work/out.bsp", dir.path() + "/gone", plain, false}, // nothing at all is found there
+        {"work/out.bsp", dir.path() + "/bare", plain, false}, // no maps folder to copy it to
+    };
+    for (const auto& c : cases) {
+        maps::MapIntake intake;
+        intake.addMap(dir.path() + "/" + c.map, c.options);
+        ASSERT_EQ(intake.addedMaps().size(), 1u);
+        EXPECT_EQ(maps::packingMissesMap(intake.addedMaps()[0], c.install), c.missed) << c.map << " in " << c.install;
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
