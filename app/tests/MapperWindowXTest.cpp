@@ -1,0 +1,130 @@
+// The real program in a real X server (Xvfb, 1280 x 900), driven by a
+// user's keys and clicks through xdotool: maps given on the command line,
+// a large pack cancelled from the progress window.
+#include "MapperWindow.h"
+
+#include "testkit/Shell.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MapperWindowX : public MapperWindow {
+protected:
+    void SetUp() override
+    {
+        if (!testkit::haveProgram("xvfb-run") || !testkit::haveProgram("xdotool"))
+            GTEST_SKIP() << "xvfb-run or xdotool is missing (tools/setup installs them)";
+        MapperWindow::SetUp();
+    }
+
+    // Runs the scenario (bash with the functions of xdrive.sh, the program
+    // as $TROVELIN, in the application folder) under its own X server; its
+    // exit code, with what it wrote in output. The program is stopped
+    // when the scenario ends. It gets the X server, not the tests' offscreen
+    // screens.
+    int scenario(const std::string& body, std::string& output, const std::string& environment = "")
+    {
+        testkit::writeFile(app.file("scenario.sh"), "source " + testkit::shellQuote(XDRIVE_SH) +
+                                                        "\nset -e\nTROVELIN=" + testkit::shellQuote(TROVELIN_PROGRAM) +
+                                                        "\ntrap 'kill $(jobs -p) 2>/dev/null || true' EXIT\n" + body);
+        return testkit::runShell("cd " + testkit::shellQuote(app.path()) + " && env -u QT_QPA_PLATFORM " + environment +
+                                     " timeout 300 xvfb-run -a -s '-screen 0 1280x900x24' bash scenario.sh 2>&1",
+                                 output);
+    }
+};
+
+// A true-colour texture of that many bytes: a gradient with noise, as
+// painted textures are; zlib takes seconds over a hundred megabytes of it.
+void writeLargeTexture(const std::string& path, size_t bytes)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    std::string row(3 * 4096, '\0');
+    uint32_t noise = 2463534242u;
+    for (size_t done = 0, y = 0; done < bytes; done += row.size(), ++y) {
+        for (size_t i = 0; i < row.size(); ++i) {
+            noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
+            row[i] = char(96 + int(60 * std::sin(double(i / 3 + y) / 40.0 + double(i % 3))) + int(noise % 12));
+        }
+        out.write(row.data(), std::streamsize(std::min(row.size(), bytes - done)));
+    }
+}
+
+std::string bytesOf(const std::string& path) { return fs::exists(path) ? testkit::readFile(path) : "(none)"; }
+
+} // namespace
+
+TEST_F(MapperWindowX, ALargePackCancelledFromTheProgressWindowKeepsTheOldArchive)
+{
+    writeLargeTexture(install + "/main/textures/custom/huge.tga", 150u << 20);
+    app.write("kingpin/main/maps/huge.bsp",
+              testkit::makeBsp({{"custom/huge"}, "{\n\"classname\" \"worldspawn\"\n}\n"}));
+    const std::string archive = app.path() + "/release.zip";
+    std::string out;
+    ASSERT_EQ(testkit::runShell("cd " + testkit::shellQuote(install + "/main") + " && zip -q " +
+                                    testkit::shellQuote(archive) + " maps/huge.bsp",
+                                out),
+              0)
+        << out;
+    const std::string before = bytesOf(archive);
+
+    const int rc = scenario(R"sh(
+"$TROVELIN" kingpin/main/maps/huge.bsp &
+main=$(find_window '^Trovelin$')
+press "$main" ctrl+e
+save=$(find_window '^Extract to')
+press "$save" ctrl+a
+type_into "$save" "$PWD/release.zip"
+press "$save" Return
+progress=$(find_window '^Packing into ZIP$')
+sleep 1
+press "$progress" Return
+pressed=$(now_ms)
+info=$(find_window '^Information$')
+echo -n "$(( $(now_ms) - pressed ))" >cancel-ms.txt
+press "$info" Return
+wait_gone "$info"
+)sh",
+                            out);
+    ASSERT_EQ(rc, 0) << out;
+    EXPECT_TRUE(bytesOf(archive) == before) << "the archive changed";
+    for (const auto& e : fs::directory_iterator(app.path()))
+        EXPECT_EQ(e.path().filename().string().find("release.zip."), std::string::npos) << e.path();
+    EXPECT_FALSE(fs::exists(app.path() + "/release.exe"));
+    std::cerr << "note: the cancel ended the run " << bytesOf(app.file("cancel-ms.txt")).c_str()
+              << " ms after Cancel was pressed\n";
+}
+
+TEST_F(MapperWindowX, MapsGivenOnTheCommandLineAreListedAndPacked)
+{
+    app.write("kingpin/main/maps/one.bsp", testkit::makeBsp({{"custom/one"}, "{\n\"classname\" \"worldspawn\"\n}\n"}));
+    app.write("kingpin/main/maps/two.bsp", testkit::makeBsp({{"custom/two"}, "{\n\"classname\" \"worldspawn\"\n}\n"}));
+    app.write("kingpin/main/textures/custom/one.tga", "1");
+    app.write("kingpin/main/textures/custom/two.tga", "2");
+    std::string out;
+    // One map by a relative name, one by its full name.
+    const int rc = scenario(R"sh(
+"$TROVELIN" kingpin/main/maps/one.bsp "$PWD/kingpin/main/maps/two.bsp" &
+main=$(find_window '^Trovelin$')
+press "$main" ctrl+e
+save=$(find_window '^Extract to')
+press "$save" ctrl+a
+type_into "$save" "$PWD/release.zip"
+press "$save" Return
+info=$(find_window '^Information$')
+press "$info" Return
+wait_gone "$info"
+)sh",
+                            out);
+    ASSERT_EQ(rc, 0) << out;
+    ASSERT_EQ(testkit::runShell("unzip -Z1 " + testkit::shellQuote(app.file("release.zip")) + " | sort", out), 0)
+        << out;
+    EXPECT_EQ(out,
+              "main/maps/one.bsp\nmain/maps/two.bsp\nmain/textures/custom/one.tga\nmain/textures/custom/two.tga\n");
+}
