@@ -57,7 +57,9 @@ TEST_F(PackRun, AnArchiveNotWrittenIsAProblemOfNoLine)
     EXPECT_EQ(outcome.packed, 0);
     ASSERT_FALSE(outcome.problems.empty());
     const packaging::PackProblem& last = outcome.problems.back();
-    EXPECT_EQ(last.text.rfind("Could not write the archive: ", 0), 0u) << last.text;
+    // Names the folder, which is mostly what is at fault, and the system's reason.
+    EXPECT_EQ(last.text.rfind("Could not write the archive in " + dir.path() + ": ", 0), 0u) << last.text;
+    EXPECT_NE(last.text.find("File too large"), std::string::npos) << last.text;
     EXPECT_TRUE(last.entry.empty());
     EXPECT_TRUE(last.why.empty());
 }
