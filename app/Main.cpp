@@ -471,6 +471,15 @@ void TMainForm::extractTo()
         platform::prompts().message("Cancelled.", "Information", platform::Icon::Information, platform::Buttons::Ok);
         return;
     }
+    if (!outcome.written()) {
+        // Nothing to convert: the conversion would only add a message that
+        // misleads ("no zip file specified"), or turn an older archive of
+        // that name into a program. The run ends with why, said once.
+        endRun();
+        if (outcome.problems.empty() && !outcome.componentMessage.empty()) return; // it said so itself
+        platform::showError(packaging::notWrittenText(outcome, archive));
+        return;
+    }
     if (!outcome.problems.empty()) {
         // Otherwise "Done." would pass a broken package off as complete.
         // Each with what listed it, so the user knows which map to fix.

@@ -1,0 +1,200 @@
+// Errors that say what and where: a run of "Extract to ZIP..." that wrote
+// nothing ends with why, once. Real files, the real compression library.
+#include "MapperWindow.h"
+
+#include "platform/Paths.h"
+
+#include <QAction>
+#include <QStatusBar>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::Icon;
+
+namespace {
+
+// The mapper's map under the install folder, its texture and sound custom
+// files beside it; the window opens it with the real library to pack it.
+void openMine(TMainForm& form, platform::ScriptedPrompts& prompts, const std::string& install)
+{
+    testkit::writeFile(install + "/main/maps/mine.bsp", testkit::makeBsp({{"my/door"}, "\"noise\" \"my/beep\"\n"}));
+    testkit::writeFile(install + "/main/textures/my/door.tga", std::string(3000, 'T'));
+    testkit::writeFile(install + "/main/sound/my/beep.wav", std::string(5000, 'S'));
+    form.ZipMaster->SetDLLDirectory(REAL_ZIPDLL_DIR);
+    prompts.files.push_back(install + "/main/maps/mine.bsp");
+    form.MMFileOpenMap->trigger();
+    ASSERT_EQ(form.lists()->custom.size(), 3u);
+    prompts.shown.clear();
+}
+
+void extract(TMainForm& form, platform::ScriptedPrompts& prompts, const std::string& archive, bool sfx)
+{
+    form.MMFileConvertSFX->setChecked(sfx);
+    prompts.shown.clear();
+    prompts.files.push_back(archive);
+    form.MMFileExtractTo->trigger();
+}
+
+bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// A folder that cannot be written, even by root: a read-only tmpfs mounted
+// in a mount namespace of this thread's own, which the threads it starts
+// share and nothing else sees; the thread returns to its namespace (and its
+// working directory) at the end. Without the rights for that, the folder's
+// mode, which stops anyone but root. Empty why() when it is read-only.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::string& path) : m_path(path)
+    {
+        std::filesystem::create_directories(path);
+        m_cwd = platform::currentDirectory();
+        m_home = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
+        if (m_home >= 0 && ::unshare(CLONE_NEWNS) == 0) {
+            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                ::mount("tmpfs", path.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0) {
+                reason = "Read-only file system";
+                return;
+            }
+            m_why = std::string("no read-only tmpfs: ") + std::strerror(errno);
+            leave();
+        }
+        if (::geteuid() != 0) {
+            ::chmod(path.c_str(), 0555);
+            reason = "Permission denied";
+            m_why.clear();
+            return;
+        }
+        if (m_why.empty()) m_why = std::string("no mount namespace of its own: ") + std::strerror(errno);
+    }
+    ~ReadOnlyFolder()
+    {
+        leave();
+        ::chmod(m_path.c_str(), 0700);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    const std::string& why() const { return m_why; }
+    std::string reason; // the system's, for a file created there
+
+private:
+    void leave()
+    {
+        if (m_home < 0) return;
+        if (::setns(m_home, CLONE_NEWNS) != 0) ADD_FAILURE() << "cannot return to the mount namespace";
+        ::close(m_home);
+        m_home = -1;
+        if (::chdir(m_cwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << m_cwd;
+    }
+
+    std::string m_path, m_cwd, m_why;
+    int m_home = -1;
+};
+
+} // namespace
+
+TEST_F(MapperWindow, AnArchiveThatCannotBeWrittenNamesItsFolderAndEndsThere)
+{
+    makeForm();
+    openMine(*form, prompts, install);
+    app.write("blocker", "a file where a folder is expected");
+    const ReadOnlyFolder locked(app.file("locked"));
+    struct Case {
+        std::string what, folder, begins, reason;
+        bool sfx;
+    };
+    std::vector<Case> cases = {
+        {"a folder that is not there", app.file("gone"), "Could not write the archive in " + app.file("gone") + ": ",
+         "No such file or directory", false},
+        {"a file where the folder should be", app.file("blocker"),
+         "Zip file could not be opened: " + app.file("blocker") + "/pack.zip", "Not a directory", false},
+    };
+    // The conversion is not tried: it would only say "no zip file specified".
+    if (locked.why().empty())
+        cases.push_back({"a read-only folder, converting", app.file("locked"),
+                         "Could not write the archive in " + app.file("locked") + ": ", locked.reason, true});
+    else std::cout << "no read-only folder here (" << locked.why() << "): that case is not run\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        extract(*form, prompts, c.folder + "/pack.zip", c.sfx);
+        ASSERT_EQ(prompts.shown.size(), 1u) << testing::PrintToString(prompts.texts());
+        const std::string& text = prompts.shown[0].text;
+        EXPECT_EQ(prompts.shown[0].icon, Icon::Error);
+        EXPECT_EQ(text.rfind(c.begins, 0), 0u) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_EQ(form->progressForm(), nullptr);
+        EXPECT_TRUE(form->StatusBar->currentMessage().isEmpty()) << form->StatusBar->currentMessage().toStdString();
+        EXPECT_FALSE(exists(c.folder + "/pack.zip"));
+        EXPECT_FALSE(exists(c.folder + "/pack.exe"));
+    }
+}
+
+TEST_F(MapperWindow, AFailedUpdateLeavesTheOldArchiveUnconverted)
+{
+    makeForm();
+    openMine(*form, prompts, install);
+    app.write("ZIPSFX.BIN", "MZ" + std::string(400000, 'S')); // a stub, so a conversion could run
+    const std::string archive = app.file("out/pack.zip");
+    extract(*form, prompts, archive, false);
+    ASSERT_EQ(prompts.texts(), std::vector<std::string>{"Done."});
+    const std::string before = testkit::readFile(archive);
+    {
+        const testkit::WriteLimit full(64); // every new file fails past 64 bytes
+        extract(*form, prompts, archive, true);
+    }
+    ASSERT_EQ(prompts.shown.size(), 1u) << testing::PrintToString(prompts.texts());
+    EXPECT_EQ(prompts.shown[0].icon, Icon::Error);
+    EXPECT_EQ(prompts.shown[0].text.rfind("Could not write the archive in " + app.file("out") + ": ", 0), 0u)
+        << prompts.shown[0].text;
+    EXPECT_EQ(testkit::readFile(archive), before);
+    EXPECT_FALSE(exists(app.file("out/pack.exe"))) << "the older archive was not turned into a program";
+}
+
+TEST_F(MapperWindow, ARunThatWritesNothingSaysWhyOnce)
+{
+    makeForm();
+    openMine(*form, prompts, install);
+    const std::string map = install + "/main/maps/mine.bsp";
+    struct Case {
+        std::string what;
+        std::function<void()> arrange;
+        std::vector<std::string> lines; // of the one message, in order
+        Icon icon;
+    };
+    const Case cases[] = {
+        {"no listed file is there",
+         [&] {
+             for (const char* f : {"maps/mine.bsp", "textures/my/door.tga", "sound/my/beep.wav"})
+                 std::filesystem::remove(install + "/main/" + f);
+         },
+         {"No archive was written: none of the listed files could be packed:",
+          "Not found: /main/maps/mine.bsp (from " + map + ")",
+          "Not found: /main/sound/my/beep.wav (from " + map + ", key \"noise\")",
+          "Not found: /main/textures/my/door.tga (from " + map + ")"},
+         Icon::Error},
+        // The component says this itself, and nothing follows it.
+        {"an empty custom list", [&] { form->intake().custom.clear(); }, {"Error - no files to zip!"}, Icon::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        extract(*form, prompts, app.file("pack.zip"), true);
+        ASSERT_EQ(prompts.shown.size(), 1u) << testing::PrintToString(prompts.texts());
+        EXPECT_EQ(prompts.shown[0].icon, c.icon);
+        const QStringList lines = QString::fromStdString(prompts.shown[0].text).split(u'\n');
+        EXPECT_EQ(lines, qlist(c.lines));
+        EXPECT_FALSE(exists(app.file("pack.zip")));
+        EXPECT_FALSE(exists(app.file("pack.exe")));
+        EXPECT_TRUE(form->StatusBar->currentMessage().isEmpty()) << form->StatusBar->currentMessage().toStdString();
+    }
+}
