@@ -37,6 +37,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
 using platform::qt::toQString;
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
@@ -489,9 +491,11 @@ void TMainForm::extractTo()
         platform::showWarning(text);
     }
 
+    bool converted = false;
     if (MMFileConvertSFX->isChecked()) {
         m_conversionMessages = 0;
         const int result = packaging::convertToProgram(*ZipMaster, ini, m_appDir);
+        converted = result == 0;
         // Failures after the preconditions say nothing themselves.
         // With the system's reason when it gave one ("No space left on device").
         if (result != 0 && m_conversionMessages == 0) {
@@ -503,11 +507,32 @@ void TMainForm::extractTo()
     }
 
     endRun();
+    // Stays once "Done." is gone, so what was written can still be read.
+    StatusBar->showMessage(toQString(writtenSummary(archive, converted)));
     platform::prompts().message("Done.", "Information", platform::Icon::Information, platform::Buttons::Ok);
+}
+
+std::string TMainForm::writtenSummary(const std::string& archive, bool converted) const
+{
+    // Once converted, the component names the program.
+    const std::string file = converted ? ZipMaster->ZipFileName() : archive;
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(file, error);
+    std::string text = packaging::writtenText(file, ZipMaster->DirEntries().size(), error ? 0 : size);
+    if (converted) {
+        // The conversion removes the ZIP as HowToDelete says, and does not
+        // tell whether that worked.
+        if (platform::fileExists(archive)) text += "; the ZIP is still there: " + archive;
+        else if (ZipMaster->HowToDelete() == zipmaster::htdAllowUndo) text += "; the ZIP went to the Trash";
+        else text += "; the ZIP was deleted";
+    }
+    return text;
 }
 
 void TMainForm::endRun()
 {
+    // Once only: what the status bar says after the run stays.
+    if (!m_extracting) return;
     m_extracting = false;
     if (m_progress) {
         m_progress->close();

@@ -2,6 +2,9 @@
 
 #include "SfxSettings.h"
 
+#include <cmath>
+#include <iterator>
+
 namespace packaging {
 
 namespace {
@@ -70,6 +73,25 @@ std::string notWrittenText(const PackOutcome& outcome, const std::string& archiv
                                  : archiveLines + "\n\nThese files could not be packed either:" + fileLines;
     if (!fileLines.empty()) return "No archive was written: none of the listed files could be packed:" + fileLines;
     return "No archive was written: " + archive;
+}
+
+std::string writtenText(const std::string& file, size_t files, uint64_t bytes)
+{
+    return "Wrote " + file + ": " + std::to_string(files) + (files == 1 ? " file, " : " files, ") + sizeText(bytes);
+}
+
+std::string sizeText(uint64_t bytes)
+{
+    if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    const char* const units[] = {"KB", "MB", "GB", "TB"};
+    long double value = (long double)bytes / 1024;
+    size_t unit = 0;
+    while (unit + 1 < std::size(units) && std::llround(value * 10) >= 10240) {
+        value /= 1024;
+        ++unit;
+    }
+    const long long tenths = std::llround(value * 10);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " " + units[unit];
 }
 
 int convertToProgram(zipmaster::TZipMaster& zm, const platform::IniFile& ini, const std::string& appDir)

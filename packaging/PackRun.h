@@ -49,6 +49,14 @@ PackOutcome packCustomList(zipmaster::TZipMaster& zm, const maps::MapIntake& lis
 // with why it is listed.
 std::string notWrittenText(const PackOutcome& outcome, const std::string& archive);
 
+// What a run wrote: "Wrote /out/x.zip: 12 files, 3.4 MB".
+std::string writtenText(const std::string& file, size_t files, uint64_t bytes);
+
+// A file's size for people: "1 byte", "1023 bytes", then KB, MB, GB and TB
+// (of 1024) with one decimal, "3.4 MB"; a size that rounds to 1024 of one
+// unit is given as 1.0 of the next.
+std::string sizeText(uint64_t bytes);
+
 // Turns the archive zm names into a program with the [SFX] settings of ini
 // (icons looked for in appDir); BuildSFX's result, 0 when the program was
 // made. Throws when the settings name an icon that cannot be loaded, before

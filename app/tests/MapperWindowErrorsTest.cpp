@@ -1,7 +1,9 @@
 // Errors that say what and where: a run of "Extract to ZIP..." that wrote
-// nothing ends with why, once. Real files, the real compression library.
+// nothing ends with why, once, and one that wrote something leaves an
+// account of it in the status bar. Real files, the real compression library.
 #include "MapperWindow.h"
 
+#include "packaging/PackRun.h"
 #include "platform/Paths.h"
 
 #include <QAction>
@@ -22,6 +24,27 @@
 using platform::Icon;
 
 namespace {
+
+// A variable of the environment set for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) m_old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old) ::setenv(m_name, m_old->c_str(), 1);
+        else ::unsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
 
 // The mapper's map under the install folder, its texture and sound custom
 // files beside it; the window opens it with the real library to pack it.
@@ -196,5 +219,40 @@ TEST_F(MapperWindow, ARunThatWritesNothingSaysWhyOnce)
         EXPECT_FALSE(exists(app.file("pack.zip")));
         EXPECT_FALSE(exists(app.file("pack.exe")));
         EXPECT_TRUE(form->StatusBar->currentMessage().isEmpty()) << form->StatusBar->currentMessage().toStdString();
+    }
+}
+
+TEST_F(MapperWindow, AfterDoneTheStatusBarSaysWhatWasWritten)
+{
+    testkit::TempDir home;
+    const ScopedEnv trash("XDG_DATA_HOME", home.path()); // the ZIP goes into this trash
+    makeForm();
+    openMine(*form, prompts, install);
+    const bool stub = exists(ZIPSFX_BIN);
+    if (stub) app.write("ZIPSFX.BIN", testkit::readFile(ZIPSFX_BIN));
+    else std::cout << "no stub at " ZIPSFX_BIN ": only the ZIP is written\n";
+    struct Case {
+        std::string archive, written, after;
+        bool sfx;
+    };
+    std::vector<Case> cases = {{app.file("a.zip"), app.file("a.zip"), "", false}};
+    if (stub) cases.push_back({app.file("b.zip"), app.file("b.exe"), "; the ZIP went to the Trash", true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        QString statusAtDone;
+        prompts.onMessage = [&](const platform::ScriptedPrompts::Shown&) {
+            statusAtDone = form->StatusBar->currentMessage();
+        };
+        extract(*form, prompts, c.archive, c.sfx);
+        ASSERT_EQ(prompts.texts(), std::vector<std::string>{"Done."});
+        ASSERT_TRUE(exists(c.written));
+        const std::string expected =
+            "Wrote " + c.written + ": 3 files, " + packaging::sizeText(std::filesystem::file_size(c.written)) + c.after;
+        EXPECT_EQ(statusAtDone.toStdString(), expected);
+        EXPECT_EQ(form->StatusBar->currentMessage().toStdString(), expected) << "it stays after Done.";
+        if (c.sfx) {
+            EXPECT_FALSE(exists(c.archive));
+            EXPECT_TRUE(exists(home.path() + "/Trash/files/b.zip"));
+        }
     }
 }
