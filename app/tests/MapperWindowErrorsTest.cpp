@@ -1,12 +1,17 @@
 // Errors that say what and where: a run of "Extract to ZIP..." that wrote
 // nothing ends with why, once, and one that wrote something leaves an
-// account of it in the status bar. Real files, the real compression library.
+// account of it in the status bar; "Setup Path" asks about a folder that is
+// not the game's. Real files, the real compression library.
 #include "MapperWindow.h"
 
+#include "app/Path.h"
 #include "packaging/PackRun.h"
+#include "platform/IniFile.h"
 #include "platform/Paths.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
 
 #include <cerrno>
@@ -254,5 +259,59 @@ TEST_F(MapperWindow, AfterDoneTheStatusBarSaysWhatWasWritten)
             EXPECT_FALSE(exists(c.archive));
             EXPECT_TRUE(exists(home.path() + "/Trash/files/b.zip"));
         }
+    }
+}
+
+namespace {
+
+std::string readInstallPath(const std::string& ini)
+{
+    return platform::IniFile(ini).readString(platform::InstallPathSection, platform::InstallPathKey, "");
+}
+
+} // namespace
+
+TEST_F(MapperWindow, SetupPathAsksAboutAFolderWithoutTheGamesFirstArchive)
+{
+    makeForm();
+    app.write("Upper/MAIN/PAK0.PAK", "pak");
+    app.write("odd/main/pak0.pak/inside", "a folder of that name");
+    std::filesystem::create_directories(app.file("empty"));
+    struct Case {
+        std::string what, folder;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"the game's folder", install, false},
+        {"the game's folder in Windows letter case", app.path() + "/Upper", false},
+        {"a folder without the game", app.path() + "/empty", true},
+        {"main/pak0.pak is a folder", app.path() + "/odd", true},
+        {"a folder that is not there", app.path() + "/gone", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = readInstallPath(app.ini());
+        prompts.shown.clear();
+        prompts.answers = {platform::Answer::No, platform::Answer::Yes};
+        script->on<TPathForm>([&](TPathForm& path) {
+            path.EditInstall->setText(QString::fromStdString(c.folder));
+            path.BtnOK->click();
+            if (!c.asked) return;
+            ASSERT_EQ(prompts.shown.size(), 1u);
+            EXPECT_EQ(prompts.shown[0].icon, Icon::Warning);
+            EXPECT_EQ(prompts.shown[0].buttons, platform::Buttons::YesNo);
+            EXPECT_NE(prompts.shown[0].text.find(c.folder + " has no main/pak0.pak"), std::string::npos)
+                << prompts.shown[0].text;
+            // No: back to the form, nothing stored.
+            EXPECT_TRUE(path.isVisible());
+            EXPECT_EQ(readInstallPath(app.ini()), before);
+            // Yes: kept as asked.
+            path.BtnOK->click();
+            EXPECT_EQ(prompts.shown.size(), 2u);
+        });
+        form->MMSetupPath->trigger();
+        EXPECT_TRUE(script->done());
+        EXPECT_EQ(prompts.shown.size(), c.asked ? 2u : 0u);
+        EXPECT_EQ(readInstallPath(app.ini()), c.folder);
     }
 }
