@@ -212,9 +212,10 @@ std::string TSFXForm::settingsFile() const { return platform::besideProgram(m_ap
 
 std::string TSFXForm::iconBeside(const char* name) const { return platform::besideProgram(m_appDir, name); }
 
-void TSFXForm::loadPreview(const std::string& path)
+void TSFXForm::loadPreview(const std::string& path) { showPreview(packaging::loadIconFile(path)); }
+
+void TSFXForm::showPreview(const std::vector<uint8_t>& bytes)
 {
-    const std::vector<uint8_t> bytes = packaging::loadIconFile(path);
     QPixmap picture;
     picture.loadFromData(bytes.data(), uint(bytes.size()), "ICO");
     ImgIcon->setPixmap(picture);
@@ -278,7 +279,17 @@ void TSFXForm::BtnCustomClick()
         OpenDialog.filter = "Icon files (*.ico)|*.ICO";
         const std::optional<std::string> chosen = platform::prompts().openFile(OpenDialog);
         if (!chosen) return;
-        loadPreview(*chosen);
+        zipmaster::TIcon icon;
+        icon.SetBytes(packaging::loadIconFile(*chosen));
+        // Taken, it would only fail the conversion later, far from here.
+        if (!icon.SuitsSfxStub()) {
+            platform::prompts().message("The icon " + *chosen +
+                                            " is not 32x32 with 16 colors, the only kind the self-extracting program "
+                                            "can show. The icon chosen before is kept.",
+                                        platform::applicationTitle(), platform::Icon::Warning, platform::Buttons::Ok);
+            return;
+        }
+        showPreview(icon.Bytes());
         m_customIcon = *chosen;
         ImgIcon->show();
     });

@@ -1,17 +1,22 @@
 // Errors that say what and where: a run of "Extract to ZIP..." that wrote
 // nothing ends with why, once, and one that wrote something leaves an
 // account of it in the status bar; "Setup Path" asks about a folder that is
-// not the game's. Real files, the real compression library.
+// not the game's; "SFX Options" refuses an icon the conversion cannot take.
+// Real files, the real compression library.
 #include "MapperWindow.h"
+#include "TestIcons.h"
 
 #include "app/Path.h"
 #include "packaging/PackRun.h"
+#include "packaging/SFX.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 
 #include <cerrno>
@@ -314,4 +319,42 @@ TEST_F(MapperWindow, SetupPathAsksAboutAFolderWithoutTheGamesFirstArchive)
         EXPECT_EQ(prompts.shown.size(), c.asked ? 2u : 0u);
         EXPECT_EQ(readInstallPath(app.ini()), c.folder);
     }
+}
+
+TEST_F(MapperWindow, SfxOptionsRefusesAnIconTheProgramCannotTakeAndKeepsThePrevious)
+{
+    makeForm();
+    app.write("trovelin.ico", packtest::iconFile(0x11));
+    app.write("good.ico", packtest::iconFile(0x33));
+    struct Bad {
+        const char* name;
+        unsigned size, bits;
+    };
+    const Bad bad[] = {{"small.ico", 16, 4}, {"colourful.ico", 32, 8}, {"large.ico", 48, 4}, {"plain.ico", 32, 1}};
+    for (const Bad& b : bad) app.write(b.name, packtest::iconFileOf(b.size, b.bits));
+    script->on<TSFXForm>([&](TSFXForm& sfx) {
+        sfx.RBCustom->click();
+        prompts.files.push_back(app.file("good.ico"));
+        sfx.BtnCustom->click();
+        ASSERT_EQ(sfx.customIconPath(), app.file("good.ico"));
+        ASSERT_TRUE(prompts.shown.empty()) << testing::PrintToString(prompts.texts());
+        const QImage shown = sfx.ImgIcon->pixmap().toImage();
+        for (const Bad& b : bad) {
+            SCOPED_TRACE(b.name);
+            prompts.shown.clear();
+            prompts.files.push_back(app.file(b.name));
+            sfx.BtnCustom->click();
+            ASSERT_EQ(prompts.shown.size(), 1u);
+            EXPECT_EQ(prompts.shown[0].icon, Icon::Warning);
+            EXPECT_NE(prompts.shown[0].text.find(app.file(b.name) + " is not 32x32 with 16 colors"), std::string::npos)
+                << prompts.shown[0].text;
+            EXPECT_EQ(sfx.customIconPath(), app.file("good.ico"));
+            EXPECT_EQ(sfx.ImgIcon->pixmap().toImage(), shown);
+            EXPECT_FALSE(sfx.ImgIcon->isHidden());
+        }
+        sfx.BtnOK->click();
+    });
+    form->MMSetupSFX->trigger();
+    EXPECT_TRUE(script->done());
+    EXPECT_EQ(platform::IniFile(app.ini()).readString("SFX", "Icon", ""), app.file("good.ico"));
 }
