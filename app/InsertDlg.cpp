@@ -63,11 +63,10 @@ TInsertDialog::TInsertDialog(TMainForm& owner)
     BtnOK->setObjectName("BtnOK");
     BtnCancel = new QPushButton("Cancel", this);
     BtnCancel->setObjectName("BtnCancel");
-    // Enter belongs to the folder list; no button takes it as a default.
-    for (QPushButton* button : {BtnOK, BtnCancel}) {
-        button->setAutoDefault(false);
-        button->setFixedWidth(75);
-    }
+    for (QPushButton* button : {BtnOK, BtnCancel}) button->setFixedWidth(75);
+    // Enter elsewhere than in the folder list, which keeps it for opening a
+    // folder; a button that has the focus takes it itself.
+    BtnOK->setDefault(true);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(DirectoryListBox, 0, 0);

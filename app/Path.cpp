@@ -30,8 +30,6 @@ QPushButton* makeButton(const char* name, const char* caption, QWidget* parent)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    // Enter in a field presses nothing, as in the dialogs this one follows.
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -95,6 +93,8 @@ TPathForm::TPathForm(TMainForm& owner)
     EditMap = new QLineEdit(this);
     EditMap->setObjectName("EditMap");
     BtnOK = makeButton("BtnOK", "OK", this);
+    // Enter in a field; a button that has the focus takes it itself.
+    BtnOK->setDefault(true);
     BitBtnInstall = makeButton("BitBtnInstall", "...", this);
     BitBtnExtract = makeButton("BitBtnExtract", "...", this);
     BitBtnMap = makeButton("BitBtnMap", "...", this);

@@ -48,7 +48,6 @@ QPushButton* makeButton(const char* name, const char* caption, QWidget* parent)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -79,6 +78,8 @@ TSFXForm::TSFXForm(QWidget* owner, std::string appDir)
     buildIconBox();
     BtnCancel = makeButton("BtnCancel", "Cancel", this);
     BtnOK = makeButton("BtnOK", "OK", this);
+    // Enter in a field; a button that has the focus takes it itself.
+    BtnOK->setDefault(true);
     layOut();
     connectHandlers();
 

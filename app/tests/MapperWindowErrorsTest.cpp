@@ -1,16 +1,20 @@
 // Errors that say what and where: a run of "Extract to ZIP..." that wrote
 // nothing ends with why, once, and one that wrote something leaves an
 // account of it in the status bar; "Setup Path" asks about a folder that is
-// not the game's; "SFX Options" refuses an icon the conversion cannot take.
-// Real files, the real compression library.
+// not the game's; "SFX Options" refuses an icon the conversion cannot take;
+// Enter presses OK. Real files, the real compression library.
 #include "MapperWindow.h"
 #include "TestIcons.h"
 
+#include "app/InsertDlg.h"
 #include "app/Path.h"
+#include "app/PathDlg.h"
 #include "packaging/PackRun.h"
 #include "packaging/SFX.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/qt/DirectoryListBox.h"
+#include "platform/qt/FileListBox.h"
 
 #include <QAction>
 #include <QLabel>
@@ -18,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTest>
 
 #include <cerrno>
 #include <cstdlib>
@@ -357,4 +362,77 @@ TEST_F(MapperWindow, SfxOptionsRefusesAnIconTheProgramCannotTakeAndKeepsThePrevi
     form->MMSetupSFX->trigger();
     EXPECT_TRUE(script->done());
     EXPECT_EQ(platform::IniFile(app.ini()).readString("SFX", "Icon", ""), app.file("good.ico"));
+}
+
+TEST_F(MapperWindow, EnterInAFieldPressesOk)
+{
+    makeForm();
+    openMine(*form, prompts, install);
+    app.write("kingpin/readme.txt", "read me");
+    struct Case {
+        std::string what;
+        std::function<void()> open;
+        std::function<void()> arrange; // queues the steps that press Enter
+        std::function<void()> check;   // what OK did
+    };
+    const Case cases[] = {
+        {"Setup Path", [&] { form->MMSetupPath->trigger(); },
+         [&] {
+             script->on<TPathForm>([](TPathForm& path) {
+                 path.EditExtract->setText("/somewhere/else");
+                 QTest::keyClick(path.EditExtract, Qt::Key_Return);
+                 EXPECT_FALSE(path.isVisible());
+                 EXPECT_EQ(path.result(), QDialog::Accepted);
+             });
+         },
+         [&] {
+             EXPECT_EQ(platform::IniFile(app.ini()).readString("Path", "DefaultExtractPath", ""), "/somewhere/else");
+         }},
+        {"SFX Options", [&] { form->MMSetupSFX->trigger(); },
+         [&] {
+             script->on<TSFXForm>([](TSFXForm& sfx) {
+                 sfx.EditCaption->setText("Entered");
+                 QTest::keyClick(sfx.EditCaption, Qt::Key_Return);
+                 EXPECT_EQ(sfx.result(), QDialog::Accepted);
+             });
+         },
+         [&] { EXPECT_EQ(platform::IniFile(app.ini()).readString("SFX", "Caption", ""), "Entered"); }},
+        {"Insert", [&] { form->MMEditInsert->trigger(); },
+         [&] {
+             script->on<TInsertDialog>([](TInsertDialog& insert) {
+                 const auto found = insert.FileListBox->findItems("readme.txt", Qt::MatchExactly);
+                 ASSERT_EQ(found.size(), 1);
+                 found[0]->setSelected(true);
+                 QTest::keyClick(insert.FileListBox, Qt::Key_Return);
+                 EXPECT_EQ(insert.result(), QDialog::Accepted);
+             });
+         },
+         [&] { EXPECT_TRUE(form->lists()->custom.contains("/readme.txt")); }},
+        // In the folder chooser a typed name is made first; Enter with the
+        // field empty then presses OK.
+        {"the folder chooser", [&] { form->MMSetupPath->trigger(); },
+         [&] {
+             script->on<TPathForm>([](TPathForm& path) {
+                 path.EditMap->setText(QString::fromStdString(platform::currentDirectory()));
+                 path.BitBtnMap->click();
+                 path.BtnOK->click();
+             });
+             script->on<TPathDialog>([](TPathDialog& chooser) {
+                 chooser.Edit->setText("made");
+                 QTest::keyClick(chooser.Edit, Qt::Key_Return);
+                 EXPECT_TRUE(chooser.isVisible());
+                 EXPECT_TRUE(platform::directoryExists(platform::currentDirectory() + "/made"));
+                 QTest::keyClick(chooser.Edit, Qt::Key_Return);
+                 EXPECT_EQ(chooser.result(), QDialog::Accepted);
+             });
+         },
+         [&] { EXPECT_EQ(platform::IniFile(app.ini()).readString("Path", "DefaultMapPath", ""), app.path()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        c.open();
+        EXPECT_TRUE(script->done());
+        c.check();
+    }
 }
