@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstring>
@@ -101,7 +102,10 @@ TPathForm::TPathForm(TMainForm& owner)
     for (QPushButton* small : {BitBtnInstall, BitBtnExtract, BitBtnMap}) small->setFixedWidth(25);
     for (QLineEdit* edit : {EditInstall, EditExtract, EditMap}) edit->setMinimumWidth(300);
 
-    auto* grid = new QGridLayout(this);
+    // Everything but OK, which stays in sight on a small screen.
+    QWidget* body = platform::qt::makeDialogBody(*this);
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(0, 0, 0, 0);
     auto* firstLabels = new QHBoxLayout;
     firstLabels->addWidget(Label1);
     firstLabels->addWidget(Label4);
@@ -115,8 +119,10 @@ TPathForm::TPathForm(TMainForm& owner)
     grid->addWidget(Label3, 4, 0, 1, 2);
     grid->addWidget(EditMap, 5, 0);
     grid->addWidget(BitBtnMap, 5, 1);
-    grid->addWidget(BtnOK, 6, 0, 1, 2, Qt::AlignHCenter);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(body);
+    column->addWidget(BtnOK, 0, Qt::AlignHCenter);
+    column->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(EditInstall, EditExtract);
     setTabOrder(EditExtract, EditMap);
@@ -211,5 +217,5 @@ void TPathForm::keyPressEvent(QKeyEvent* event)
 void TPathForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    platform::qt::centreOnScreen(*this);
+    platform::qt::placeOnScreen(*this);
 }

@@ -53,14 +53,19 @@ TPathDialog::TPathDialog(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Custo
     // has the focus takes it itself.
     BtnOK->setDefault(true);
 
-    auto* column = new QVBoxLayout(this);
-    column->addWidget(DriveComboBox);
-    column->addWidget(DirectoryListBox, 1);
-    column->addWidget(CurrPath);
+    // Everything but OK, which stays in sight on a small screen.
+    QWidget* body = platform::qt::makeDialogBody(*this);
+    auto* fields = new QVBoxLayout(body);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->addWidget(DriveComboBox);
+    fields->addWidget(DirectoryListBox, 1);
+    fields->addWidget(CurrPath);
     auto* create = new QHBoxLayout;
     create->addWidget(Edit, 1);
     create->addWidget(BtnCreate);
-    column->addLayout(create);
+    fields->addLayout(create);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(body);
     column->addWidget(BtnOK, 0, Qt::AlignHCenter);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -129,5 +134,5 @@ bool TPathDialog::eventFilter(QObject* watched, QEvent* event)
 void TPathDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    platform::qt::centreOnScreen(*this);
+    platform::qt::placeOnScreen(*this);
 }

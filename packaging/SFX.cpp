@@ -166,7 +166,10 @@ void TSFXForm::buildIconBox()
 
 void TSFXForm::layOut()
 {
-    auto* grid = new QGridLayout(this);
+    // Everything but the buttons, which stay in sight on a small screen.
+    QWidget* body = platform::qt::makeDialogBody(*this);
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(0, 0, 0, 0);
     auto* captionRow = new QHBoxLayout;
     captionRow->addWidget(Label1);
     captionRow->addWidget(EditCaption, 1);
@@ -179,8 +182,10 @@ void TSFXForm::layOut()
     buttons->addStretch();
     buttons->addWidget(BtnCancel);
     buttons->addWidget(BtnOK);
-    grid->addLayout(buttons, 4, 0, 1, 2);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(body);
+    column->addLayout(buttons);
+    column->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TSFXForm::connectHandlers()
@@ -327,7 +332,7 @@ void TSFXForm::BtnOKClick()
 void TSFXForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    platform::qt::centreOnScreen(*this);
+    platform::qt::placeOnScreen(*this);
 }
 
 void TSFXForm::BtnCancelClick() { reject(); }

@@ -1,8 +1,9 @@
-// Errors that say what and where: a run of "Extract to ZIP..." that wrote
-// nothing ends with why, once, and one that wrote something leaves an
-// account of it in the status bar; "Setup Path" asks about a folder that is
-// not the game's; "SFX Options" refuses an icon the conversion cannot take;
-// Enter presses OK. Real files, the real compression library.
+// Errors that say what and where, and windows that fit the screen: a run of
+// "Extract to ZIP..." that wrote nothing ends with why, once, and one that
+// wrote something leaves an account of it in the status bar; "Setup Path"
+// asks about a folder that is not the game's; "SFX Options" refuses an icon
+// the conversion cannot take; Enter presses OK; the dialogs stay usable on a
+// small screen. Real files, the real library.
 #include "MapperWindow.h"
 #include "TestIcons.h"
 
@@ -13,6 +14,7 @@
 #include "packaging/SFX.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/qt/Dialogs.h"
 #include "platform/qt/DirectoryListBox.h"
 #include "platform/qt/FileListBox.h"
 
@@ -21,6 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 
@@ -434,5 +438,82 @@ TEST_F(MapperWindow, EnterInAFieldPressesOk)
         c.open();
         EXPECT_TRUE(script->done());
         c.check();
+    }
+}
+
+namespace {
+
+// The dialogs with OK, made as the main window makes them.
+struct DialogMaker {
+    const char* name;
+    std::function<std::unique_ptr<QDialog>(TMainForm&)> make;
+    std::function<QPushButton*(QDialog&)> ok;
+};
+
+template <class D>
+QPushButton* okOf(QDialog& d)
+{
+    return static_cast<D&>(d).BtnOK;
+}
+
+std::vector<DialogMaker> dialogsWithOk(const std::string& appDir)
+{
+    return {
+        {"Setup Path", [](TMainForm& f) { return std::make_unique<TPathForm>(f); }, okOf<TPathForm>},
+        {"SFX Options", [appDir](TMainForm& f) { return std::make_unique<TSFXForm>(&f, appDir); }, okOf<TSFXForm>},
+        {"Insert", [](TMainForm& f) { return std::make_unique<TInsertDialog>(f); }, okOf<TInsertDialog>},
+        {"folder chooser", [](TMainForm& f) { return std::make_unique<TPathDialog>(&f); }, okOf<TPathDialog>},
+    };
+}
+
+bool inside(const QWidget& widget, const QWidget& ancestor)
+{
+    return ancestor.rect().contains(QRect(widget.mapTo(&ancestor, QPoint(0, 0)), widget.size()));
+}
+
+} // namespace
+
+TEST_F(MapperWindow, EveryDialogWithOkFitsTheScreenWithItsButtonsInSight)
+{
+    app.write("sfx.ico", packtest::iconFile(0x22));
+    makeForm();
+    form->show(); // as the program shows them: over the main window
+    for (const DialogMaker& maker : dialogsWithOk(app.path())) {
+        SCOPED_TRACE(maker.name);
+        std::unique_ptr<QDialog> dialog = maker.make(*form);
+        dialog->adjustSize();
+        const QSize natural = dialog->size();
+
+        // Room enough: nothing changes.
+        platform::qt::fitToScreen(*dialog, QRect(0, 0, natural.width() + 300, natural.height() + 300));
+        EXPECT_EQ(dialog->findChild<QScrollArea*>(), nullptr);
+        EXPECT_EQ(dialog->size(), natural);
+
+        // 1280 x 900 at a scale of 1.5, and a screen lower than the dialog;
+        // a new one shown (on the test's own screen first), so its parts are
+        // laid out.
+        dialog = maker.make(*form);
+        dialog->show();
+        for (const QRect screen : {QRect(0, 0, 853, 600), QRect(0, 0, 1000, natural.height() * 2 / 3 + 40)}) {
+            SCOPED_TRACE(screen.height());
+            platform::qt::fitToScreen(*dialog, screen);
+            // Known at once, so that the dialog can be placed by it.
+            const QSize fitted = dialog->size();
+            QApplication::processEvents();
+            EXPECT_EQ(dialog->size(), fitted);
+            EXPECT_LE(dialog->frameGeometry().height(), screen.height()) << "with its frame";
+            EXPECT_LE(dialog->frameGeometry().width(), screen.width());
+            QPushButton* ok = maker.ok(*dialog);
+            EXPECT_TRUE(inside(*ok, *dialog));
+            const auto* scroll = dialog->findChild<QScrollArea*>();
+            if (!scroll) continue; // it fits as it is
+            EXPECT_FALSE(scroll->isAncestorOf(ok)) << "the buttons do not scroll away";
+            EXPECT_TRUE(scroll->isVisible());
+            EXPECT_GE(dialog->frameGeometry().height(), screen.height() * 9 / 10) << "as much in sight as fits";
+            // Every part of the body can be brought into sight.
+            QWidget* body = scroll->widget();
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), body->height() - scroll->viewport()->height());
+            EXPECT_GE(body->height(), body->sizeHint().height()) << "scrolled, not squeezed";
+        }
     }
 }
