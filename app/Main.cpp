@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -145,10 +146,19 @@ void TMainForm::createPanels()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    Panel1 = new QFrame(central);
+    // The panel scrolls when the window is too low for it, so its check
+    // boxes are never squeezed out of reach.
+    auto* panelScroll = new QScrollArea(central);
+    panelScroll->setObjectName("Panel1Scroll");
+    panelScroll->setFrameShape(QFrame::NoFrame);
+    panelScroll->setWidgetResizable(true);
+    panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panelScroll->setFixedWidth(120);
+    Panel1 = new QFrame;
     Panel1->setObjectName("Panel1");
     Panel1->setFrameShape(QFrame::NoFrame);
-    Panel1->setFixedWidth(120);
+    // As wide as the scroll area shows it, whatever its contents would like.
+    Panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(Panel1);
     column->setContentsMargins(4, 4, 4, 4);
 
@@ -176,6 +186,7 @@ void TMainForm::createPanels()
     column->addWidget(ListBoxMap, 1);
     column->addWidget(GroupBox1);
     column->addWidget(GroupBox2);
+    panelScroll->setWidget(Panel1);
 
     Custom = new QPlainTextEdit(central);
     Custom->setObjectName("Custom");
@@ -185,7 +196,7 @@ void TMainForm::createPanels()
     Custom->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Custom->setFont(QFont("MS Sans Serif", 10));
 
-    row->addWidget(Panel1);
+    row->addWidget(panelScroll);
     row->addWidget(Custom, 1);
     setCentralWidget(central);
 }

@@ -2,8 +2,8 @@
 // "Extract to ZIP..." that wrote nothing ends with why, once, and one that
 // wrote something leaves an account of it in the status bar; "Setup Path"
 // asks about a folder that is not the game's; "SFX Options" refuses an icon
-// the conversion cannot take; Enter presses OK; the dialogs stay usable on a
-// small screen. Real files, the real library.
+// the conversion cannot take; Enter presses OK; the dialogs and the main
+// window stay usable on a small screen. Real files, the real library.
 #include "MapperWindow.h"
 #include "TestIcons.h"
 
@@ -19,6 +19,7 @@
 #include "platform/qt/FileListBox.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -515,5 +516,25 @@ TEST_F(MapperWindow, EveryDialogWithOkFitsTheScreenWithItsButtonsInSight)
             EXPECT_EQ(scroll->verticalScrollBar()->maximum(), body->height() - scroll->viewport()->height());
             EXPECT_GE(body->height(), body->sizeHint().height()) << "scrolled, not squeezed";
         }
+    }
+}
+
+TEST_F(MapperWindow, AtItsLeastSizeTheMainWindowKeepsItsCheckBoxesUsable)
+{
+    makeForm();
+    form->show();
+    form->resize(form->minimumSize());
+    ASSERT_EQ(form->size(), QSize(360, 220));
+    QApplication::processEvents();
+    for (QCheckBox* box : {form->CBTextures, form->CBSounds, form->CBSky, form->CBBsp, form->CBMap}) {
+        SCOPED_TRACE(box->text().toStdString());
+        for (QWidget* w = box->parentWidget(); w; w = w->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(w)) scroll->ensureWidgetVisible(box, 0, 0);
+        QApplication::processEvents();
+        EXPECT_GE(box->height(), box->minimumSizeHint().height()) << "not squeezed";
+        EXPECT_EQ(box->visibleRegion().boundingRect(), box->rect()) << "wholly in sight";
+        const bool before = box->isChecked();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        EXPECT_NE(box->isChecked(), before);
     }
 }
