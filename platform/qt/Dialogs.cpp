@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -97,6 +98,15 @@ void placeOnScreen(QDialog& dialog)
 {
     if (const QScreen* screen = screenOf(dialog)) fitToScreen(dialog, screen->availableGeometry());
     centreOnScreen(dialog);
+}
+
+int captionWidth(const QWidget& window, const QString& caption)
+{
+    // Title bars mostly show their text in bold; the window manager's icon
+    // and its three buttons take about a bar's height each.
+    QFont bold = window.font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(caption) + 5 * titleBarHeight(window);
 }
 
 } // namespace platform::qt

@@ -31,4 +31,8 @@ void fitToScreen(QDialog& dialog, const QRect& available);
 // event of each dialog with a body.
 void placeOnScreen(QDialog& dialog);
 
+// The least width that shows caption whole in a window's title bar, beside
+// the window manager's icon and buttons, in window's fonts.
+int captionWidth(const QWidget& window, const QString& caption);
+
 } // namespace platform::qt
