@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using platform::qt::fromNativePath;
 using platform::qt::toNativePath;
@@ -63,13 +64,15 @@ TInsertDialog::TInsertDialog(TMainForm& owner)
     BtnOK->setObjectName("BtnOK");
     BtnCancel = new QPushButton("Cancel", this);
     BtnCancel->setObjectName("BtnCancel");
-    // Enter belongs to the folder list; no button takes it as a default.
-    for (QPushButton* button : {BtnOK, BtnCancel}) {
-        button->setAutoDefault(false);
-        button->setFixedWidth(75);
-    }
+    for (QPushButton* button : {BtnOK, BtnCancel}) button->setFixedWidth(75);
+    // Enter elsewhere than in the folder list, which keeps it for opening a
+    // folder; a button that has the focus takes it itself.
+    BtnOK->setDefault(true);
 
-    auto* grid = new QGridLayout(this);
+    // Everything but the buttons, which stay in sight on a small screen.
+    QWidget* body = platform::qt::makeDialogBody(*this);
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(DirectoryListBox, 0, 0);
     // The text takes the file list's place when the list cannot be used.
     grid->addWidget(FileListBox, 0, 1);
@@ -83,8 +86,10 @@ TInsertDialog::TInsertDialog(TMainForm& owner)
     buttons->addStretch();
     buttons->addWidget(BtnOK);
     buttons->addWidget(BtnCancel);
-    grid->addLayout(buttons, 2, 0, 1, 2);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(body);
+    column->addLayout(buttons);
+    column->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(DirectoryListBox, &platform::qt::DirectoryListBox::directoryChanged, this,
             &TInsertDialog::DirectoryListBoxChange);
@@ -158,5 +163,5 @@ void TInsertDialog::showFiles(bool inside)
 void TInsertDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    platform::qt::centreOnScreen(*this);
+    platform::qt::placeOnScreen(*this);
 }

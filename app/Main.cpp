@@ -38,6 +38,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextBlock>
@@ -206,10 +207,19 @@ void TMainForm::createPanels()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    Panel1 = new QFrame(central);
+    // The panel scrolls when the window is too low for it, so its check
+    // boxes are never squeezed out of reach.
+    auto* panelScroll = new QScrollArea(central);
+    panelScroll->setObjectName("Panel1Scroll");
+    panelScroll->setFrameShape(QFrame::NoFrame);
+    panelScroll->setWidgetResizable(true);
+    panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panelScroll->setFixedWidth(120);
+    Panel1 = new QFrame;
     Panel1->setObjectName("Panel1");
     Panel1->setFrameShape(QFrame::NoFrame);
-    Panel1->setFixedWidth(120);
+    // As wide as the scroll area shows it, whatever its contents would like.
+    Panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(Panel1);
     column->setContentsMargins(4, 4, 4, 4);
 
@@ -245,6 +255,7 @@ void TMainForm::createPanels()
     column->addWidget(ListBoxMap, 1);
     column->addWidget(GroupBox1);
     column->addWidget(GroupBox2);
+    panelScroll->setWidget(Panel1);
 
     Custom = new QPlainTextEdit(central);
     Custom->setObjectName("Custom");
@@ -259,7 +270,7 @@ void TMainForm::createPanels()
     Custom->viewport()->installEventFilter(this);
     connect(Custom, &QPlainTextEdit::cursorPositionChanged, this, &TMainForm::explainCursorLine);
 
-    row->addWidget(Panel1);
+    row->addWidget(panelScroll);
     row->addWidget(Custom, 1);
     setCentralWidget(central);
 }
@@ -811,6 +822,15 @@ void TMainForm::extractTo()
         platform::prompts().message("Cancelled.", "Information", platform::Icon::Information, platform::Buttons::Ok);
         return;
     }
+    if (!outcome.written()) {
+        // Nothing to convert: the conversion would only add a message that
+        // misleads ("no zip file specified"), or turn an older archive of
+        // that name into a program. The run ends with why, said once.
+        endRun();
+        if (outcome.problems.empty() && !outcome.componentMessage.empty()) return; // it said so itself
+        platform::showError(packaging::notWrittenText(outcome, archive));
+        return;
+    }
     if (!outcome.problems.empty()) {
         // Otherwise "Done." would pass a broken package off as complete.
         // Each with what listed it, so the user knows which map to fix.
@@ -820,9 +840,11 @@ void TMainForm::extractTo()
         platform::showWarning(text);
     }
 
+    bool converted = false;
     if (MMFileConvertSFX->isChecked()) {
         m_conversionMessages = 0;
         const int result = packaging::convertToProgram(*ZipMaster, ini, m_appDir);
+        converted = result == 0;
         // Failures after the preconditions say nothing themselves.
         // With the system's reason when it gave one ("No space left on device").
         if (result != 0 && m_conversionMessages == 0) {
@@ -834,11 +856,32 @@ void TMainForm::extractTo()
     }
 
     endRun();
+    // Stays once "Done." is gone, so what was written can still be read.
+    StatusBar->showMessage(toQString(writtenSummary(archive, converted)));
     platform::prompts().message("Done.", "Information", platform::Icon::Information, platform::Buttons::Ok);
+}
+
+std::string TMainForm::writtenSummary(const std::string& archive, bool converted) const
+{
+    // Once converted, the component names the program.
+    const std::string file = converted ? ZipMaster->ZipFileName() : archive;
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(file, error);
+    std::string text = packaging::writtenText(file, ZipMaster->DirEntries().size(), error ? 0 : size);
+    if (converted) {
+        // The conversion removes the ZIP as HowToDelete says, and does not
+        // tell whether that worked.
+        if (platform::fileExists(archive)) text += "; the ZIP is still there: " + archive;
+        else if (ZipMaster->HowToDelete() == zipmaster::htdAllowUndo) text += "; the ZIP went to the Trash";
+        else text += "; the ZIP was deleted";
+    }
+    return text;
 }
 
 void TMainForm::endRun()
 {
+    // Once only: what the status bar says after the run stays.
+    if (!m_extracting) return;
     m_extracting = false;
     if (m_progress) {
         m_progress->close();

@@ -189,10 +189,14 @@ private:
     void showLists();
     void setUpZipMaster();
     void extractTo();
-    // Closes and destroys the progress window and empties the status bar.
+    // Closes and destroys the progress window and empties the status bar;
+    // nothing once the run has ended.
     void endRun();
     // The explanation of the line the text cursor rests on, at the cursor.
     void explainCursorLine();
+    // The status bar's account of a run that wrote archive (and, when
+    // converted, the program that took its place).
+    std::string writtenSummary(const std::string& archive, bool converted) const;
 
     std::string m_appDir;
     std::unique_ptr<maps::MapIntake> m_intake;

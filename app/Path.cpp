@@ -15,6 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <vector>
 
 using platform::qt::fromNativePath;
 using platform::qt::toNativePath;
@@ -25,8 +31,6 @@ QPushButton* makeButton(const char* name, const char* caption, QWidget* parent)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    // Enter in a field presses nothing, as in the dialogs this one follows.
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -38,6 +42,37 @@ bool namesDirectory(const QLineEdit* field)
 void plainNotice(const std::string& text)
 {
     platform::prompts().message(text, platform::applicationTitle(), platform::Icon::None, platform::Buttons::Ok);
+}
+
+// ASCII letters only, whatever the user's locale folds.
+bool sameIgnoringCase(const std::string& a, const char* b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b, b + std::strlen(b),
+                      [&lower](char x, char y) { return lower(x) == lower(y); });
+}
+
+// Whether install holds the game's first archive, main/pak0.pak, each of
+// the two names in any letter case (the game was made for Windows).
+bool holdsPak0(const std::string& install)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // Stepped with an error code: a folder that cannot be read holds nothing.
+    const auto findIn = [&error](const fs::path& folder, const char* name, bool wantFolder) {
+        std::vector<fs::path> found;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            std::error_code kind;
+            if (sameIgnoringCase(it->path().filename().string(), name) &&
+                (wantFolder ? it->is_directory(kind) : it->is_regular_file(kind)))
+                found.push_back(it->path());
+        }
+        error.clear();
+        return found;
+    };
+    for (const fs::path& main : findIn(install, "main", true))
+        if (!findIn(main, "pak0.pak", false).empty()) return true;
+    return false;
 }
 
 } // namespace
@@ -59,13 +94,18 @@ TPathForm::TPathForm(TMainForm& owner)
     EditMap = new QLineEdit(this);
     EditMap->setObjectName("EditMap");
     BtnOK = makeButton("BtnOK", "OK", this);
+    // Enter in a field; a button that has the focus takes it itself.
+    BtnOK->setDefault(true);
     BitBtnInstall = makeButton("BitBtnInstall", "...", this);
     BitBtnExtract = makeButton("BitBtnExtract", "...", this);
     BitBtnMap = makeButton("BitBtnMap", "...", this);
     for (QPushButton* small : {BitBtnInstall, BitBtnExtract, BitBtnMap}) small->setFixedWidth(25);
     for (QLineEdit* edit : {EditInstall, EditExtract, EditMap}) edit->setMinimumWidth(300);
 
-    auto* grid = new QGridLayout(this);
+    // Everything but OK, which stays in sight on a small screen.
+    QWidget* body = platform::qt::makeDialogBody(*this);
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(0, 0, 0, 0);
     auto* firstLabels = new QHBoxLayout;
     firstLabels->addWidget(Label1);
     firstLabels->addWidget(Label4);
@@ -79,8 +119,10 @@ TPathForm::TPathForm(TMainForm& owner)
     grid->addWidget(Label3, 4, 0, 1, 2);
     grid->addWidget(EditMap, 5, 0);
     grid->addWidget(BitBtnMap, 5, 1);
-    grid->addWidget(BtnOK, 6, 0, 1, 2, Qt::AlignHCenter);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(body);
+    column->addWidget(BtnOK, 0, Qt::AlignHCenter);
+    column->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(EditInstall, EditExtract);
     setTabOrder(EditExtract, EditMap);
@@ -113,6 +155,17 @@ void TPathForm::BtnOKClick()
         if (EditInstall->text().isEmpty()) return plainNotice("Please input Kingpin path.");
         if (EditExtract->text().isEmpty()) return plainNotice("Please input Zip/SFX path.");
         if (EditMap->text().isEmpty()) return plainNotice("Please input map path.");
+        // A folder that is not the game's gives stock lists of nothing and
+        // packs nothing; but it may be one still to be filled, so it is asked.
+        const std::string install = toNativePath(EditInstall->text());
+        if (!holdsPak0(install) &&
+            platform::prompts().message("The Kingpin folder " + install +
+                                            " has no main/pak0.pak: it does not look like the game's folder, where "
+                                            "the stock lists and the packing look for the game's files.\n\n"
+                                            "Keep this folder anyway?",
+                                        platform::applicationTitle(), platform::Icon::Warning,
+                                        platform::Buttons::YesNo) != platform::Answer::Yes)
+            return;
         platform::IniFile ini(m_owner.settingsFile());
         ini.writeString(platform::InstallPathSection, platform::InstallPathKey, toNativePath(EditInstall->text()));
         ini.writeString("Path", "DefaultExtractPath", toNativePath(EditExtract->text()));
@@ -164,5 +217,5 @@ void TPathForm::keyPressEvent(QKeyEvent* event)
 void TPathForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    platform::qt::centreOnScreen(*this);
+    platform::qt::placeOnScreen(*this);
 }

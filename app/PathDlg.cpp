@@ -43,21 +43,29 @@ TPathDialog::TPathDialog(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Custo
 
     Edit = new QLineEdit(this);
     Edit->setObjectName("Edit");
+    Edit->installEventFilter(this);
     BtnCreate = new QPushButton("Create", this);
     BtnCreate->setObjectName("BtnCreate");
     BtnOK = new QPushButton("OK", this);
     BtnOK->setObjectName("BtnOK");
-    // Enter belongs to the folder list; no button takes it as a default.
-    for (QPushButton* button : {BtnCreate, BtnOK}) button->setAutoDefault(false);
+    // Enter elsewhere than in the folder list, which keeps it for opening a
+    // folder, and the name field, which keeps it for Create; a button that
+    // has the focus takes it itself.
+    BtnOK->setDefault(true);
 
-    auto* column = new QVBoxLayout(this);
-    column->addWidget(DriveComboBox);
-    column->addWidget(DirectoryListBox, 1);
-    column->addWidget(CurrPath);
+    // Everything but OK, which stays in sight on a small screen.
+    QWidget* body = platform::qt::makeDialogBody(*this);
+    auto* fields = new QVBoxLayout(body);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->addWidget(DriveComboBox);
+    fields->addWidget(DirectoryListBox, 1);
+    fields->addWidget(CurrPath);
     auto* create = new QHBoxLayout;
     create->addWidget(Edit, 1);
     create->addWidget(BtnCreate);
-    column->addLayout(create);
+    fields->addLayout(create);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(body);
     column->addWidget(BtnOK, 0, Qt::AlignHCenter);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -109,8 +117,22 @@ void TPathDialog::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+bool TPathDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // A name typed for a new folder is what Enter is meant for there; OK
+    // would drop it.
+    if (watched == Edit && event->type() == QEvent::KeyPress && !Edit->text().isEmpty()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            BtnCreateClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TPathDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    platform::qt::centreOnScreen(*this);
+    platform::qt::placeOnScreen(*this);
 }

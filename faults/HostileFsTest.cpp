@@ -29,7 +29,7 @@ TEST(HostileFs, MissingFoldersFailWithTheirNameAndCreateNothing)
         std::vector<std::string> argv;
         std::string message;
     } cases[] = {
-        {folder.pack(out.file("gone") + "/maps.zip"), "Could not write the archive: "},
+        {folder.pack(out.file("gone") + "/maps.zip"), "Could not write the archive in " + out.file("gone") + ": "},
         {{TROVELIN_CLI, "pack", "-o", out.file("maps.zip"), "--install", out.file("no-install"), folder.map},
          "Not found: /main/textures/my/t0.tga"},
         {{TROVELIN_CLI, "sfx", out.file("gone") + "/maps.zip"}, "no such file: " + out.file("gone") + "/maps.zip"},

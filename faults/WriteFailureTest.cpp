@@ -52,12 +52,12 @@ protected:
             return std::vector<std::string>{INI_WRITE, dir + "/trovelin.ini", "SFX", "Message", value};
         };
         std::vector<WriteCase> all = {
-            {"pack to a new archive", {}, pack("out.zip"), oldArchive.size(), "Could not write the archive: ", true},
+            {"pack to a new archive", {}, pack("out.zip"), oldArchive.size(), "Could not write the archive in ", true},
             {"pack updating an archive",
              {{"out.zip", oldArchive}},
              pack("out.zip"),
              oldArchive.size(),
-             "Could not write the archive: ",
+             "Could not write the archive in ",
              true},
             // The settings file's message is the documented one, which says no more.
             {"settings file", {{"trovelin.ini", ini}}, setting, value.size(), "Unable to write to ", false},
@@ -72,7 +72,7 @@ protected:
              {},
              pack("out.exe"),
              stub + oldArchive.size(),
-             "Could not write the archive: ",
+             "Could not write the archive in ",
              true,
              "Error -1 occurred during Auto SFX creation.",
              false},
@@ -80,7 +80,7 @@ protected:
              {{"out.exe", oldProgram}},
              pack("out.exe"),
              oldProgram.size(),
-             "Could not write the archive: ",
+             "Could not write the archive in ",
              true},
             {"sfx to a new program",
              {{"a.zip", oldArchive}},

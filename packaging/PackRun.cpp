@@ -2,7 +2,40 @@
 
 #include "SfxSettings.h"
 
+#include <cmath>
+#include <iterator>
+
 namespace packaging {
+
+namespace {
+
+// Keeps, while it lives, the last message the component gives of its own:
+// the library's messages are recorded among the AddMessages before the
+// event is raised, its own are not. The callers' handler still gets each.
+class OwnMessages {
+public:
+    explicit OwnMessages(zipmaster::TZipMaster& zm) : m_zm(zm), m_callers(zm.OnMessage)
+    {
+        m_zm.OnMessage = [this](zipmaster::TZipMaster* sender, int32_t code, const std::string& text) {
+            const size_t recorded = m_zm.AddMessages().size();
+            if (recorded == m_seen) last = text;
+            m_seen = recorded;
+            if (m_callers) m_callers(sender, code, text);
+        };
+    }
+    ~OwnMessages() { m_zm.OnMessage = m_callers; }
+    OwnMessages(const OwnMessages&) = delete;
+    OwnMessages& operator=(const OwnMessages&) = delete;
+
+    std::string last;
+
+private:
+    zipmaster::TZipMaster& m_zm;
+    zipmaster::TMessageEvent m_callers;
+    size_t m_seen = 0;
+};
+
+} // namespace
 
 PackOutcome packCustomList(zipmaster::TZipMaster& zm, const maps::MapIntake& lists, const std::string& archive,
                            const std::string& installPath)
@@ -13,9 +46,12 @@ PackOutcome packCustomList(zipmaster::TZipMaster& zm, const maps::MapIntake& lis
     zm.SetRootDir(installPath);
     // The custom list itself, not a display of it, so that names keep their bytes.
     zm.FSpecArgs().assign(lists.custom.begin(), lists.custom.end());
-    zm.Add();
-
     PackOutcome outcome;
+    {
+        OwnMessages own(zm);
+        zm.Add();
+        outcome.componentMessage = own.last;
+    }
     outcome.packed = zm.ExecResult();
     for (const zipmaster::TZipMaster::AddMessage& m : zm.AddMessages()) {
         if (m.error == 0) continue;
@@ -23,6 +59,39 @@ PackOutcome packCustomList(zipmaster::TZipMaster& zm, const maps::MapIntake& lis
         if (!m.line.empty() && lists.custom.contains(m.line)) p.why = lists.whyListed(m.line);
     }
     return outcome;
+}
+
+std::string notWrittenText(const PackOutcome& outcome, const std::string& archive)
+{
+    std::string archiveLines, fileLines;
+    for (const PackProblem& p : outcome.problems) {
+        if (p.entry.empty()) archiveLines += (archiveLines.empty() ? "" : "\n") + p.text;
+        else fileLines += "\n" + p.text + (p.why.empty() ? "" : " (" + p.why + ")");
+    }
+    if (!archiveLines.empty())
+        return fileLines.empty() ? archiveLines
+                                 : archiveLines + "\n\nThese files could not be packed either:" + fileLines;
+    if (!fileLines.empty()) return "No archive was written: none of the listed files could be packed:" + fileLines;
+    return "No archive was written: " + archive;
+}
+
+std::string writtenText(const std::string& file, size_t files, uint64_t bytes)
+{
+    return "Wrote " + file + ": " + std::to_string(files) + (files == 1 ? " file, " : " files, ") + sizeText(bytes);
+}
+
+std::string sizeText(uint64_t bytes)
+{
+    if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    const char* const units[] = {"KB", "MB", "GB", "TB"};
+    long double value = (long double)bytes / 1024;
+    size_t unit = 0;
+    while (unit + 1 < std::size(units) && std::llround(value * 10) >= 10240) {
+        value /= 1024;
+        ++unit;
+    }
+    const long long tenths = std::llround(value * 10);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " " + units[unit];
 }
 
 int convertToProgram(zipmaster::TZipMaster& zm, const platform::IniFile& ini, const std::string& appDir)

@@ -27,6 +27,14 @@ struct PackProblem {
 struct PackOutcome {
     int32_t packed = 0; // files written; 0 when the archive was not written
     std::vector<PackProblem> problems;
+    // The last message the component gave of its own during the run, not
+    // passing on the library's ("Error - no files to zip!", "ZIPDLL.DLL not
+    // found!"); it has shown that itself unless it is unattended.
+    std::string componentMessage;
+
+    // Whether the archive was written (made, or updated in place); when it
+    // was not, an archive there before is as it was.
+    bool written() const { return packed > 0; }
 };
 
 // Packs every line of the custom list, under installPath, into archive (a
@@ -34,6 +42,20 @@ struct PackOutcome {
 // through zm; the callers' event handlers on zm see the run as it goes.
 PackOutcome packCustomList(zipmaster::TZipMaster& zm, const maps::MapIntake& lists, const std::string& archive,
                            const std::string& installPath);
+
+// Why a run wrote no archive, for a message box: the library's messages
+// about the archive (its folder and the system's reason), else that none of
+// the listed files could be packed; then the files it could not pack, each
+// with why it is listed.
+std::string notWrittenText(const PackOutcome& outcome, const std::string& archive);
+
+// What a run wrote: "Wrote /out/x.zip: 12 files, 3.4 MB".
+std::string writtenText(const std::string& file, size_t files, uint64_t bytes);
+
+// A file's size for people: "1 byte", "1023 bytes", then KB, MB, GB and TB
+// (of 1024) with one decimal, "3.4 MB"; a size that rounds to 1024 of one
+// unit is given as 1.0 of the next.
+std::string sizeText(uint64_t bytes);
 
 // Turns the archive zm names into a program with the [SFX] settings of ini
 // (icons looked for in appDir); BuildSFX's result, 0 when the program was

@@ -48,7 +48,6 @@ QPushButton* makeButton(const char* name, const char* caption, QWidget* parent)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -79,6 +78,8 @@ TSFXForm::TSFXForm(QWidget* owner, std::string appDir)
     buildIconBox();
     BtnCancel = makeButton("BtnCancel", "Cancel", this);
     BtnOK = makeButton("BtnOK", "OK", this);
+    // Enter in a field; a button that has the focus takes it itself.
+    BtnOK->setDefault(true);
     layOut();
     connectHandlers();
 
@@ -165,7 +166,10 @@ void TSFXForm::buildIconBox()
 
 void TSFXForm::layOut()
 {
-    auto* grid = new QGridLayout(this);
+    // Everything but the buttons, which stay in sight on a small screen.
+    QWidget* body = platform::qt::makeDialogBody(*this);
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(0, 0, 0, 0);
     auto* captionRow = new QHBoxLayout;
     captionRow->addWidget(Label1);
     captionRow->addWidget(EditCaption, 1);
@@ -178,8 +182,10 @@ void TSFXForm::layOut()
     buttons->addStretch();
     buttons->addWidget(BtnCancel);
     buttons->addWidget(BtnOK);
-    grid->addLayout(buttons, 4, 0, 1, 2);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(body);
+    column->addLayout(buttons);
+    column->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TSFXForm::connectHandlers()
@@ -212,9 +218,10 @@ std::string TSFXForm::settingsFile() const { return platform::besideProgram(m_ap
 
 std::string TSFXForm::iconBeside(const char* name) const { return platform::besideProgram(m_appDir, name); }
 
-void TSFXForm::loadPreview(const std::string& path)
+void TSFXForm::loadPreview(const std::string& path) { showPreview(packaging::loadIconFile(path)); }
+
+void TSFXForm::showPreview(const std::vector<uint8_t>& bytes)
 {
-    const std::vector<uint8_t> bytes = packaging::loadIconFile(path);
     QPixmap picture;
     picture.loadFromData(bytes.data(), uint(bytes.size()), "ICO");
     ImgIcon->setPixmap(picture);
@@ -278,7 +285,17 @@ void TSFXForm::BtnCustomClick()
         OpenDialog.filter = "Icon files (*.ico)|*.ICO";
         const std::optional<std::string> chosen = platform::prompts().openFile(OpenDialog);
         if (!chosen) return;
-        loadPreview(*chosen);
+        zipmaster::TIcon icon;
+        icon.SetBytes(packaging::loadIconFile(*chosen));
+        // Taken, it would only fail the conversion later, far from here.
+        if (!icon.SuitsSfxStub()) {
+            platform::prompts().message("The icon " + *chosen +
+                                            " is not 32x32 with 16 colors, the only kind the self-extracting program "
+                                            "can show. The icon chosen before is kept.",
+                                        platform::applicationTitle(), platform::Icon::Warning, platform::Buttons::Ok);
+            return;
+        }
+        showPreview(icon.Bytes());
         m_customIcon = *chosen;
         ImgIcon->show();
     });
@@ -315,7 +332,7 @@ void TSFXForm::BtnOKClick()
 void TSFXForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    platform::qt::centreOnScreen(*this);
+    platform::qt::placeOnScreen(*this);
 }
 
 void TSFXForm::BtnCancelClick() { reject(); }

@@ -6,7 +6,9 @@
 
 #include <QDialog>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class QFrame;
 class QGroupBox;
@@ -72,6 +74,7 @@ private:
     void select(QRadioButton* button, void (TSFXForm::*handler)());
     void connectClick(QRadioButton* button, void (TSFXForm::*handler)());
     void loadPreview(const std::string& path);
+    void showPreview(const std::vector<uint8_t>& iconFile);
     std::string settingsFile() const;
     std::string iconBeside(const char* name) const;
 

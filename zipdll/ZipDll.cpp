@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -490,6 +491,18 @@ std::string tooManyMessage(const zipdll::ArchiveLimits& limits, uint64_t entries
            " entries, this one would hold " + std::to_string(entries) + "; nothing was changed: " + archive;
 }
 
+// The folder the archive is written in, as a full path: a failure there is
+// mostly the folder's (read-only, full, gone), and a relative name would not
+// say which one.
+std::string archiveFolder(const std::string& archive)
+{
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(archive, error);
+    if (error) full = archive;
+    const std::filesystem::path folder = full.lexically_normal().parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
+}
+
 // The least the archive will take: the stub, every header and name (twice),
 // the kept entries' data and the new files that are stored; deflated data
 // counts nothing, as its size is not known before it is made.
@@ -713,7 +726,8 @@ bool writeArchive(zip_t* za, Writer& writer, std::vector<std::pair<zip_uint64_t,
     if (closed != 0) {
         if (sizeExceeded) writer.reporter.message(ErrTooLarge, tooLargeMessage(limits, archive));
         else if (!writer.reporter.cancelled())
-            writer.reporter.message(ErrArchive, std::string("Could not write the archive: ") + zip_strerror(za));
+            writer.reporter.message(ErrArchive, "Could not write the archive in " + archiveFolder(archive) + ": " +
+                                                    zip_strerror(za));
         zip_discard(za);
         return false;
     }

@@ -46,11 +46,11 @@ constexpr size_t KernelCopySlice = 16u << 20;
 constexpr const char* StubName = "ZIPSFX.BIN";
 
 // The icon image a stub must carry to have it replaced: one 32 x 32 image
-// with 16 colours (40-byte bitmap header, 64-byte palette, 512 bytes of colour
-// and 128 of mask), and the icon file that holds just that image.
+// with 16 colours, as in the icon file that holds just that image
+// (SfxIconFileSize).
 constexpr int64_t IconImageSize = 744;
-constexpr size_t IconFileSize = 766;
 constexpr size_t IconImageInFile = 22;
+static_assert(IconImageInFile + IconImageSize == SfxIconFileSize);
 
 void putLe32(uint8_t* p, uint32_t v)
 {
@@ -538,7 +538,7 @@ int TZipMaster::ReplaceStubIcon(TSfxFile& destination, int64_t stubSize)
         const int64_t position = findIconImage(stub);
         if (position < 0) {
             result = SfxResult::NoIconInStub;
-        } else if (FSFXIcon.Bytes().size() != IconFileSize) {
+        } else if (!FSFXIcon.SuitsSfxStub()) {
             result = SfxResult::IconUnsuitable;
         } else if (destination.Seek(position) == position &&
                    destination.Write(FSFXIcon.Bytes().data() + IconImageInFile, IconImageSize) ==

@@ -66,7 +66,7 @@ TEST_F(Startup, AtFirstStartTheSplashStaysUpBehindThePathSetupAndTheWarnings)
     });
     std::unique_ptr<TMainForm> started = startUp();
     EXPECT_TRUE(script->done());
-    EXPECT_EQ(warningsWhileShown, 3) << "the three stock lists are missing";
+    EXPECT_EQ(warningsWhileShown, 4) << "/kingpin has no main/pak0.pak, and the three stock lists are missing";
     ASSERT_NE(started, nullptr);
     EXPECT_TRUE(splashes().empty()) << "gone once the main window exists";
     EXPECT_FALSE(started->isVisible());

@@ -250,7 +250,7 @@ TEST_F(FirstStart, SetupPathComesFirstAndWantsTextInAllThreeFields)
         {"", "/out", "/maps", "Please input Kingpin path."},
         {"/kingpin", "", "", "Please input Zip/SFX path."},
         {"/kingpin", "/out", "", "Please input map path."},
-        {" ", "/out ", "maps", ""}, // blanks are text; nothing is checked on disk
+        {" ", "/out ", "maps", ""}, // blanks are text, kept when asked about (no main/pak0.pak there)
     };
     script->on<TPathForm>([&](TPathForm& path) {
         EXPECT_TRUE(prompts.shown.empty()) << "no stock list was loaded yet";
@@ -267,7 +267,8 @@ TEST_F(FirstStart, SetupPathComesFirstAndWantsTextInAllThreeFields)
             path.EditMap->setText(a.map);
             path.BtnOK->click();
             if (a.refusal.empty()) {
-                EXPECT_TRUE(prompts.shown.empty());
+                ASSERT_EQ(prompts.shown.size(), 1u);
+                EXPECT_EQ(prompts.shown[0].buttons, platform::Buttons::YesNo); // answered Yes
                 EXPECT_FALSE(path.isVisible());
             } else {
                 ASSERT_EQ(prompts.shown.size(), 1u);

@@ -61,8 +61,9 @@ TEST_F(PathForm, ARefusedWriteIsReportedAndTheFormStaysOpen)
     // A folder where the file should be: writing it fails even for root.
     ASSERT_EQ(::unlink(app.ini().c_str()), 0);
     ASSERT_EQ(::mkdir(app.ini().c_str(), 0755), 0);
+    app.write("kingpin/main/pak0.pak", "pak"); // a game folder: nothing is asked before the write
     script->on<TPathForm>([&](TPathForm& path) {
-        path.EditInstall->setText("/kingpin");
+        path.EditInstall->setText(QString::fromStdString(app.file("kingpin")));
         path.EditExtract->setText("/out");
         path.EditMap->setText("/maps");
         path.BtnOK->click();

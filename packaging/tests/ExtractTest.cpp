@@ -109,7 +109,9 @@ protected:
     void expectWindowGone()
     {
         EXPECT_EQ(form->progressForm(), nullptr);
-        EXPECT_TRUE(form->StatusBar->currentMessage().isEmpty());
+        // A run that wrote something says so there.
+        const QString status = form->StatusBar->currentMessage();
+        EXPECT_TRUE(status.isEmpty() || status.startsWith("Wrote ")) << status.toStdString();
     }
 };
 

@@ -57,7 +57,9 @@ TEST_F(PackRun, AnArchiveNotWrittenIsAProblemOfNoLine)
     EXPECT_EQ(outcome.packed, 0);
     ASSERT_FALSE(outcome.problems.empty());
     const packaging::PackProblem& last = outcome.problems.back();
-    EXPECT_EQ(last.text.rfind("Could not write the archive: ", 0), 0u) << last.text;
+    // Names the folder, which is mostly what is at fault, and the system's reason.
+    EXPECT_EQ(last.text.rfind("Could not write the archive in " + dir.path() + ": ", 0), 0u) << last.text;
+    EXPECT_NE(last.text.find("File too large"), std::string::npos) << last.text;
     EXPECT_TRUE(last.entry.empty());
     EXPECT_TRUE(last.why.empty());
 }
@@ -70,4 +72,22 @@ TEST_F(PackRun, AConversionWhoseIconCannotBeLoadedThrowsBeforeConverting)
     EXPECT_THROW(packaging::convertToProgram(zm, platform::IniFile(dir.file("trovelin.ini")), dir.path()),
                  platform::Error);
     EXPECT_EQ(testkit::readFile(dir.file("pack.zip")), before);
+}
+
+TEST(PackSizeText, OneDecimalOfTheLargestUnitBelow1024)
+{
+    const std::pair<uint64_t, std::string> cases[] = {
+        {0, "0 bytes"},
+        {1, "1 byte"},
+        {1023, "1023 bytes"},
+        {1024, "1.0 KB"},
+        {1536, "1.5 KB"},
+        {3565158, "3.4 MB"},
+        {1048575, "1.0 MB"}, // 1023.999 KB rounds up into the next unit
+        {1048576 - 52, "1023.9 KB"},
+        {4294967295u, "4.0 GB"},
+        {uint64_t(5) << 40, "5.0 TB"},
+        {uint64_t(2000) << 40, "2000.0 TB"}, // no unit beyond
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(packaging::sizeText(bytes), text) << bytes;
 }

@@ -1,9 +1,12 @@
 #include "QtPrompts.h"
 
+#include "Dialogs.h"
 #include "QtText.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLayout>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -105,6 +108,13 @@ Answer QtPrompts::message(const std::string& text, const std::string& caption, I
     if (buttons == Buttons::OkCancel) qtButtons = QMessageBox::Ok | QMessageBox::Cancel;
     else if (buttons == Buttons::YesNo) qtButtons = QMessageBox::Yes | QMessageBox::No;
     QMessageBox box(qtIcon(icon), toQString(caption), toQString(text), qtButtons, dialogParent());
+    // The box is as wide as its text; a title bar too short for the caption
+    // shows it as "…". The button row spans the box, so its least width
+    // holds the box open for the caption.
+    if (auto* row = box.findChild<QDialogButtonBox*>()) {
+        const QMargins margins = box.layout() ? box.layout()->contentsMargins() : QMargins();
+        row->setMinimumWidth(platform::qt::captionWidth(box, box.windowTitle()) - margins.left() - margins.right());
+    }
     const int result = box.exec();
     switch (buttons) {
     case Buttons::Ok:

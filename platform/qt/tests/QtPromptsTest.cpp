@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -81,6 +82,23 @@ TEST(QtPrompts, ATextThatIsNoUtf8ShowsItsBytesAsCharacters)
         box.accept();
     });
     prompts.message("Caf\xE9", "Caption", Icon::None, Buttons::Ok);
+}
+
+TEST(QtPrompts, AMessageBoxIsWideEnoughForItsCaptionBesideTheTitleBarsButtons)
+{
+    platform::qt::QtPrompts prompts;
+    for (const char* caption : {"Information", "A caption far longer than the one word of the box"}) {
+        ModalScript script;
+        script.on<QMessageBox>([&](QMessageBox& box) {
+            QFont bold = box.font();
+            bold.setBold(true);
+            // The window manager's icon and three buttons: a line's height each at least.
+            const int least = QFontMetrics(bold).horizontalAdvance(caption) + 4 * box.fontMetrics().height();
+            EXPECT_GE(box.width(), least) << caption;
+            box.accept();
+        });
+        prompts.message("Done.", caption, Icon::Information, Buttons::Ok);
+    }
 }
 
 TEST(QtPrompts, FileDialogsStartAsRequestedAndGiveTheFullNameOrNothing)
