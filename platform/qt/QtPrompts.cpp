@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMessageBox>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -75,6 +78,33 @@ std::optional<std::string> firstOf(std::vector<std::string> names)
     return std::move(names.front());
 }
 
+// A text of more lines than the screen holds would push the buttons off it:
+// the box then shows the lines that fit and how many more there are, and
+// its details hold the whole text.
+void fitText(QMessageBox& box, const QString& text)
+{
+    const QWidget* parent = box.parentWidget();
+    const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect available = screen->availableGeometry();
+    const QFontMetrics metrics(box.font());
+    // The box wraps a long line at about half the screen, less its icon.
+    const int wrapWidth = std::max(200, std::min(available.width() / 2, 500) - 80);
+    // Besides the lines: title bar, margins, buttons, and the details when opened.
+    const int rows = (available.height() - 16 * metrics.height()) / metrics.lineSpacing();
+    const QStringList lines = text.split(u'\n');
+    qsizetype shown = 0;
+    for (int used = 0; shown < lines.size(); ++shown) {
+        used += std::max(1, (metrics.horizontalAdvance(lines[shown]) + wrapWidth - 1) / wrapWidth);
+        if (used > rows) break;
+    }
+    if (shown == lines.size()) return;
+    shown = std::max<qsizetype>(shown - 1, 1); // and a line to say there is more
+    box.setText(lines.mid(0, shown).join(u'\n') +
+                QStringLiteral("\n... and %1 more lines (Show Details...)").arg(lines.size() - shown));
+    box.setDetailedText(text);
+}
+
 } // namespace
 
 QStringList toQtNameFilters(const std::string& filter)
@@ -108,6 +138,7 @@ Answer QtPrompts::message(const std::string& text, const std::string& caption, I
     if (buttons == Buttons::OkCancel) qtButtons = QMessageBox::Ok | QMessageBox::Cancel;
     else if (buttons == Buttons::YesNo) qtButtons = QMessageBox::Yes | QMessageBox::No;
     QMessageBox box(qtIcon(icon), toQString(caption), toQString(text), qtButtons, dialogParent());
+    fitText(box, box.text());
     // The box is as wide as its text; a title bar too short for the caption
     // shows it as "…". The button row spans the box, so its least width
     // holds the box open for the caption.

@@ -4,10 +4,13 @@
 #include "testkit/Fixtures.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +101,42 @@ TEST(QtPrompts, AMessageBoxIsWideEnoughForItsCaptionBesideTheTitleBarsButtons)
             box.accept();
         });
         prompts.message("Done.", caption, Icon::Information, Buttons::Ok);
+    }
+}
+
+TEST(QtPrompts, AMessageTooLongForTheScreenKeepsItsButtonsOnItAndTheWholeTextInItsDetails)
+{
+    platform::qt::QtPrompts prompts;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    std::string many = "These files could not be packed:";
+    for (int i = 0; i < 300; ++i)
+        many += "\nNot found: /main/textures/walls/brick" + std::to_string(i) + ".tga (from /maps/a.bsp)";
+    struct Case {
+        std::string text;
+        bool cut;
+    } cases[] = {{many, true}, {"These files could not be packed:\nNot found: /main/sound/a.wav", false}};
+    for (const Case& c : cases) {
+        ModalScript script;
+        script.on<QMessageBox>([&](QMessageBox& box) {
+            const auto fits = [&] { return box.frameGeometry().height() <= screen.height(); };
+            EXPECT_TRUE(fits()) << box.frameGeometry().height();
+            if (!c.cut) {
+                EXPECT_EQ(box.text().toStdString(), c.text);
+                EXPECT_TRUE(box.detailedText().isEmpty());
+                return box.accept();
+            }
+            EXPECT_TRUE(box.detailedText().toStdString() == c.text) << "the whole text in the details";
+            EXPECT_TRUE(
+                box.text().startsWith("These files could not be packed:\nNot found: /main/textures/walls/brick0"));
+            EXPECT_TRUE(box.text().contains(QRegularExpression("\\.\\.\\. and \\d+ more lines")));
+            // With the details open, the buttons are still on the screen.
+            for (QAbstractButton* b : box.buttons())
+                if (box.buttonRole(b) == QMessageBox::ActionRole) b->click();
+            QApplication::processEvents();
+            EXPECT_TRUE(fits()) << box.frameGeometry().height();
+            box.accept();
+        });
+        prompts.message(c.text, "Warning", Icon::Warning, Buttons::Ok);
     }
 }
 
