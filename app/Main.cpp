@@ -816,7 +816,7 @@ void TMainForm::extractTo()
     platform::processEvents(); // drawn before the first file is read
 
     const packaging::PackOutcome outcome = packaging::packCustomList(*ZipMaster, intake(), archive, install);
-    if (m_cancelled) {
+    if (m_cancelled && !outcome.written()) {
         // The archive is as it was before; nothing is converted.
         endRun();
         platform::prompts().message("Cancelled.", "Information", platform::Icon::Information, platform::Buttons::Ok);
@@ -840,25 +840,27 @@ void TMainForm::extractTo()
         platform::showWarning(text);
     }
 
-    bool converted = false;
-    if (MMFileConvertSFX->isChecked()) {
-        m_conversionMessages = 0;
-        const int result = packaging::convertToProgram(*ZipMaster, ini, m_appDir);
-        converted = result == 0;
-        // Failures after the preconditions say nothing themselves.
-        // With the system's reason when it gave one ("No space left on device").
-        if (result != 0 && m_conversionMessages == 0) {
-            const std::string& reason = ZipMaster->SFXFailureReason();
-            platform::showError("The self-extracting program could not be made (result code " + std::to_string(result) +
-                                (reason.empty() ? "" : ": " + reason) +
-                                "). The ZIP archive is left in place: " + ZipMaster->ZipFileName());
-        }
-    }
-
+    // A cancel that came once the archive was written stops the conversion.
+    const bool converted = MMFileConvertSFX->isChecked() && !m_cancelled && convertToProgram(ini);
     endRun();
     // Stays once "Done." is gone, so what was written can still be read.
     StatusBar->showMessage(toQString(writtenSummary(archive, converted)));
     platform::prompts().message("Done.", "Information", platform::Icon::Information, platform::Buttons::Ok);
+}
+
+bool TMainForm::convertToProgram(const platform::IniFile& ini)
+{
+    m_conversionMessages = 0;
+    const int result = packaging::convertToProgram(*ZipMaster, ini, m_appDir);
+    // Failures after the preconditions say nothing themselves.
+    // With the system's reason when it gave one ("No space left on device").
+    if (result != 0 && m_conversionMessages == 0) {
+        const std::string& reason = ZipMaster->SFXFailureReason();
+        platform::showError("The self-extracting program could not be made (result code " + std::to_string(result) +
+                            (reason.empty() ? "" : ": " + reason) +
+                            "). The ZIP archive is left in place: " + ZipMaster->ZipFileName());
+    }
+    return result == 0;
 }
 
 std::string TMainForm::writtenSummary(const std::string& archive, bool converted) const

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class IniFile;
+}
+
 class QAction;
 class QCheckBox;
 class QDragEnterEvent;
@@ -189,6 +193,9 @@ private:
     void showLists();
     void setUpZipMaster();
     void extractTo();
+    // The archive ZipMaster names into a program; whether it was made (a
+    // failure has been reported).
+    bool convertToProgram(const platform::IniFile& ini);
     // Closes and destroys the progress window and empties the status bar;
     // nothing once the run has ended.
     void endRun();
