@@ -1,7 +1,8 @@
 // The real program in a real X server (Xvfb, 1280 x 900), driven by a
 // user's keys and clicks through xdotool: maps given on the command line,
-// a large pack cancelled from the progress window.
+// a large pack cancelled from the progress window, Enter in the dialogs.
 #include "MapperWindow.h"
+#include "TestIcons.h"
 
 #include "testkit/Shell.h"
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 namespace {
 
@@ -127,4 +129,47 @@ wait_gone "$info"
         << out;
     EXPECT_EQ(out,
               "main/maps/one.bsp\nmain/maps/two.bsp\nmain/textures/custom/one.tga\nmain/textures/custom/two.tga\n");
+}
+TEST_F(MapperWindowX, EnterPressesOkInTheDialogsAtOneAndAHalfTimesTheSize)
+{
+    app.write("other/main/pak0.pak", testkit::makePak({{"textures/stock/wall.tga", "t"}}));
+    fs::create_directories(install + "/main/maps");      // the map folder of the settings
+    app.write("trovelin.ico", packtest::iconFile(0x11)); // the two icons SFX Options offers
+    app.write("sfx.ico", packtest::iconFile(0x22));
+    std::string out;
+    // Setup Path: a new Kingpin folder typed, then Enter. SFX Options: Enter
+    // alone, which writes its settings. Each window within the screen.
+    const int rc = scenario(R"sh(
+"$TROVELIN" &
+main=$(find_window '^Trovelin$')
+press "$main" alt+s
+sleep 0.5
+xdotool key Return
+path=$(find_window '^Setup Path$')
+geometry "$path" >path-geometry.txt
+press "$path" ctrl+a
+type_into "$path" "$PWD/other"
+press "$path" Return
+wait_gone "$path"
+press "$main" alt+s
+sleep 0.5
+xdotool key Down
+sleep 0.3
+xdotool key Return
+sfx=$(find_window '^SFX Options$')
+geometry "$sfx" >sfx-geometry.txt
+press "$sfx" Return
+wait_gone "$sfx"
+)sh",
+                            out, "QT_SCALE_FACTOR=1.5");
+    ASSERT_EQ(rc, 0) << out;
+    const std::string ini = testkit::readFile(app.ini());
+    EXPECT_NE(ini.find("KingpinInstallPath=" + app.path() + "/other"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("[SFX]"), std::string::npos) << ini;
+    for (const char* name : {"path-geometry.txt", "sfx-geometry.txt"}) {
+        int x = -1, y = -1, w = 0, h = 0;
+        std::istringstream(testkit::readFile(app.file(name))) >> x >> y >> w >> h;
+        EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 900)
+            << name << ": " << x << " " << y << " " << w << " x " << h;
+    }
 }

@@ -12,7 +12,8 @@ find_window() {
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1
   done
-  echo "no window named $1 appeared" >&2
+  echo "no window named $1 appeared; the visible ones:" >&2
+  for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do echo "  $(xdotool getwindowname "$id")" >&2; done
   return 1
 }
 
