@@ -16,11 +16,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -31,27 +29,6 @@ using Clock = std::chrono::steady_clock;
 double msBetween(Clock::time_point a, Clock::time_point b)
 {
     return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-// Written in pieces: 200 MB need not be in memory twice.
-void writeTexture(const std::string& path, size_t bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    std::string row(3 * 4096, '\0');
-    uint32_t noise = 2463534242u;
-    for (size_t done = 0, y = 0; done < bytes; done += row.size(), ++y) {
-        for (size_t i = 0; i < row.size(); ++i) {
-            noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
-            row[i] = char(96 + int(60 * std::sin(double(i / 3 + y) / 40.0 + double(i % 3))) + int(noise % 12));
-        }
-        out.write(row.data(), std::streamsize(std::min(row.size(), bytes - done)));
-    }
-}
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 } // namespace
@@ -67,7 +44,7 @@ int main(int argc, char** argv)
     testkit::TempDir dir;
     const std::string root = dir.path() + "/kingpin/main/";
     testkit::writeFile(root + "textures/custom/small.tga", "a small texture");
-    writeTexture(root + "textures/custom/big.tga", megabytes << 20);
+    testkit::writeLargeTexture(root + "textures/custom/big.tga", megabytes << 20);
     const std::string archive = dir.path() + "/pack.zip";
 
     zipmaster::TZipMaster zm;
@@ -82,7 +59,7 @@ int main(int argc, char** argv)
         zm.FSpecArgs() = {"textures/custom/small.tga"};
         zm.Add();
     }
-    const std::string before = cancelAfter >= 0 ? readAll(archive) : std::string();
+    const std::string before = cancelAfter >= 0 ? testkit::readFile(archive) : std::string();
 
     Clock::time_point last, start = Clock::now(), cancelled{};
     double largest = 0;
@@ -113,7 +90,7 @@ int main(int argc, char** argv)
             std::printf("the run ended before %.1f s: nothing cancelled\n", cancelAfter);
             return 1;
         }
-        const bool same = readAll(archive) == before;
+        const bool same = testkit::readFile(archive) == before;
         std::printf("cancelled at %.2f s: stopped %.0f ms later, archive %s\n", msBetween(start, cancelled) / 1000,
                     msBetween(cancelled, end), same ? "unchanged" : "CHANGED");
         return same ? 0 : 1;

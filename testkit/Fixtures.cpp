@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -209,6 +210,22 @@ std::string leftoverOfGoneProcess(const std::string& target)
     const std::filesystem::path path(target);
     return (path.parent_path() / ("." + path.filename().string() + ".trovelin-" + std::to_string(pid) + "-a1B2c3"))
         .string();
+}
+
+void writeLargeTexture(const std::string& path, size_t bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    std::string row(3 * 4096, '\0');
+    uint32_t noise = 2463534242u;
+    for (size_t done = 0, y = 0; done < bytes; done += row.size(), ++y) {
+        for (size_t i = 0; i < row.size(); ++i) {
+            noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
+            row[i] = char(96 + int(60 * std::sin(double(i / 3 + y) / 40.0 + double(i % 3))) + int(noise % 12));
+        }
+        out.write(row.data(), std::streamsize(std::min(row.size(), bytes - done)));
+    }
+    if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 } // namespace testkit

@@ -39,6 +39,10 @@ std::string makeMdx(const std::vector<std::string>& skins);
 std::string makeSp2(const std::vector<std::string>& frames);
 
 void writeFile(const std::string& path, std::string_view bytes);
+// A true-colour texture of that many bytes, its folders made, written in
+// pieces: a gradient with noise, as painted textures are. zlib takes seconds
+// over a hundred megabytes of it.
+void writeLargeTexture(const std::string& path, size_t bytes);
 std::string readFile(const std::string& path);
 
 // The text with each LF replaced by end ("\r\n", "\r"): one file written

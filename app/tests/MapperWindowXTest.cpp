@@ -6,9 +6,7 @@
 
 #include "testkit/Shell.h"
 
-#include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -41,30 +39,13 @@ protected:
     }
 };
 
-// A true-colour texture of that many bytes: a gradient with noise, as
-// painted textures are; zlib takes seconds over a hundred megabytes of it.
-void writeLargeTexture(const std::string& path, size_t bytes)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary);
-    std::string row(3 * 4096, '\0');
-    uint32_t noise = 2463534242u;
-    for (size_t done = 0, y = 0; done < bytes; done += row.size(), ++y) {
-        for (size_t i = 0; i < row.size(); ++i) {
-            noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
-            row[i] = char(96 + int(60 * std::sin(double(i / 3 + y) / 40.0 + double(i % 3))) + int(noise % 12));
-        }
-        out.write(row.data(), std::streamsize(std::min(row.size(), bytes - done)));
-    }
-}
-
 std::string bytesOf(const std::string& path) { return fs::exists(path) ? testkit::readFile(path) : "(none)"; }
 
 } // namespace
 
 TEST_F(MapperWindowX, ALargePackCancelledFromTheProgressWindowKeepsTheOldArchive)
 {
-    writeLargeTexture(install + "/main/textures/custom/huge.tga", 150u << 20);
+    testkit::writeLargeTexture(install + "/main/textures/custom/huge.tga", 150u << 20);
     app.write("kingpin/main/maps/huge.bsp",
               testkit::makeBsp({{"custom/huge"}, "{\n\"classname\" \"worldspawn\"\n}\n"}));
     const std::string archive = app.path() + "/release.zip";
@@ -79,11 +60,7 @@ TEST_F(MapperWindowX, ALargePackCancelledFromTheProgressWindowKeepsTheOldArchive
     const int rc = scenario(R"sh(
 "$TROVELIN" kingpin/main/maps/huge.bsp &
 main=$(find_window '^Trovelin$')
-press "$main" ctrl+e
-save=$(find_window '^Extract to')
-press "$save" ctrl+a
-type_into "$save" "$PWD/release.zip"
-press "$save" Return
+extract_to "$main" "$PWD/release.zip"
 progress=$(find_window '^Packing into ZIP$')
 sleep 1
 press "$progress" Return
@@ -114,11 +91,7 @@ TEST_F(MapperWindowX, MapsGivenOnTheCommandLineAreListedAndPacked)
     const int rc = scenario(R"sh(
 "$TROVELIN" kingpin/main/maps/one.bsp "$PWD/kingpin/main/maps/two.bsp" &
 main=$(find_window '^Trovelin$')
-press "$main" ctrl+e
-save=$(find_window '^Extract to')
-press "$save" ctrl+a
-type_into "$save" "$PWD/release.zip"
-press "$save" Return
+extract_to "$main" "$PWD/release.zip"
 info=$(find_window '^Information$')
 press "$info" Return
 wait_gone "$info"

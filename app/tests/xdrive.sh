@@ -44,6 +44,17 @@ type_into() {
   xdotool type --delay 10 "$2"
 }
 
+# extract_to MAIN ARCHIVE: "Extract to ZIP..." by its shortcut, the name
+# typed over the one the save dialog offers.
+extract_to() {
+  press "$1" ctrl+e
+  local save
+  save=$(find_window '^Extract to')
+  press "$save" ctrl+a
+  type_into "$save" "$2"
+  press "$save" Return
+}
+
 # geometry ID: "X Y WIDTH HEIGHT" of the window on the screen.
 geometry() {
   xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
