@@ -30,9 +30,15 @@ protected:
     // screens.
     int scenario(const std::string& body, std::string& output, const std::string& environment = "")
     {
-        testkit::writeFile(app.file("scenario.sh"), "source " + testkit::shellQuote(XDRIVE_SH) +
-                                                        "\nset -e\nTROVELIN=" + testkit::shellQuote(TROVELIN_PROGRAM) +
-                                                        "\ntrap 'kill $(jobs -p) 2>/dev/null || true' EXIT\n" + body);
+        // In the sanitizers' build: libxkbcommon-x11 hands strndup an atom
+        // name without its NUL, which strict string checks flag although
+        // strndup reads no more than it is told.
+        const std::string prelude =
+            "source " + testkit::shellQuote(XDRIVE_SH) +
+            "\nset -e\nexport ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0\"\n"
+            "TROVELIN=" +
+            testkit::shellQuote(TROVELIN_PROGRAM) + "\ntrap 'kill $(jobs -p) 2>/dev/null || true' EXIT\n";
+        testkit::writeFile(app.file("scenario.sh"), prelude + body);
         return testkit::runShell("cd " + testkit::shellQuote(app.path()) + " && env -u QT_QPA_PLATFORM " + environment +
                                      " timeout 300 xvfb-run -a -s '-screen 0 1280x900x24' bash scenario.sh 2>&1",
                                  output);
