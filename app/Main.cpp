@@ -332,8 +332,12 @@ void TMainForm::listsChanged(const maps::IntakeOptions& options)
 {
     showLists();
     setLoadedState(!m_intake->loadedMaps.empty() || !m_intake->custom.empty());
-    // Deep scan: what packing would miss, before the user packs.
-    if (options.deep) StatusBar->showMessage(toQString(maps::missingOnDiskText(m_intake->missingOnDisk().size())));
+    // Deep scan: what packing would miss, before the user packs; the lines
+    // showLists marked, unless there is no install folder to look in.
+    if (!options.deep) return;
+    const size_t missing =
+        m_intake->installPath.empty() ? m_intake->missingOnDisk().size() : size_t(missingLines().size());
+    StatusBar->showMessage(toQString(maps::missingOnDiskText(missing)));
 }
 
 void TMainForm::setLoadedState(bool loaded)
@@ -426,7 +430,7 @@ void TMainForm::MMFileOpenMapClick()
 {
     platform::guarded([this] {
         intake(); // no dialog without the lists to add to
-        OpenDialog.initialDir = mapFolder();
+        OpenDialog.initialDir = lastFolder("LastMapFolder", "DefaultMapPath");
         const std::vector<std::string> chosen = platform::prompts().openFiles(OpenDialog);
         if (!chosen.empty()) addMaps(chosen);
     });
@@ -511,20 +515,12 @@ void TMainForm::dropEvent(QDropEvent* event)
         this, [this, paths = std::move(paths)] { addMaps(paths); }, Qt::QueuedConnection);
 }
 
-std::string TMainForm::mapFolder() const
+std::string TMainForm::lastFolder(const char* windowKey, const char* pathKey) const
 {
     const platform::IniFile ini(settingsFile());
-    const std::string last = ini.readString("Window", "LastMapFolder", "");
+    const std::string last = ini.readString("Window", windowKey, "");
     if (!last.empty() && platform::directoryExists(last)) return last;
-    return ini.readString("Path", "DefaultMapPath", m_appDir);
-}
-
-std::string TMainForm::archiveFolder() const
-{
-    const platform::IniFile ini(settingsFile());
-    const std::string last = ini.readString("Window", "LastArchiveFolder", "");
-    if (!last.empty() && platform::directoryExists(last)) return last;
-    return ini.readString("Path", "DefaultExtractPath", m_appDir);
+    return ini.readString("Path", pathKey, m_appDir);
 }
 
 void TMainForm::remember(const char* section, const std::string& key, const std::string& value)
@@ -782,7 +778,7 @@ void TMainForm::extractTo()
     // again meanwhile; the component would refuse that run anyway.
     if (m_extracting) return;
     const platform::IniFile ini(settingsFile());
-    ExtractDialog.initialDir = archiveFolder();
+    ExtractDialog.initialDir = lastFolder("LastArchiveFolder", "DefaultExtractPath");
     const std::string install = ini.readString(platform::InstallPathSection, platform::InstallPathKey, "");
     ExtractDialog.title = "Extract to ...";
     ExtractDialog.filter = "Zip Files (*.zip)|*.zip";

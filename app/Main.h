@@ -185,9 +185,9 @@ private:
     void showRecentMaps();
     void restoreWindow();
     void rememberWindow();
-    // The folders the open and save dialogs start in.
-    std::string mapFolder() const;
-    std::string archiveFolder() const;
+    // The folder an open or save dialog starts in: the last one used
+    // ([Window] windowKey) while it exists, else [Path] pathKey.
+    std::string lastFolder(const char* windowKey, const char* pathKey) const;
     // Empty (false) or loaded (true): the commands that need a map.
     void setLoadedState(bool loaded);
     void showLists();
