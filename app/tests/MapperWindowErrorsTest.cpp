@@ -32,11 +32,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,37 +89,28 @@ void extract(TMainForm& form, platform::ScriptedPrompts& prompts, const std::str
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
 // A folder that cannot be written, even by root: a read-only tmpfs mounted
-// in a mount namespace of this thread's own, which the threads it starts
-// share and nothing else sees; the thread returns to its namespace (and its
-// working directory) at the end. Without the rights for that, the folder's
-// mode, which stops anyone but root. Empty why() when it is read-only.
+// on it for the test's length (the folder is the test's own). Switching this
+// thread into a mount namespace of its own and back would also move it out
+// of a chroot it runs in. Without the rights to mount, the folder's mode,
+// which stops anyone but root. Empty why() when it is read-only.
 class ReadOnlyFolder {
 public:
     explicit ReadOnlyFolder(const std::string& path) : m_path(path)
     {
         std::filesystem::create_directories(path);
-        m_cwd = platform::currentDirectory();
-        m_home = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
-        if (m_home >= 0 && ::unshare(CLONE_NEWNS) == 0) {
-            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                ::mount("tmpfs", path.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0) {
-                reason = "Read-only file system";
-                return;
-            }
-            m_why = std::string("no read-only tmpfs: ") + std::strerror(errno);
-            leave();
-        }
-        if (::geteuid() != 0) {
+        if (::mount("tmpfs", path.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0) {
+            m_mounted = true;
+            reason = "Read-only file system";
+        } else if (::geteuid() != 0) {
             ::chmod(path.c_str(), 0555);
             reason = "Permission denied";
-            m_why.clear();
-            return;
+        } else {
+            m_why = std::string("no read-only tmpfs: ") + std::strerror(errno);
         }
-        if (m_why.empty()) m_why = std::string("no mount namespace of its own: ") + std::strerror(errno);
     }
     ~ReadOnlyFolder()
     {
-        leave();
+        if (m_mounted && ::umount(m_path.c_str()) != 0) ADD_FAILURE() << "cannot unmount " << m_path;
         ::chmod(m_path.c_str(), 0700);
     }
     ReadOnlyFolder(const ReadOnlyFolder&) = delete;
@@ -131,17 +120,8 @@ public:
     std::string reason; // the system's, for a file created there
 
 private:
-    void leave()
-    {
-        if (m_home < 0) return;
-        if (::setns(m_home, CLONE_NEWNS) != 0) ADD_FAILURE() << "cannot return to the mount namespace";
-        ::close(m_home);
-        m_home = -1;
-        if (::chdir(m_cwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << m_cwd;
-    }
-
-    std::string m_path, m_cwd, m_why;
-    int m_home = -1;
+    std::string m_path, m_why;
+    bool m_mounted = false;
 };
 
 } // namespace
