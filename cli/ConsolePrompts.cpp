@@ -1,5 +1,7 @@
 #include "ConsolePrompts.h"
 
+#include "platform/Printable.h"
+
 #include <iostream>
 
 namespace cli {
@@ -24,7 +26,9 @@ int ConsolePrompts::password(const zipmaster::PasswordDialogRequest& request)
 platform::Answer ConsolePrompts::message(const std::string& text, const std::string& caption, platform::Icon icon,
                                          platform::Buttons buttons)
 {
-    std::cerr << caption << ": " << text << '\n';
+    // A map's names reach the warnings: escaped, the message's own line
+    // breaks kept.
+    std::cerr << caption << ": " << platform::escapedText(text, true, "\n\t") << '\n';
     if (icon == platform::Icon::Warning || icon == platform::Icon::Error) m_problem = true;
     return buttons == platform::Buttons::YesNo ? platform::Answer::No : platform::Answer::Ok;
 }

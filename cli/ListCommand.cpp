@@ -3,6 +3,8 @@
 #include "ConsolePrompts.h"
 #include "Intake.h"
 
+#include "platform/Printable.h"
+
 #include <iostream>
 #include <set>
 
@@ -58,8 +60,8 @@ int runList(const std::vector<std::string>& args)
     if (check)
         for (std::string& entry : intake.missingOnDisk()) missing.insert(std::move(entry));
     for (const std::string& entry : intake.custom) {
-        std::cout << entry;
-        if (why) std::cout << '\t' << intake.whyListed(entry);
+        std::cout << platform::printable(entry);
+        if (why) std::cout << '\t' << platform::printable(intake.whyListed(entry));
         if (missing.count(entry)) std::cout << "\tmissing";
         std::cout << '\n';
     }

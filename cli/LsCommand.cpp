@@ -2,10 +2,10 @@
 
 #include "CommandLine.h"
 
+#include "platform/Printable.h"
 #include "zipmaster/ZipMstr.h"
 
 #include <nlohmann/json.hpp>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -30,36 +30,11 @@ const char* const LsAbout =
     "none). Exit code 1 when the archive could not be read, 0 otherwise\n"
     "(warnings included).\n";
 
-std::string hexByte(unsigned char c)
-{
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
-    return buffer;
-}
-
-// s with each byte that is not part of valid UTF-8, and with controls each
-// control character, as the text \xNN.
-std::string escaped(const std::string& s, bool controls)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
-    const auto length = static_cast<int32_t>(s.size());
-    std::string out;
-    for (int32_t i = 0; i < length;) {
-        const int32_t start = i;
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0 || (controls && (c < 0x20 || c == 0x7F)))
-            for (int32_t k = start; k < i; ++k) out += hexByte(bytes[k]);
-        else out.append(s, size_t(start), size_t(i - start));
-    }
-    return out;
-}
-
-// One line of text: valid UTF-8 as it is, anything else escaped.
-std::string printable(const std::string& s) { return escaped(s, true); }
+using platform::escapedText;
+using platform::printable;
 
 // Escaping without controls changes only what is not UTF-8.
-bool validUtf8(const std::string& s) { return escaped(s, false) == s; }
+bool validUtf8(const std::string& s) { return escapedText(s, false) == s; }
 
 std::string base64(const std::string& bytes)
 {
@@ -159,10 +134,10 @@ int runLs(const std::vector<std::string>& args, std::ostream& out, std::ostream&
             entries.push_back(std::move(entry));
         }
         Json given = Json::array();
-        for (const Given& m : messages) given.push_back({{"id", m.id}, {"text", escaped(m.text, false)}});
+        for (const Given& m : messages) given.push_back({{"id", m.id}, {"text", escapedText(m.text, false)}});
         writeJson(out, Json{{"prefix_size", zm.PrefixSize()},
                             {"offset_mismatch", zm.OffsetMismatch()},
-                            {"comment", escaped(zm.ArchiveComment(), false)},
+                            {"comment", escapedText(zm.ArchiveComment(), false)},
                             {"dir_only_count", zm.DirOnlyCount()},
                             {"entries", std::move(entries)},
                             {"messages", std::move(given)},

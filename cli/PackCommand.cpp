@@ -9,6 +9,7 @@
 
 #include "packaging/PackRun.h"
 #include "platform/Paths.h"
+#include "platform/Printable.h"
 #include "platform/Text.h"
 #include "zipmaster/ZipMstr.h"
 
@@ -103,7 +104,7 @@ void reportOnStderr(zipmaster::TZipMaster& zm)
     auto total = std::make_shared<int64_t>(0), done = std::make_shared<int64_t>(0);
     zm.OnMessage = [showProgress](zipmaster::TZipMaster*, int32_t, const std::string& text) {
         if (showProgress) std::cerr << "\r\033[K";
-        std::cerr << text << "\n";
+        std::cerr << platform::printable(text) << "\n";
     };
     zm.OnProgress = [=](zipmaster::TZipMaster*, zipmaster::ProgressType type, const std::string& name, int32_t size) {
         if (!showProgress) return;
@@ -111,7 +112,7 @@ void reportOnStderr(zipmaster::TZipMaster& zm)
         if (type == zipmaster::ProgressBytes) *done += size;
         if (type == zipmaster::ProgressFileBegin || type == zipmaster::ProgressBytes) {
             const int pct = *total > 0 ? int(*done * 100 / *total) : 0;
-            std::cerr << "\r\033[K" << pct << "% " << name << std::flush;
+            std::cerr << "\r\033[K" << pct << "% " << platform::printable(name) << std::flush;
         }
         if (type == zipmaster::ProgressBatchEnd) std::cerr << "\r\033[K" << std::flush;
     };
@@ -128,7 +129,8 @@ void printOutcome(const packaging::PackOutcome& outcome, size_t listed, const st
     std::cout << "packed " << (outcome.packed > 0 ? outcome.packed : 0) << " of " << listed << " files, " << missing
               << " missing, archive " << (exists ? int64_t(st.st_size) : 0) << " bytes\n";
     for (const packaging::PackProblem& p : outcome.problems)
-        if (!p.entry.empty()) std::cout << "missing: " << p.entry << '\t' << p.why << '\n';
+        if (!p.entry.empty())
+            std::cout << "missing: " << platform::printable(p.entry) << '\t' << platform::printable(p.why) << '\n';
 }
 
 } // namespace

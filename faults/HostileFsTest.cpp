@@ -80,16 +80,12 @@ TEST(HostileFs, NamesWithSpacesAndBytesBeyondAsciiGoThroughEveryCommand)
         testkit::writeFile(textureFile(folder, name), name);
     }
     testkit::writeFile(folder.map, testkit::makeBsp(bsp));
-    const std::string entries =
-        "main/maps/one.bsp\nmain/textures/my/bad\xE9name.tga\n"
-        "main/textures/my/caf\xC3\xA9.tga\nmain/textures/my/with space.tga\n";
-    std::string listed;
-    for (size_t at = 0; at < entries.size(); at = entries.find('\n', at) + 1)
-        listed += "/" + entries.substr(at, entries.find('\n', at) - at) + "\n";
-
     const ChildResult list = faults::run({TROVELIN_CLI, "list", folder.map}, {.cwd = folder.dir.path()});
     EXPECT_EQ(list.exitCode, 0) << list.err;
-    EXPECT_EQ(list.out, listed);
+    // Printed as ls prints names: the byte that is no UTF-8 escaped.
+    EXPECT_EQ(list.out,
+              "/main/maps/one.bsp\n/main/textures/my/bad\\xE9name.tga\n"
+              "/main/textures/my/caf\xC3\xA9.tga\n/main/textures/my/with space.tga\n");
 
     testkit::TempDir out;
     const std::string archive = out.file("my maps \xC3\xA9\xE9.zip");

@@ -1,5 +1,6 @@
 #include "DeepScan.h"
 
+#include "GameNames.h"
 #include "ModelSkins.h"
 
 #include "platform/InputFile.h"
@@ -307,16 +308,14 @@ private:
              const std::string& model = {})
     {
         std::string path;
-        const bool inside = gamePath(folder, value, path);
-        if (inside && path.empty()) return false;
-        if (!inside) {
+        if (const std::string reason = unsafeNameReason(value); !reason.empty()) {
             const std::string named =
                 model.empty() ? "The " + (m_cls.empty() ? std::string("entity") : m_cls) + "'s \"" + key + "\""
                               : "The model " + model;
-            warn(named + " names \"" + std::string(value) +
-                 "\", which lies outside the game folder main/: the game cannot load it there, and it is not listed.");
+            warn(named + " names \"" + shownName(value) + "\": " + reason + ". It is not listed.");
             return false;
         }
+        if (!gamePath(folder, value, path) || path.empty()) return false;
         m_result.findings.push_back({path, kind, model.empty() ? m_cls : "", model.empty() ? key : "", model});
         return true;
     }
@@ -470,6 +469,7 @@ private:
 
 bool gamePath(std::string_view folder, std::string_view value, std::string& path)
 {
+    if (!unsafeNameReason(value).empty()) return false;
     std::string whole(folder);
     whole += value;
     std::vector<std::string> parts;
@@ -479,13 +479,7 @@ bool gamePath(std::string_view folder, std::string_view value, std::string& path
         if (end == std::string::npos) end = whole.size();
         const std::string part = whole.substr(i, end - i);
         i = end + 1;
-        if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            if (parts.empty()) return false;
-            parts.pop_back();
-            continue;
-        }
-        parts.push_back(part);
+        if (!part.empty() && part != ".") parts.push_back(part);
     }
     path.clear();
     for (const std::string& p : parts) {

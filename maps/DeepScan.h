@@ -31,8 +31,9 @@ struct DeepScanResult {
 };
 
 // The game-relative path of value below folder ("sound/", "" for main/),
-// with backslashes made slashes and "." and ".." resolved (empty when
-// nothing is left); false when the value leaves main/ through "..".
+// with backslashes made slashes and "." parts dropped (empty when nothing is
+// left); false when the value has a ".." part or a control character, which
+// no name the game needs has (unsafeNameReason says which).
 bool gamePath(std::string_view folder, std::string_view value, std::string& path);
 
 // Applies the rules to the entities of the map named mapName, reading the

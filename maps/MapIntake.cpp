@@ -2,6 +2,7 @@
 
 #include "BspReader.h"
 #include "DeepScan.h"
+#include "GameNames.h"
 #include "MapReader.h"
 
 #include "platform/Collator.h"
@@ -81,6 +82,8 @@ bool MapIntake::addMap(const std::string& path, const IntakeOptions& options)
     if (options.deep) {
         listDeepFindings(path, name, warnings);
         if (!warnings.empty()) platform::showWarning(deepScanWarning(path, warnings));
+    } else if (!warnings.empty()) {
+        platform::showWarning(unlistedNamesWarning(path, warnings));
     }
     return true;
 }
@@ -91,33 +94,45 @@ void MapIntake::listFindings(const std::string& mapPath, const std::string& mapN
     using platform::asciiLower;
     // The list decides as ever what it holds; the source is noted beside it
     // whether or not the entry was new, so a file two maps use names both.
-    const auto list = [&](const std::string& entry, const char* key) {
+    // A name the game never needs (a control character, a ".." part) is a
+    // stranger's way to a file the map does not own: not listed, and said.
+    const auto list = [&](const std::string& entry, const char* key, std::string_view value) {
+        if (const std::string reason = unsafeNameReason(value); !reason.empty()) {
+            const std::string named = key == nullptr ? "The map's own file" // its name came from the user
+                                      : *key         ? std::string("The key \"") + key + "\" names"
+                                                     : std::string("A surface's texture is");
+            warnings.push_back(named + " \"" + shownName(value) + "\": " + reason + ". It is not listed.");
+            return;
+        }
         if (options.deep && key != nullptr) {
-            // The deep scan's rules for every file a map names: none from
-            // outside main/, none the install's archives hold.
+            // The deep scan's rule for every file a map names: none the
+            // install's archives hold.
             std::string path;
-            if (!gamePath("", entry.substr(6), path)) {
-                warnings.push_back("The entry " + entry + " lies outside the game folder main/: it is not listed.");
-                return;
-            }
-            if (installFiles().inPak(path)) return;
+            if (gamePath("", entry.substr(6), path) && installFiles().inPak(path)) return;
         }
         note(entry, {mapPath, key ? key : ""});
     };
     // The map's own entries are what the user asked for, stock or not.
-    if (options.bsp) list("/main/maps/" + mapName + ".bsp", nullptr);
-    if (options.map) list("/main/maps/" + mapName + ".map", nullptr);
+    if (options.bsp) list("/main/maps/" + mapName + ".bsp", nullptr, mapName);
+    if (options.map) list("/main/maps/" + mapName + ".map", nullptr, mapName);
     if (options.sky && !found.sky.empty() && !stock.skys.contains(asciiLower(found.sky))) {
-        for (const char* face : {"bk.tga", "dn.tga", "ft.tga", "lf.tga", "rt.tga", "up.tga"})
-            list("/main/env/" + found.sky + face, "sky");
+        for (const char* face : {"bk.tga", "dn.tga", "ft.tga", "lf.tga", "rt.tga", "up.tga"}) {
+            list("/main/env/" + found.sky + face, "sky", found.sky);
+            if (!unsafeNameReason(found.sky).empty()) break; // one word for the six faces
+        }
     }
     for (const std::string& texture : found.textures) {
-        if (options.textures && !stock.textures.contains(asciiLower(texture))) list("/main/textures/" + texture, "");
+        // The reader added ".tga"; the map wrote the name without it.
+        const std::string_view written = platform::endsWithIgnoringCase(texture, ".tga")
+                                             ? std::string_view(texture).substr(0, texture.size() - 4)
+                                             : std::string_view(texture);
+        if (options.textures && !stock.textures.contains(asciiLower(texture)))
+            list("/main/textures/" + texture, "", written);
     }
     for (const std::string& sound : found.sounds) {
         if (!options.sounds) break;
         const std::string file = asciiLower(sound).find(".wav") != std::string::npos ? sound : sound + ".wav";
-        if (!stock.sounds.contains(asciiLower(file))) list("/main/sound/" + file, "noise");
+        if (!stock.sounds.contains(asciiLower(file))) list("/main/sound/" + file, "noise", sound);
     }
 }
 

@@ -33,15 +33,14 @@ protected:
         testkit::writeFile(dir.file("skys.txt"), "stocksky\r\n");
         testkit::writeFile(dir.file("sounds.txt"), "world/stock.wav\r\n");
         testkit::writeFile(dir.file("textures.txt"), "stock/wall.tga\r\n");
-        testkit::writeFile(
-            dir.file("maps/one.bsp"),
-            testkit::makeBsp({{"stock/wall", "my/door"}, "\"sky\" \"../textures/red\"\n\"noise\" \"my/hum\"\n"}));
+        testkit::writeFile(dir.file("maps/one.bsp"),
+                           testkit::makeBsp({{"stock/wall", "my/door"}, "\"sky\" \"red\"\n\"noise\" \"my/hum\"\n"}));
         install = dir.path() + "/kingpin";
         testkit::writeFile(install + "/main/maps/one.bsp", testkit::readFile(dir.file("maps/one.bsp")));
         testkit::writeFile(install + "/main/textures/My/Door.tga", std::string(5000, 'd'));
         testkit::writeFile(install + "/main/sound/my/hum.wav", std::string(3000, 'h'));
         for (const char* face : {"bk", "dn", "ft", "lf", "rt", "up"})
-            testkit::writeFile(install + "/main/textures/red" + face + ".tga", std::string(100, face[0]));
+            testkit::writeFile(install + "/main/env/red" + face + ".tga", std::string(100, face[0]));
         testkit::writeFile(install + "/main/readme.txt", "read me");
         ASSERT_EQ(::chdir(dir.path().c_str()), 0);
     }
@@ -81,12 +80,10 @@ TEST_F(PackCommand, PacksTheListedFilesAndTheInsertedOnes)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.substr(0, r.out.find(" missing")), "packed 10 of 10 files, 0");
-    // The sky value "../textures/red" gives /main/env/../textures/red??.tga:
-    // normalised as the game resolves it.
     EXPECT_EQ(zipfileListing(dir.path() + "/out.zip"),
-              "main/maps/one.bsp\nmain/readme.txt\nmain/sound/my/hum.wav\nmain/textures/my/door.tga\n"
-              "main/textures/redbk.tga\nmain/textures/reddn.tga\nmain/textures/redft.tga\n"
-              "main/textures/redlf.tga\nmain/textures/redrt.tga\nmain/textures/redup.tga\n");
+              "main/env/redbk.tga\nmain/env/reddn.tga\nmain/env/redft.tga\nmain/env/redlf.tga\n"
+              "main/env/redrt.tga\nmain/env/redup.tga\nmain/maps/one.bsp\nmain/readme.txt\n"
+              "main/sound/my/hum.wav\nmain/textures/my/door.tga\n");
 }
 
 TEST_F(PackCommand, MissingFilesAreNamedAndGiveExitCode2)
@@ -140,9 +137,9 @@ protected:
     }
     const std::string stub = ziptest::makeStandInStub();
     static constexpr const char* NineFiles =
-        "main/maps/one.bsp\nmain/sound/my/hum.wav\nmain/textures/my/door.tga\n"
-        "main/textures/redbk.tga\nmain/textures/reddn.tga\nmain/textures/redft.tga\n"
-        "main/textures/redlf.tga\nmain/textures/redrt.tga\nmain/textures/redup.tga\n";
+        "main/env/redbk.tga\nmain/env/reddn.tga\nmain/env/redft.tga\nmain/env/redlf.tga\n"
+        "main/env/redrt.tga\nmain/env/redup.tga\nmain/maps/one.bsp\nmain/sound/my/hum.wav\n"
+        "main/textures/my/door.tga\n";
 };
 
 TEST_F(PackSfx, PacksThenConvertsAndPrintsTheProgramsName)

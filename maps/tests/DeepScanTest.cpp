@@ -151,10 +151,14 @@ TEST(DeepScan, GamePathsStayInsideTheGameFolder)
     } cases[] = {
         {"", "models/a/tris.md2", "models/a/tris.md2"},
         {"sound/", "voices\\hey.wav", "sound/voices/hey.wav"},
-        {"sound/", "../music/x.wav", "music/x.wav"},
         {"", "models/./a//b.md2", "models/a/b.md2"},
+        // No name the game needs has a ".." part or a control character.
+        {"sound/", "../music/x.wav", nullptr},
         {"sound/", "../../x.wav", nullptr},
         {"", "../baseq2/models/x.md2", nullptr},
+        {"", "models\\..\\x.md2", nullptr},
+        {"", "models/a..b/x.md2", "models/a..b/x.md2"},
+        {"sound/", "x.wav\x1B]0;t\x07", nullptr},
         {"", "/models/x.md2", "models/x.md2"},
         {"", ".", ""},
     };
@@ -433,7 +437,7 @@ TEST_F(DeepIntake, ListsEveryFileTheMapNeedsAndNothingStock)
     const std::string& text = prompts.shown[0].text;
     EXPECT_EQ(text.find("The deep scan of " + mapPath), 0u) << text;
     for (const char* named : {"\"sky \"", "../../etc/passwd.md2", "models/broken.md2", "models/bad.mdx",
-                              "\"trains/move.wav.wav\"", "item_battery", "/main/sound/../../up.wav"})
+                              "\"trains/move.wav.wav\"", "item_battery", "\"../../up\""})
         EXPECT_NE(text.find(named), std::string::npos) << named << " in\n" << text;
 
     EXPECT_EQ(intake.whyListed("/main/models/props/crate/crate.pcx"),
@@ -465,10 +469,15 @@ TEST_F(DeepIntake, OffChangesNothing)
     ASSERT_TRUE(plain.addMap(mapPath, {}));
     ASSERT_TRUE(intake.addMap(mapPath, deep(false)));
     EXPECT_EQ(intake.custom.items(), plain.custom.items());
-    EXPECT_EQ(intake.custom.items(), (V{"/main/maps/m.bsp", "/main/sound/../../up.wav", "/main/sound/trains/move.wav",
+    EXPECT_EQ(intake.custom.items(), (V{"/main/maps/m.bsp", "/main/sound/trains/move.wav",
                                         "/main/textures/custom/door.tga", "/main/textures/paked/wall.tga"}))
-        << "the stock lists alone decide, and a noise may climb out of main/ as ever";
-    EXPECT_TRUE(prompts.shown.empty());
+        << "the stock lists alone decide";
+    ASSERT_EQ(prompts.shown.size(), 2u) << "one warning from each intake, for the noise that climbs out";
+    EXPECT_EQ(prompts.shown[0].text, prompts.shown[1].text);
+    EXPECT_EQ(prompts.shown[0].text, mapPath +
+                                         " names files that are not listed:\n\nThe key \"noise\" names "
+                                         "\"../../up\": it has a \"..\" part, which climbs out of its folder. "
+                                         "It is not listed.");
 }
 
 TEST_F(DeepIntake, TheCheckBoxesStillDecideForTheirKinds)
