@@ -1,8 +1,10 @@
 // libFuzzer target: readBspFile on whatever bytes come. Besides the
 // sanitizers it checks what the reader promises: an invalid map leaves
 // nothing found, and whatever is found was in the file (a texture name with
-// ".tga" added, a sky or noise value as written).
+// ".tga" added, a sky or noise value as written), and that the intake lists
+// none of it that climbs out of its folder or holds a control character.
 #include "FuzzSupport.h"
+#include "FuzzIntake.h"
 #include "maps/BspReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -22,5 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const std::string& s : found.sounds)
         if (!fuzz::contains(data, size, s)) __builtin_trap();
     if (!fuzz::contains(data, size, found.sky)) __builtin_trap();
+    checkIntakeListsOnlySafeNames(found);
     return 0;
 }

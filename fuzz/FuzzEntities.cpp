@@ -1,9 +1,11 @@
 // libFuzzer target: the deep scan's entity reader and its rules on whatever
 // text comes, read as a map source, with an installation that has no files.
 // Besides the sanitizers it checks that the keys and values were in the input
-// and that no finding leaves the game folder or climbs out of it.
+// and that no finding leaves the game folder, climbs out of it or holds a
+// control character.
 #include "FuzzSupport.h"
 #include "maps/DeepScan.h"
+#include "maps/GameNames.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -24,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const maps::DeepFinding& f : result.findings) {
         const std::string path = "/" + f.name + "/";
         if (f.name.empty() || f.name.front() == '/' || path.find("/../") != std::string::npos ||
-            path.find("/./") != std::string::npos || path.find("//") != std::string::npos)
+            path.find("/./") != std::string::npos || path.find("//") != std::string::npos ||
+            !maps::unsafeNameReason(f.name).empty())
             __builtin_trap();
     }
     return 0;

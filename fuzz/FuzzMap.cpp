@@ -1,8 +1,10 @@
 // libFuzzer target: readMapFile on whatever bytes come. Besides the
 // sanitizers it checks that whatever is found was in the file: a face's
 // texture with ".tga" added (the number set stands for "test/num_0"), a sky
-// or noise value as written; and that a readable file gives no message.
+// or noise value as written; that a readable file gives no message; and that
+// the intake lists none of it that climbs or holds a control character.
 #include "FuzzSupport.h"
+#include "FuzzIntake.h"
 #include "maps/MapReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -22,5 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const std::string& s : found.sounds)
         if (!fuzz::contains(data, size, s)) __builtin_trap();
     if (!fuzz::contains(data, size, found.sky)) __builtin_trap();
+    checkIntakeListsOnlySafeNames(found);
     return 0;
 }
