@@ -96,8 +96,13 @@ void MapIntake::listFindings(const std::string& mapPath, const std::string& mapN
     // whether or not the entry was new, so a file two maps use names both.
     // A name the game never needs (a control character, a ".." part) is a
     // stranger's way to a file the map does not own: not listed, and said.
+    // A file that is no map (another game's) gives hundreds of such names:
+    // the first few say what is going on.
+    constexpr size_t NamesShown = 10;
+    size_t refused = 0;
     const auto list = [&](const std::string& entry, const char* key, std::string_view value) {
         if (const std::string reason = unsafeNameReason(value); !reason.empty()) {
+            if (++refused > NamesShown) return;
             const std::string named = key == nullptr ? "The map's own file" // its name came from the user
                                       : *key         ? std::string("The key \"") + key + "\" names"
                                                      : std::string("A surface's texture is");
@@ -134,6 +139,9 @@ void MapIntake::listFindings(const std::string& mapPath, const std::string& mapN
         const std::string file = asciiLower(sound).find(".wav") != std::string::npos ? sound : sound + ".wav";
         if (!stock.sounds.contains(asciiLower(file))) list("/main/sound/" + file, "noise", sound);
     }
+    if (refused > NamesShown)
+        warnings.push_back("And " + std::to_string(refused - NamesShown) +
+                           " more names like these, none of them listed.");
 }
 
 void MapIntake::listDeepFindings(const std::string& mapPath, const std::string& mapName,

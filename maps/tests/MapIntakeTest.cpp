@@ -233,3 +233,22 @@ TEST_F(MapIntakeTest, ARescanReadsEveryMapAgainWithTheNewOptions)
               (V{"/main/maps/a.bsp", "/main/maps/b.bsp", "/main/textures/a/tex.tga", "/main/textures/b/changed.tga"}))
         << "the hand's entry stays without its map";
 }
+
+TEST_F(MapIntakeTest, AnotherGamesMapGivesOneWarningWithTheFirstTenNames)
+{
+    // Read as this game's map, a file of another game's yields names of
+    // random bytes: none is listed, and the one warning stays readable.
+    std::vector<std::string> garbage;
+    for (char c = 1; c <= 12; ++c) garbage.push_back(std::string(1, c) + "x");
+    EXPECT_TRUE(intake.addMap(bsp("q3.bsp", garbage, "\"sky\" \"..\\up\"\n"), {}));
+    EXPECT_EQ(intake.custom.items(), V{"/main/maps/q3.bsp"});
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    const std::string& text = prompts.shown[0].text;
+    EXPECT_EQ(prompts.shown[0].caption, "Warning");
+    EXPECT_EQ(text.find(dir.file("q3.bsp") + " names files that are not listed:\n\nThe key \"sky\" names \"..\\up\": "),
+              0u)
+        << text;
+    EXPECT_NE(text.find("A surface's texture is \"\\x01x\": it holds the control character \\x01"), std::string::npos);
+    EXPECT_EQ(text.find("\\x0Ax"), std::string::npos) << "the eleventh name is only counted";
+    EXPECT_NE(text.find("\n\nAnd 3 more names like these, none of them listed."), std::string::npos) << text;
+}
