@@ -6,6 +6,7 @@
 #include "ConsolePrompts.h"
 #include "Intake.h"
 #include "SfxCommand.h"
+#include "Signals.h"
 
 #include "packaging/PackRun.h"
 #include "platform/Paths.h"
@@ -166,6 +167,7 @@ int runPack(const std::vector<std::string>& args)
     zipmaster::TZipMaster zm;
     zm.SetUnattended(true);
     reportOnStderr(zm);
+    removeTempsOnStop(r.output);
     const packaging::PackOutcome outcome = packaging::packCustomList(zm, intake, r.output, install);
     printOutcome(outcome, intake.custom.size(), r.output);
     if (outcome.packed <= 0) return 1;

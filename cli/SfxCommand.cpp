@@ -1,10 +1,12 @@
 #include "SfxCommand.h"
 
 #include "CommandLine.h"
+#include "Signals.h"
 
 #include "packaging/PackRun.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 
 #include <iostream>
 
@@ -48,6 +50,9 @@ int runSfx(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 int convertWithSettings(zipmaster::TZipMaster& zm, const std::string& appDir, std::ostream& out, std::ostream& err)
 {
+    // The conversion writes NAME.exe beside NAME.zip (any other name it refuses).
+    const std::string& zip = zm.ZipFileName();
+    if (platform::endsWithIgnoringCase(zip, ".zip")) removeTempsOnStop(zip.substr(0, zip.size() - 4) + ".exe");
     int result = 0;
     try {
         result =

@@ -3,6 +3,7 @@
 #include "LsCommand.h"
 #include "PackCommand.h"
 #include "SfxCommand.h"
+#include "Signals.h"
 
 #include <CLI/CLI.hpp>
 
@@ -29,13 +30,14 @@ const Command Commands[] = {
 
 int main(int argc, char** argv)
 {
+    cli::stopCleanlyOnSignals(); // before any other thread starts
     CLI::App app{"", "trovelin-cli"};
     app.get_formatter()->label("Usage", "usage");
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
     app.footer(
         "Run 'trovelin-cli COMMAND --help' for a command's options. Results go to\n"
         "stdout, messages to stderr. Exit code: 0 done, 1 failed, 2 done with\n"
-        "problems the messages name.");
+        "problems the messages name, 128 + N stopped by signal N (Ctrl+C: 130).");
     app.set_version_flag("--version", "trovelin-cli " TROVELIN_VERSION);
     app.allow_extras(); // an unknown command is named below
     for (const Command& command : Commands) app.add_subcommand(command.name, command.summary)->group("Commands");

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -172,6 +173,13 @@ ChildResult runOnSmallDisk(int sizeKiB, const std::string& disk, const std::stri
     ChildResult r = run(all, options);
     if (r.exitCode == SmallDiskFailed) throw std::runtime_error("the small disk could not be made: " + r.err);
     return r;
+}
+
+std::vector<std::string> preloading(const std::string& library)
+{
+    std::string asan = "verify_asan_link_order=0";
+    if (const char* given = std::getenv("ASAN_OPTIONS")) asan = std::string(given) + ":" + asan;
+    return {"LD_PRELOAD=" + library, "ASAN_OPTIONS=" + asan};
 }
 
 PackFolder::PackFolder(int count, size_t fileSize) : count(count), fileSize(fileSize)

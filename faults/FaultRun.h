@@ -58,6 +58,11 @@ ChildResult runOnSmallDisk(int sizeKiB, const std::string& disk, const std::stri
                            const std::vector<std::string>& argv, const ChildOptions& options = {},
                            bool readOnly = false);
 
+// The environment that preloads library into a child: LD_PRELOAD, and for a
+// build with AddressSanitizer, which wants its runtime loaded first, the
+// option that lets the preload come before it.
+std::vector<std::string> preloading(const std::string& library);
+
 // A working folder for trovelin-cli: the stock lists and an install folder
 // kingpin/ with a compiled map main/maps/one.bsp that names the custom
 // textures my/t0 ..., and those files, each of fileSize bytes of noise.

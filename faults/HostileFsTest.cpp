@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sys/stat.h>
@@ -52,14 +51,9 @@ TEST(HostileFs, AFileThatVanishesBeforePackingIsNamedAndTheRestPacked)
     testkit::TempDir out;
     const std::string archive = out.file("maps.zip");
     // Deleted when the component loads the library, after the list was made.
-    // An AddressSanitizer build wants its runtime loaded first; the preload
-    // comes before it.
-    std::string asan = "verify_asan_link_order=0";
-    if (const char* given = std::getenv("ASAN_OPTIONS")) asan = std::string(given) + ":" + asan;
-    const ChildResult r = faults::run(
-        folder.pack(archive),
-        {.cwd = folder.dir.path(),
-         .env = {"LD_PRELOAD=" VANISH_ON_LOAD, "ASAN_OPTIONS=" + asan, "FAULTS_VANISH=" + textureFile(folder, "t2")}});
+    std::vector<std::string> env = faults::preloading(VANISH_ON_LOAD);
+    env.push_back("FAULTS_VANISH=" + textureFile(folder, "t2"));
+    const ChildResult r = faults::run(folder.pack(archive), {.cwd = folder.dir.path(), .env = env});
     EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
     EXPECT_FALSE(std::filesystem::exists(textureFile(folder, "t2")));
     EXPECT_NE(r.err.find("Not found: /main/textures/my/t2.tga"), std::string::npos) << r.err;

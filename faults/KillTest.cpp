@@ -1,7 +1,9 @@
 // trovelin-cli pack updating an archive, killed at a random moment, again
 // and again: the archive is always either the old one or the complete new
 // one, byte for byte, and unzip accepts it. What a killed run leaves beside
-// it is its own temporary file, which the next run removes.
+// it is its own temporary file, which the next run removes. Stopped by
+// SIGINT, SIGTERM or SIGHUP instead, pack, pack --sfx and sfx remove their
+// temporary file themselves and exit with 128 + the signal's number.
 #include "FaultRun.h"
 #include "platform/TempFiles.h"
 
@@ -13,6 +15,7 @@
 #include <iostream>
 #include <random>
 #include <set>
+#include <signal.h>
 #include <thread>
 #include <unistd.h>
 
@@ -84,6 +87,70 @@ TEST(Kill, AnUpdateKilledAnywhereLeavesTheOldArchiveOrTheNewOne)
               << " after it (new archive); " << strays.size()
               << " unfinished files left beside it, all removed by the next run; seed " << seed << ", one run "
               << took.count() / 1000 << " ms\n";
+}
+
+// Waits until the child has made its temporary file for base in dir.
+bool madeTemp(const faults::Child& child, const std::string& dir, const std::string& base)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            long maker = 0;
+            if (platform::isTempNameFor(entry.path().filename(), base, maker) && maker == long(child.pid()))
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+TEST(Kill, AStopBySignalRemovesTheUnfinishedFileAndKeepsTheOldOne)
+{
+    // Four files of 8 MB of noise: deflating them takes half a second, so
+    // the pack is stopped in the middle. A conversion only copies; it is held
+    // just before its program would take its name (HoldRename.cpp).
+    const faults::PackFolder folder{4, 8u << 20};
+    testkit::TempDir out;
+    const std::string archive = out.file("maps.zip");
+    ASSERT_EQ(faults::run(folder.pack(archive), {.cwd = folder.dir.path()}).exitCode, 0);
+    const std::string oldArchive = testkit::readFile(archive);
+    const std::string entries = faults::checkedEntries(archive);
+    folder.writeFiles(2);
+
+    std::vector<std::string> packSfx = folder.pack(archive);
+    packSfx.insert(packSfx.begin() + 2, "--sfx");
+    const std::vector<std::string> sfx = {TROVELIN_CLI, "sfx", archive};
+    struct Case {
+        const char* name;
+        int signal;
+        std::vector<std::string> argv;
+        const char* writing;  // the file whose temporary file the stop comes upon
+        bool keepsOldArchive; // else the new one, whole: the stop came in the conversion after it
+    } cases[] = {
+        {"pack, Ctrl+C", SIGINT, folder.pack(archive), "maps.zip", true},
+        {"pack, SIGTERM", SIGTERM, folder.pack(archive), "maps.zip", true},
+        {"pack, SIGHUP", SIGHUP, folder.pack(archive), "maps.zip", true},
+        {"pack --sfx, SIGTERM in the conversion", SIGTERM, packSfx, "maps.exe", false},
+        {"sfx, Ctrl+C", SIGINT, sfx, "maps.exe", true},
+    };
+    const bool haveStub = std::filesystem::exists(SFX_STUB);
+    if (!haveStub) std::cout << "no self-extractor stub at " SFX_STUB ": the conversion cases are not run\n";
+    for (const Case& c : cases) {
+        const bool converts = std::string(c.writing) == "maps.exe";
+        if (converts && !haveStub) continue;
+        SCOPED_TRACE(c.name);
+        testkit::writeFile(archive, oldArchive);
+        faults::Child child(c.argv, {.cwd = folder.dir.path(),
+                                     .env = converts ? faults::preloading(HOLD_RENAME) : std::vector<std::string>()});
+        ASSERT_TRUE(madeTemp(child, out.path(), c.writing));
+        ASSERT_EQ(::kill(child.pid(), c.signal), 0);
+        const faults::ChildResult r = child.wait();
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.exitCode, 128 + c.signal) << r.err;
+        EXPECT_EQ(faults::listing(out.path()), "maps.zip\n"); // no program, no temporary file
+        EXPECT_EQ(testkit::readFile(archive) == oldArchive, c.keepsOldArchive);
+        EXPECT_EQ(faults::checkedEntries(archive), entries);
+    }
 }
 
 } // namespace

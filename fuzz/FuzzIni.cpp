@@ -2,12 +2,18 @@
 // section and a key (separated by a tab), the rest is the file. Besides the
 // sanitizers it checks that a value read is at most 2047 characters and was
 // in the file, that writing back what was read keeps it, and that a value
-// written is read back as written while the other settings keep theirs.
+// written is read back as written while the other settings keep theirs, and
+// that a UTF-8 byte order mark at the start is read as if it were not there
+// and stays there when written (none is added).
 #include "FuzzSupport.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 
+#include <fstream>
+
 namespace {
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 // Whether the format can hold the name at all: one line, no "=" in a key,
 // no "]" in a section, no spaces around it (they are trimmed when read), and
@@ -31,6 +37,13 @@ bool keepsItsText(std::string_view v)
            !(v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front());
 }
 
+bool startsWithByteOrderMark(const std::string& file)
+{
+    char start[3] = {};
+    std::ifstream in(file, std::ios::binary);
+    return in.read(start, sizeof start) && std::string_view(start, sizeof start) == ByteOrderMark;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -51,6 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (value.size() > platform::IniFile::MaxValueLength) __builtin_trap();
         if (text.find(value) == std::string_view::npos) __builtin_trap();
     }
+    // A byte order mark at the start reads as if it were not there.
+    if (text.starts_with(ByteOrderMark)) {
+        const std::string_view unmarked = text.substr(ByteOrderMark.size());
+        const platform::IniFile plain(fuzz::writeInput("unmarked.ini", unmarked.data(), unmarked.size()));
+        if (plain.readString(section, key, missing) != value) __builtin_trap();
+    }
     if (!representable(section, true) || !representable(key, false)) return 0;
 
     try {
@@ -64,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ini.writeString(section, key, "written by the fuzzer");
         if (ini.readString(section, key, missing) != "written by the fuzzer") __builtin_trap();
         if (ini.readString(section, other, missing) != before) __builtin_trap();
+        if (startsWithByteOrderMark(ini.fileName()) != text.starts_with(ByteOrderMark)) __builtin_trap();
     } catch (const platform::Error&) {
         __builtin_trap(); // the scratch folder is always writable
     }

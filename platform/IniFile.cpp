@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -30,9 +31,13 @@ std::string_view trim(std::string_view s)
 
 bool sameName(std::string_view a, std::string_view b) { return asciiLower(a) == asciiLower(b); }
 
+// The UTF-8 byte order mark that Notepad writes at the start of a file.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
 struct Lines {
     std::vector<std::string> lines;
     std::string eol = "\n";
+    bool byteOrderMark = false; // the file started with one: a rewrite keeps it
 };
 
 enum class FileState { Read, Missing, Unreadable };
@@ -52,7 +57,8 @@ FileState readLines(const std::string& fileName, Lines& out)
         if (got == 0) break;
         text.append(buffer, got);
     }
-    size_t start = 0;
+    out.byteOrderMark = text.starts_with(ByteOrderMark);
+    size_t start = out.byteOrderMark ? ByteOrderMark.size() : 0;
     bool eolSeen = false;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -96,9 +102,46 @@ std::string targetOf(const std::string& fileName)
     return fileName;
 }
 
-bool replaceFile(const std::string& fileName, const std::string& text)
+// Writers of one settings file take turns: each holds "FILE.lock" beside the
+// real file from its read to its rename, so that no write starts from a text
+// that another is about to replace (readers need no turn: the rename swaps the
+// whole file at once). The lock file goes with the writer that holds it; a
+// writer that gets the lock of a file already removed so tries again on the
+// new one. Where no lock file can be made (a read-only folder) the write goes
+// ahead without one, as it always has, and fails or not as it always did.
+class WriteLock {
+public:
+    explicit WriteLock(const std::string& target) : m_name(target + ".lock")
+    {
+        for (;;) {
+            m_fd = ::open(m_name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (m_fd < 0) return;
+            int locked;
+            while ((locked = ::flock(m_fd, LOCK_EX)) != 0 && errno == EINTR) {}
+            struct stat held {};
+            struct stat named {};
+            if (locked != 0 || (::fstat(m_fd, &held) == 0 && ::stat(m_name.c_str(), &named) == 0 &&
+                                held.st_dev == named.st_dev && held.st_ino == named.st_ino))
+                return; // locked, or on a file system that keeps no locks
+            ::close(m_fd);
+        }
+    }
+    ~WriteLock()
+    {
+        if (m_fd < 0) return;
+        ::unlink(m_name.c_str());
+        ::close(m_fd);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+private:
+    std::string m_name;
+    int m_fd = -1;
+};
+
+bool replaceFile(const std::string& target, const std::string& text)
 {
-    const std::string target = targetOf(fileName);
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;
     if (existed && ::access(target.c_str(), W_OK) != 0) return false; // a read-only file stays as it is
@@ -154,6 +197,8 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
 
     // A write keeps every other key, so it needs the file's whole text: when
     // that cannot be read, writing would replace the file with this one key.
+    const std::string target = targetOf(m_fileName);
+    const WriteLock lock(target);
     Lines file;
     if (readLines(m_fileName, file) == FileState::Unreadable) throw Error("Unable to write to " + m_fileName);
     auto& lines = file.lines;
@@ -183,9 +228,9 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
         lines.insert(lines.begin() + std::ptrdiff_t(insertAt), entry);
     }
 
-    std::string text;
+    std::string text(file.byteOrderMark ? ByteOrderMark : "");
     for (const std::string& line : lines) text += line + file.eol;
-    if (!replaceFile(m_fileName, text)) throw Error("Unable to write to " + m_fileName);
+    if (!replaceFile(target, text)) throw Error("Unable to write to " + m_fileName);
 }
 
 std::string readInstallPath(const std::string& settingsFile)

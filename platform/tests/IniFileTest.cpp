@@ -74,6 +74,32 @@ TEST(IniFile, KeepsTheFilesLineEndsAndOtherLines)
     EXPECT_EQ(testkit::readFile(path), "; hand-written\r\n[SFX]\r\nCaption=New\r\nMessage=Hi\r\n\r\n[Path]\r\nA=1\r\n");
 }
 
+TEST(IniFile, AByteOrderMarkAtTheStartIsNoPartOfTheTextAndStaysThere)
+{
+    const std::string bom = "\xEF\xBB\xBF"; // as Notepad starts a UTF-8 file
+    struct Case {
+        std::string before, read, after; // read: [Path] A; after: once [Path] B=2 is written
+    } cases[] = {
+        {bom + "[Path]\r\nA=1\r\n", "1", bom + "[Path]\r\nA=1\r\nB=2\r\n"},
+        {bom + "A=0\n[Path]\nA=1\n", "1", bom + "A=0\n[Path]\nA=1\nB=2\n"}, // a key before any section
+        {bom, "none", bom + "[Path]\nB=2\n"},
+        {"[Path]\nA=1\n", "1", "[Path]\nA=1\nB=2\n"},                             // no mark: none is added
+        {"[Path]\nA=" + bom + "1\n", bom + "1", "[Path]\nA=" + bom + "1\nB=2\n"}, // not at the start: text
+    };
+    for (const Case& c : cases) {
+        testkit::TempDir dir;
+        IniFile ini(dir.file("trovelin.ini"));
+        testkit::writeFile(ini.fileName(), c.before);
+        EXPECT_EQ(ini.readString("Path", "A", "none"), c.read) << c.before;
+        ini.writeString("Path", "B", "2");
+        EXPECT_EQ(testkit::readFile(ini.fileName()), c.after) << c.before;
+        EXPECT_EQ(ini.readString("path", "b", "none"), "2") << c.before;
+    }
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("trovelin.ini"), bom + "[Path]\r\nKingpinInstallPath=/games/kingpin\r\n");
+    EXPECT_EQ(platform::readInstallPath(dir.file("trovelin.ini")), "/games/kingpin");
+}
+
 TEST(IniFile, AValueStaysOneLine)
 {
     testkit::TempDir dir;
@@ -95,6 +121,16 @@ TEST(IniFile, ARefusedWriteSaysSoAndLeavesTheOldFile)
     } catch (const platform::Error& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + blocked.fileName());
     }
+    // A lock that cannot be taken (its name is a folder's) does not stop a
+    // write that works, and that folder stays.
+    const std::string locked = dir.file("locked.ini");
+    std::filesystem::create_directory(locked + ".lock");
+    IniFile(locked).writeString("Path", "A", "1");
+    EXPECT_EQ(testkit::readFile(locked), "[Path]\nA=1\n");
+    EXPECT_TRUE(std::filesystem::is_directory(locked + ".lock"));
+    std::filesystem::remove(locked);
+    std::filesystem::remove(locked + ".lock");
+
     IniFile missingDir(dir.path() + "/gone/trovelin.ini");
     EXPECT_THROW(missingDir.writeString("Path", "A", "1"), platform::Error);
 
