@@ -136,8 +136,9 @@ static int IsDeviceName(const wchar_t* part, size_t len)
     while (base > 0 && part[base - 1] == L' ') --base;
     for (i = 0; i < sizeof devices / sizeof *devices; ++i)
         if (strlen(devices[i]) == base && SameIgnoringCase(part, devices[i], base)) return 1;
-    if (base == 4 && (SameIgnoringCase(part, "COM", 3) || SameIgnoringCase(part, "LPT", 3)) && part[3] >= L'0' &&
-        part[3] <= L'9')
+    /* Windows reads the superscript digits as the ports COM1-3 and LPT1-3 too. */
+    if (base == 4 && (SameIgnoringCase(part, "COM", 3) || SameIgnoringCase(part, "LPT", 3)) &&
+        ((part[3] >= L'0' && part[3] <= L'9') || part[3] == 0xB9 || part[3] == 0xB2 || part[3] == 0xB3))
         return 1;
     return 0;
 }

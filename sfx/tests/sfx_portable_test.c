@@ -320,6 +320,28 @@ static void ManyEntries(void)
     Release(&s);
 }
 
+/* COM and LPT with a digit, superscripts included, are devices to Windows
+ * whatever follows a dot; other names that start so are not. */
+static void DeviceNames(void)
+{
+    static const struct {
+        const wchar_t* name;
+        int device;
+    } rows[] = {
+        {L"COM\x00B9.txt", 1},   {L"LPT\x00B2", 1},        {L"lpt\x00B3.log", 1},   {L"maps\\Com\x00B2.bsp", 1},
+        {L"cOm\x00B3\\a.txt", 1}, {L"LPT\x00B9 .txt", 1},   {L"COM1", 1},            {L"LPT9.txt", 1},
+        {L"COM\x2070.txt", 0},   {L"COM\x00B9x.txt", 0},   {L"COM\x00B9\x00B2", 0}, {L"LPT\x00BC", 0},
+        {L"xCOM\x00B9", 0},      {L"COM\x00B9txt\\a", 0},
+    };
+    unsigned i;
+    for (i = 0; i < sizeof rows / sizeof *rows; ++i) {
+        const wchar_t* why = SfxRefuseName(rows[i].name);
+        const int device = why && wcscmp(why, L"device name") == 0;
+        if (device != rows[i].device) fprintf(stderr, "name \"%ls\": %ls\n", rows[i].name, why ? why : L"let through");
+        CHECK(device == rows[i].device && (device || !why));
+    }
+}
+
 static void HeaderStrings(void)
 {
     /* "MPV", flags, 0, 1, H, then four length-prefixed strings. */
@@ -571,6 +593,7 @@ int main(void)
     SizesPastTheEnd();
     LongNames();
     ManyEntries();
+    DeviceNames();
     HeaderStrings();
     FindsTheGame();
     ReadsKeyValues();
