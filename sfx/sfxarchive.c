@@ -113,6 +113,84 @@ int SfxReadCentralHeader(const SfxSource* source, unsigned long long* pos, SfxCe
     return 1;
 }
 
+#define FLAG_ENCRYPTED 0x0001
+#define FLAG_DESCRIPTOR 0x0008
+
+/* A local header's CRC or size: the central one, or 0 where a data
+ * descriptor behind the data carries it. */
+static int Agrees(uint32_t local, uint32_t central, unsigned flags)
+{
+    return local == central || (local == 0 && (flags & FLAG_DESCRIPTOR));
+}
+
+/* The end of the entry's record (local header, data, data descriptor), or 0
+ * when its local header does not say what its central header says. */
+static unsigned long long LocalRecordEnd(const SfxSource* source, const SfxCentralHeader* c)
+{
+    const SfxEntry* e = &c->entry;
+    unsigned char local[30], name[sizeof c->name], descriptor[16];
+    unsigned flags;
+    unsigned long long end;
+    if (!SfxReadAt(source, e->local, local, 30) || SfxLe32(local) != 0x04034b50) return 0;
+    flags = SfxLe16(local + 6);
+    if (SfxLe16(local + 26) != c->nameLength || !SfxReadAt(source, e->local + 30ull, name, c->nameLength) ||
+        memcmp(name, c->name, c->nameLength) != 0)
+        return 0;
+    /* The other flag bits (deflate's options, UTF-8) may differ between the
+     * two headers in archives that are fine. */
+    if (SfxLe16(local + 8) != e->method || ((flags ^ e->flags) & (FLAG_ENCRYPTED | FLAG_DESCRIPTOR)) ||
+        !Agrees(SfxLe32(local + 14), e->crc, flags) || !Agrees(SfxLe32(local + 18), e->packed, flags) ||
+        !Agrees(SfxLe32(local + 22), e->size, flags))
+        return 0;
+    end = e->local + 30ull + c->nameLength + SfxLe16(local + 28) + e->packed;
+    if (end > source->size) return 0;
+    if (flags & FLAG_DESCRIPTOR) {
+        /* CRC, packed and unpacked size, with or without a signature first. */
+        unsigned n = source->size - end < 16 ? (unsigned)(source->size - end) : 16;
+        if (n < 12 || !SfxReadAt(source, end, descriptor, n)) return 0;
+        end += n == 16 && SfxLe32(descriptor) == 0x08074b50 && SfxLe32(descriptor + 4) == e->crc ? 16 : 12;
+    }
+    return end;
+}
+
+typedef struct {
+    unsigned long long from, to;
+} Span;
+
+static int ByStart(const void* a, const void* b)
+{
+    const Span *x = (const Span*)a, *y = (const Span*)b;
+    return x->from < y->from ? -1 : x->from > y->from;
+}
+
+int SfxReadDirectory(const SfxSource* source, const SfxDirectory* directory, SfxEach each, void* context)
+{
+    /* Each entry's record and the directory itself, sorted by where they
+     * start: overlapping ones then lie side by side. */
+    Span* spans = (Span*)malloc(((size_t)directory->total + 1) * sizeof *spans);
+    SfxCentralHeader c;
+    unsigned long long pos = directory->offset;
+    unsigned i;
+    int ok = spans != NULL;
+    for (i = 0; ok && i < directory->total; ++i) {
+        ok = SfxReadCentralHeader(source, &pos, &c);
+        if (!ok) break;
+        spans[i].from = c.entry.local;
+        spans[i].to = LocalRecordEnd(source, &c);
+        ok = spans[i].to != 0 && each(context, i, &c);
+    }
+    if (ok) {
+        spans[i].from = directory->offset;
+        spans[i].to = pos > directory->offset + (unsigned long long)directory->size
+                          ? pos
+                          : directory->offset + (unsigned long long)directory->size;
+        qsort(spans, (size_t)i + 1, sizeof *spans, ByStart);
+        for (i = 1; ok && i <= directory->total; ++i) ok = spans[i].from >= spans[i - 1].to;
+    }
+    free(spans);
+    return ok;
+}
+
 /* ------------------------------------------------------------ names */
 
 /* Whether the n characters at s are the ASCII text t, ignoring letter case. */

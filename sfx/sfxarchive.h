@@ -81,6 +81,19 @@ typedef struct {
  * signature, no name, a name too long or holding a NUL, or runs past the end. */
 int SfxReadCentralHeader(const SfxSource* source, unsigned long long* pos, SfxCentralHeader* header);
 
+/* Takes the central header of entry `index`; 0 stops the reading. */
+typedef int (*SfxEach)(void* context, unsigned index, const SfxCentralHeader* header);
+
+/* Reads the directory's central headers in order and gives each to `each`;
+ * 1 when all of them were read, given and found sound. 0 (and the caller
+ * writes nothing) when a central header does not read; when a local header
+ * does not match its central one (signature, name, method, the encrypted
+ * and data-descriptor flags, CRC and sizes, which a local header followed by
+ * a data descriptor may leave 0); when two entries' records (local header,
+ * data and descriptor) or a record and the directory share a byte, as in an
+ * archive made to unpack one record many times; or when `each` returns 0. */
+int SfxReadDirectory(const SfxSource* source, const SfxDirectory* directory, SfxEach each, void* context);
+
 /* Why the name (backslashes as separators) may not be written, or NULL when
  * it may. */
 const wchar_t* SfxRefuseName(const wchar_t* name);

@@ -153,29 +153,29 @@ static int ReadHeader(unsigned long long at)
     return H;
 }
 
-/* Finds the End record and reads the central directory. */
+static int StoreEntry(void* context, unsigned i, const SfxCentralHeader* c)
+{
+    Entry* e = &G.entries[i];
+    unsigned k;
+    (void)context;
+    e->zip = c->entry;
+    Widen(c->name, c->nameLength, (e->zip.flags & 0x800) ? CP_UTF8 : CP_OEMCP, e->name, MAX_PATH);
+    if (!e->name[0]) return 0;
+    e->isDir = c->name[c->nameLength - 1] == '/' || c->name[c->nameLength - 1] == '\\';
+    for (k = 0; e->name[k]; ++k)
+        if (e->name[k] == L'/') e->name[k] = L'\\';
+    e->chosen = 1;
+    return 1;
+}
+
+/* Finds the End record and reads the central directory, all of it checked
+ * before anything is written. */
 static int ReadDirectory(void)
 {
     SfxDirectory dir;
-    SfxCentralHeader c;
-    unsigned i;
-    unsigned long long pos;
     if (!SfxFindDirectory(&G.source, &dir)) return 0;
     G.entries = (Entry*)calloc(dir.total ? dir.total : 1, sizeof(Entry));
-    if (!G.entries) return 0;
-    pos = dir.offset;
-    for (i = 0; i < dir.total; ++i) {
-        unsigned k;
-        Entry* e = &G.entries[i];
-        if (!SfxReadCentralHeader(&G.source, &pos, &c)) return 0;
-        e->zip = c.entry;
-        Widen(c.name, c.nameLength, (e->zip.flags & 0x800) ? CP_UTF8 : CP_OEMCP, e->name, MAX_PATH);
-        if (!e->name[0]) return 0;
-        e->isDir = c.name[c.nameLength - 1] == '/' || c.name[c.nameLength - 1] == '\\';
-        for (k = 0; e->name[k]; ++k)
-            if (e->name[k] == L'/') e->name[k] = L'\\';
-        e->chosen = 1;
-    }
+    if (!G.entries || !SfxReadDirectory(&G.source, &dir, StoreEntry, NULL)) return 0;
     G.count = dir.total;
     return 1;
 }

@@ -284,39 +284,53 @@ static void LongNames(void)
     }
 }
 
-/* The most entries an End record can count, every one read in order. */
+typedef struct {
+    unsigned good;
+} InOrder;
+
+static int NamedInOrder(void* context, unsigned index, const SfxCentralHeader* h)
+{
+    char want[16];
+    snprintf(want, sizeof want, "f/%08u", index);
+    ((InOrder*)context)->good += h->entry.crc == index && memcmp(h->name, want, 10) == 0;
+    return 1;
+}
+
+/* The most entries an End record can count, every one read in order and
+ * checked against its local header; then the last one pointed at the first
+ * one's record. */
 static void ManyEntries(void)
 {
     const unsigned total = 0xFFFF;
-    const uint32_t each = 46 + 10;
+    const uint32_t each = 46 + 10, eachLocal = 30 + 10, localsAt = 0x10000000u;
     const uint32_t n = total * each;
     unsigned char* dir = (unsigned char*)malloc(n + 22);
+    unsigned char* locals = (unsigned char*)malloc(total * eachLocal);
     Sparse s = {{{0}}, 0, 0};
     SfxSource source;
     SfxDirectory d;
-    unsigned i, good = 0;
-    unsigned long long pos;
+    InOrder seen = {0};
+    unsigned i;
     for (i = 0; i < total; ++i) {
         char name[16];
-        SfxEntry e = {0, 0, i, i, i, i};
+        SfxEntry e = {0, 0, i, 0, 0, localsAt + i * eachLocal};
         snprintf(name, sizeof name, "f/%08u", i);
         CentralRecord(dir + i * each, name, 10, &e);
+        LocalRecord(locals + i * eachLocal, name, 0, "", 0);
+        Put32(locals + i * eachLocal + 14, i);
     }
     EndRecord(dir + n, total, n, 0x90000000u);
+    Place(&s, localsAt, locals, total * eachLocal);
     Place(&s, 0x90000000ull, dir, n + 22);
     s.size = 0x90000000ull + n + 22;
-    free(dir);
     source = SourceOf(&s);
     CHECK(SfxFindDirectory(&source, &d) && d.total == total);
-    pos = d.offset;
-    for (i = 0; i < d.total; ++i) {
-        SfxCentralHeader h;
-        char want[16];
-        snprintf(want, sizeof want, "f/%08u", i);
-        if (SfxReadCentralHeader(&source, &pos, &h) && h.entry.crc == i && memcmp(h.name, want, 10) == 0) ++good;
-    }
-    CHECK(good == total);
-    CHECK(pos == 0x90000000ull + n);
+    CHECK(SfxReadDirectory(&source, &d, NamedInOrder, &seen));
+    CHECK(seen.good == total);
+    memcpy(s.pieces[1].bytes + (total - 1) * each, dir, each);
+    CHECK(!SfxReadDirectory(&source, &d, NamedInOrder, &seen));
+    free(dir);
+    free(locals);
     Release(&s);
 }
 
@@ -328,10 +342,20 @@ static void DeviceNames(void)
         const wchar_t* name;
         int device;
     } rows[] = {
-        {L"COM\x00B9.txt", 1},   {L"LPT\x00B2", 1},        {L"lpt\x00B3.log", 1},   {L"maps\\Com\x00B2.bsp", 1},
-        {L"cOm\x00B3\\a.txt", 1}, {L"LPT\x00B9 .txt", 1},   {L"COM1", 1},            {L"LPT9.txt", 1},
-        {L"COM\x2070.txt", 0},   {L"COM\x00B9x.txt", 0},   {L"COM\x00B9\x00B2", 0}, {L"LPT\x00BC", 0},
-        {L"xCOM\x00B9", 0},      {L"COM\x00B9txt\\a", 0},
+        {L"COM\x00B9.txt", 1},
+        {L"LPT\x00B2", 1},
+        {L"lpt\x00B3.log", 1},
+        {L"maps\\Com\x00B2.bsp", 1},
+        {L"cOm\x00B3\\a.txt", 1},
+        {L"LPT\x00B9 .txt", 1},
+        {L"COM1", 1},
+        {L"LPT9.txt", 1},
+        {L"COM\x2070.txt", 0},
+        {L"COM\x00B9x.txt", 0},
+        {L"COM\x00B9\x00B2", 0},
+        {L"LPT\x00BC", 0},
+        {L"xCOM\x00B9", 0},
+        {L"COM\x00B9txt\\a", 0},
     };
     unsigned i;
     for (i = 0; i < sizeof rows / sizeof *rows; ++i) {
@@ -339,6 +363,171 @@ static void DeviceNames(void)
         const int device = why && wcscmp(why, L"device name") == 0;
         if (device != rows[i].device) fprintf(stderr, "name \"%ls\": %ls\n", rows[i].name, why ? why : L"let through");
         CHECK(device == rows[i].device && (device || !why));
+    }
+}
+
+/* ------------------------------------------------------------ the directory as a whole */
+
+/* A flat archive of stored entries "a.txt", "b.txt", ..., each 200 bytes of
+ * "x" (so all of them have one CRC), with or without data descriptors
+ * (with a signature after the even entries, without after the odd ones);
+ * where each header starts, for the rows to change. */
+typedef struct {
+    unsigned char bytes[8192];
+    uint32_t n, local[10], central[10];
+    unsigned count;
+    SfxDirectory directory;
+} Flat;
+
+#define FLAT_DATA 200
+
+static void BuildFlat(Flat* f, unsigned count, int descriptors)
+{
+    unsigned char data[FLAT_DATA];
+    SfxEntry e = {0, 0, 0, FLAT_DATA, FLAT_DATA, 0};
+    unsigned i;
+    memset(data, 'x', sizeof data);
+    memset(f, 0, sizeof *f);
+    f->count = count;
+    e.crc = (uint32_t)crc32(0, data, FLAT_DATA);
+    e.flags = descriptors ? 8 : 0;
+    for (i = 0; i < count; ++i) {
+        char name[8];
+        unsigned char* local = f->bytes + f->n;
+        snprintf(name, sizeof name, "%c.txt", 'a' + i);
+        f->local[i] = f->n;
+        f->n += LocalRecord(local, name, 0, data, FLAT_DATA);
+        Put16(local + 6, e.flags);
+        if (descriptors) {
+            if (i % 2 == 0) Put32(f->bytes + f->n, 0x08074b50), f->n += 4;
+            Put32(f->bytes + f->n, e.crc);
+            Put32(f->bytes + f->n + 4, FLAT_DATA);
+            Put32(f->bytes + f->n + 8, FLAT_DATA);
+            f->n += 12;
+        } else {
+            Put32(local + 14, e.crc);
+            Put32(local + 18, FLAT_DATA);
+            Put32(local + 22, FLAT_DATA);
+        }
+    }
+    f->directory.offset = f->n;
+    for (i = 0; i < count; ++i) {
+        char name[8];
+        snprintf(name, sizeof name, "%c.txt", 'a' + i);
+        e.local = f->local[i];
+        f->central[i] = f->n;
+        f->n += CentralRecord(f->bytes + f->n, name, 5, &e);
+    }
+    f->directory.size = f->n - f->directory.offset;
+    f->directory.total = count;
+    EndRecord(f->bytes + f->n, count, f->directory.size, f->directory.offset);
+    f->n += 22;
+}
+
+static int ReadFlat(void* context, unsigned long long pos, void* buffer, uint32_t n)
+{
+    memcpy(buffer, ((const Flat*)context)->bytes + pos, n);
+    return 1;
+}
+
+/* Counts the entries given, and checks that they come in order. */
+static int CountEntry(void* context, unsigned index, const SfxCentralHeader* header)
+{
+    unsigned* seen = (unsigned*)context;
+    (void)header;
+    return index == (*seen)++;
+}
+
+/* The changes the rows make to the middle entry (b.txt) or to all of them. */
+static void NoChange(Flat* f) { (void)f; }
+static void LocalOtherFlagBits(Flat* f) { Put16(f->bytes + f->local[1] + 6, 0x0800 | 0x0002); }
+static void AllOnTheFirstRecord(Flat* f)
+{
+    unsigned i;
+    for (i = 1; i < f->count; ++i) {
+        Put32(f->bytes + f->central[i] + 42, f->local[0]);
+        f->bytes[f->central[i] + 46] = 'a';
+    }
+}
+static void RecordInsideData(Flat* f)
+{
+    /* b.txt's record copied whole into a.txt's data, and b.txt pointing there. */
+    const uint32_t at = f->local[0] + 30 + 5 + 10;
+    memmove(f->bytes + at, f->bytes + f->local[1], 30 + 5 + 150);
+    Put16(f->bytes + at + 18, 150), Put16(f->bytes + at + 22, 150);
+    Put32(f->bytes + f->central[1] + 20, 150), Put32(f->bytes + f->central[1] + 24, 150);
+    Put32(f->bytes + f->central[1] + 42, at);
+}
+static void DataIntoTheDirectory(Flat* f)
+{
+    const unsigned last = f->count - 1, more = FLAT_DATA + 10;
+    Put32(f->bytes + f->local[last] + 18, more), Put32(f->bytes + f->local[last] + 22, more);
+    Put32(f->bytes + f->central[last] + 20, more), Put32(f->bytes + f->central[last] + 24, more);
+}
+static void LocalName(Flat* f) { f->bytes[f->local[1] + 30] = 'z'; }
+static void LocalNameLength(Flat* f) { Put16(f->bytes + f->local[1] + 26, 4); }
+static void LocalMethod(Flat* f) { Put16(f->bytes + f->local[1] + 8, 8); }
+static void LocalCrc(Flat* f) { Put32(f->bytes + f->local[1] + 14, 0x12345678u); }
+static void LocalPacked(Flat* f) { Put32(f->bytes + f->local[1] + 18, FLAT_DATA - 1); }
+static void LocalSize(Flat* f) { Put32(f->bytes + f->local[1] + 22, FLAT_DATA * 1000); }
+static void LocalEncrypted(Flat* f) { Put16(f->bytes + f->local[1] + 6, SfxLe16(f->bytes + f->local[1] + 6) | 1); }
+static void LocalDescriptorFlag(Flat* f) { Put16(f->bytes + f->local[1] + 6, SfxLe16(f->bytes + f->local[1] + 6) ^ 8); }
+static void LocalSignature(Flat* f) { f->bytes[f->local[1] + 3] = 5; }
+static void CutDescriptor(Flat* f)
+{
+    /* The directory moved back over the last entry's descriptor. */
+    const uint32_t cut = 8;
+    memmove(f->bytes + f->directory.offset - cut, f->bytes + f->directory.offset, f->n - f->directory.offset);
+    f->n -= cut;
+    f->directory.offset -= cut;
+    Put32(f->bytes + f->n - 6, f->directory.offset);
+}
+
+static void DirectoryChecks(void)
+{
+    static const struct {
+        const char* what;
+        unsigned count;
+        int descriptors;
+        void (*change)(Flat*);
+        int sound;
+    } rows[] = {
+        {"three stored entries", 3, 0, NoChange, 1},
+        {"behind data descriptors with and without a signature, local CRC and sizes 0", 3, 1, NoChange, 1},
+        {"the local header's UTF-8 and deflate option bits differ", 3, 0, LocalOtherFlagBits, 1},
+        {"ten entries over one record", 10, 0, AllOnTheFirstRecord, 0},
+        {"a record inside another one's data", 3, 0, RecordInsideData, 0},
+        {"data running into the directory", 3, 0, DataIntoTheDirectory, 0},
+        {"a data descriptor running into the directory", 3, 1, CutDescriptor, 0},
+        {"another name in the local header", 3, 0, LocalName, 0},
+        {"another name length in the local header", 3, 0, LocalNameLength, 0},
+        {"another method in the local header", 3, 0, LocalMethod, 0},
+        {"another CRC in the local header", 3, 0, LocalCrc, 0},
+        {"another CRC in the local header before a data descriptor", 3, 1, LocalCrc, 0},
+        {"another packed size in the local header", 3, 0, LocalPacked, 0},
+        {"another size in the local header", 3, 0, LocalSize, 0},
+        {"encrypted in the local header only", 3, 0, LocalEncrypted, 0},
+        {"a data descriptor in the local header only", 3, 0, LocalDescriptorFlag, 0},
+        {"no data descriptor in the local header only", 3, 1, LocalDescriptorFlag, 0},
+        {"no local signature", 3, 0, LocalSignature, 0},
+    };
+    static Flat f;
+    unsigned i;
+    for (i = 0; i < sizeof rows / sizeof *rows; ++i) {
+        SfxSource source;
+        SfxDirectory found;
+        unsigned seen = 0;
+        int sound;
+        BuildFlat(&f, rows[i].count, rows[i].descriptors);
+        rows[i].change(&f);
+        source.context = &f;
+        source.size = f.n;
+        source.read = ReadFlat;
+        CHECK(SfxFindDirectory(&source, &found) && found.offset == f.directory.offset);
+        sound = SfxReadDirectory(&source, &f.directory, CountEntry, &seen);
+        if (sound != rows[i].sound) fprintf(stderr, "row \"%s\": read %d\n", rows[i].what, sound);
+        CHECK(sound == rows[i].sound);
+        CHECK(!sound || seen == rows[i].count);
     }
 }
 
@@ -593,6 +782,7 @@ int main(void)
     SizesPastTheEnd();
     LongNames();
     ManyEntries();
+    DirectoryChecks();
     DeviceNames();
     HeaderStrings();
     FindsTheGame();
