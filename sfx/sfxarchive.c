@@ -246,6 +246,22 @@ const wchar_t* SfxRefuseName(const wchar_t* name)
     return NULL;
 }
 
+size_t SfxLinkBelow(wchar_t* path, size_t folderLength, SfxIsLink isLink, void* context)
+{
+    size_t i;
+    for (i = folderLength + 1;; ++i) {
+        if ((path[i] == L'\\' || path[i] == 0) && path[i - 1] != L'\\') {
+            const wchar_t keep = path[i];
+            int link;
+            path[i] = 0;
+            link = isLink(context, path);
+            path[i] = keep;
+            if (link) return i;
+        }
+        if (path[i] == 0) return 0;
+    }
+}
+
 /* ------------------------------------------------------------ data */
 
 int SfxUnpack(const SfxSource* source, const SfxEntry* e, SfxSink sink, void* context)

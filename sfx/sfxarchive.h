@@ -7,6 +7,7 @@
 #ifndef SFXARCHIVE_H
 #define SFXARCHIVE_H
 
+#include <stddef.h>
 #include <stdint.h>
 #include <wchar.h>
 
@@ -97,6 +98,17 @@ int SfxReadDirectory(const SfxSource* source, const SfxDirectory* directory, Sfx
 /* Why the name (backslashes as separators) may not be written, or NULL when
  * it may. */
 const wchar_t* SfxRefuseName(const wchar_t* name);
+
+/* Whether the existing file or folder at path is a link (to Windows any
+ * reparse point: a symbolic link, a junction, a mount point). */
+typedef int (*SfxIsLink)(void* context, const wchar_t* path);
+
+/* The first folder or file on path (backslashes as separators) below the
+ * chosen folder, whose full name is path's first `folderLength` characters,
+ * that is a link, the file itself included: its length in path, or 0 when
+ * none is. The chosen folder and those above it may be links. path is
+ * changed while it is looked at, and given back as it was. */
+size_t SfxLinkBelow(wchar_t* path, size_t folderLength, SfxIsLink isLink, void* context);
 
 /* Takes the bytes that inflating gives, n of them (n may be 0); 0 when they
  * could not be written. */

@@ -182,8 +182,9 @@ static int ReadDirectory(void)
 
 /* ------------------------------------------------------------ names */
 
-/* folder\name as a full path that lies inside folder, or 0. */
-static int TargetPath(const wchar_t* name, wchar_t* out)
+/* folder\name as a full path that lies inside folder, or 0; the length of
+ * the folder's own full name in *folderLength. */
+static int TargetPath(const wchar_t* name, wchar_t* out, size_t* folderLength)
 {
     wchar_t joined[MAX_PATH * 2], full[MAX_PATH * 2], base[MAX_PATH * 2];
     size_t bl;
@@ -194,7 +195,16 @@ static int TargetPath(const wchar_t* name, wchar_t* out)
     while (bl > 0 && base[bl - 1] == L'\\') base[--bl] = 0;
     if (_wcsnicmp(full, base, bl) != 0 || full[bl] != L'\\' || wcslen(full) >= MAX_PATH) return 0;
     wcscpy(out, full);
+    *folderLength = bl;
     return 1;
+}
+
+/* Wine shows a Unix symbolic link to a folder so too, but not one to a file. */
+static int IsReparsePoint(void* context, const wchar_t* path)
+{
+    const DWORD a = GetFileAttributesW(path);
+    (void)context;
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 static int MakeFolders(const wchar_t* path, int includeLast)
@@ -281,8 +291,10 @@ static HANDLE CreateTemp(const wchar_t* path, wchar_t* temp)
     wcscpy(folder, path);
     slash = wcsrchr(folder, L'\\');
     if (slash) *slash = 0;
+    /* The name just made is opened itself, never where a link put in its place would lead. */
     out = GetTempFileNameW(folder, L"sfx", 0, temp)
-              ? CreateFileW(temp, GENERIC_WRITE, 0, NULL, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL)
+              ? CreateFileW(temp, GENERIC_WRITE, 0, NULL, TRUNCATE_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, NULL)
               : INVALID_HANDLE_VALUE;
     if (out == INVALID_HANDLE_VALUE && temp[0]) DeleteFileW(temp);
     return out;
@@ -319,10 +331,20 @@ static int ExtractEntry(const Entry* e, int* stop)
 {
     const wchar_t* why = SfxRefuseName(e->name);
     wchar_t path[MAX_PATH];
+    size_t folderLength, link;
     int r;
-    if (!why && !TargetPath(e->name, path)) why = L"outside the chosen folder";
+    if (!why && !TargetPath(e->name, path, &folderLength)) why = L"outside the chosen folder";
     if (why) {
         Report(MB_ICONWARNING, L"Refused: %ls (%ls)", e->name, why);
+        return EXIT_REFUSED;
+    }
+    /* A link already in the folder could lead anywhere: a planted junction
+       would take the files out of the folder. */
+    link = SfxLinkBelow(path, folderLength, IsReparsePoint, NULL);
+    if (link) {
+        path[link] = 0;
+        Report(MB_ICONWARNING, L"Refused: %ls (%ls is a link or junction: nothing is written through it)", e->name,
+               path);
         return EXIT_REFUSED;
     }
     if (e->zip.flags & 1) {

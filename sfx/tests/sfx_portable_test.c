@@ -366,6 +366,50 @@ static void DeviceNames(void)
     }
 }
 
+static int IsListed(void* context, const wchar_t* path)
+{
+    const wchar_t* const* link;
+    for (link = (const wchar_t* const*)context; *link; ++link)
+        if (wcscmp(*link, path) == 0) return 1;
+    return 0;
+}
+
+/* Every folder on the way below the chosen one, and the file itself, is
+ * asked about; the chosen folder and those above it are not. */
+static void LinksBelowTheFolder(void)
+{
+    static const wchar_t* const none[] = {0};
+    static const wchar_t* const planted[] = {L"C:\\Games\\Kingpin\\main\\evil", 0};
+    static const wchar_t* const fileItself[] = {L"C:\\Games\\Kingpin\\main\\maps\\a.bsp", 0};
+    static const wchar_t* const above[] = {L"C:\\Games\\Kingpin", L"C:\\Games", L"C:", 0};
+    static const wchar_t* const atRoot[] = {L"C:", L"C:\\evil", 0};
+    static const wchar_t* const deep[] = {L"C:\\Games\\Kingpin\\main\\maps\\sub", L"C:\\Games\\Kingpin\\main\\maps", 0};
+    static const struct {
+        const char* what;
+        const wchar_t* path;
+        const wchar_t* const* links;
+        size_t expected;
+    } rows[] = {
+        {"no link", L"C:\\Games\\Kingpin\\main\\maps\\a.bsp", none, 0},
+        {"a planted folder link", L"C:\\Games\\Kingpin\\main\\evil\\x.txt", planted, 26},
+        {"the file itself", L"C:\\Games\\Kingpin\\main\\maps\\a.bsp", fileItself, 32},
+        {"a folder entry that is a link", L"C:\\Games\\Kingpin\\main\\evil\\", planted, 26},
+        {"the chosen folder and above it", L"C:\\Games\\Kingpin\\main\\maps\\a.bsp", above, 0},
+        {"the first link on the way", L"C:\\Games\\Kingpin\\main\\maps\\sub\\a.bsp", deep, 26},
+        {"the chosen folder is a drive's root", L"C:\\evil\\x.txt", atRoot, 7},
+    };
+    unsigned i;
+    for (i = 0; i < sizeof rows / sizeof *rows; ++i) {
+        wchar_t path[SFX_MAX_PATH];
+        const size_t folderLength = wcsncmp(rows[i].path, L"C:\\Games\\Kingpin\\", 17) == 0 ? 16 : 2;
+        size_t found;
+        wcscpy(path, rows[i].path);
+        found = SfxLinkBelow(path, folderLength, IsListed, (void*)rows[i].links);
+        if (found != rows[i].expected) fprintf(stderr, "row \"%s\": %u\n", rows[i].what, (unsigned)found);
+        CHECK(found == rows[i].expected && wcscmp(path, rows[i].path) == 0);
+    }
+}
+
 /* ------------------------------------------------------------ the directory as a whole */
 
 /* A flat archive of stored entries "a.txt", "b.txt", ..., each 200 bytes of
@@ -784,6 +828,7 @@ int main(void)
     ManyEntries();
     DirectoryChecks();
     DeviceNames();
+    LinksBelowTheFolder();
     HeaderStrings();
     FindsTheGame();
     ReadsKeyValues();
