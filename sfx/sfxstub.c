@@ -4,9 +4,11 @@
  * ("MPV", flags, 0, 1, its length H, caption, default folder, command line,
  * message), then the archive, whose offsets count from the start of the file.
  *
- * The archive may have been tampered with: every entry name is checked before
- * anything is written (no absolute names, drive letters, "..", streams or
- * device names, nothing outside the chosen folder), every size and offset is
+ * The archive may have been tampered with: the whole directory is checked
+ * before anything is written (each local header agrees with its central one,
+ * no two records overlap), every entry name is checked (no absolute names,
+ * drive letters, "..", streams or device names, nothing outside the chosen
+ * folder, nothing through a link already in it), every size and offset is
  * checked against the file, every CRC is verified, and a file is written under
  * a temporary name and takes its own name only when it is complete and good.
  * DLLs are loaded only from the system directory, never from the folder the
