@@ -157,10 +157,30 @@ typedef struct {
     unsigned long long from, to;
 } Span;
 
-static int ByStart(const void* a, const void* b)
+static void SiftDown(Span* spans, size_t root, size_t n)
 {
-    const Span *x = (const Span*)a, *y = (const Span*)b;
-    return x->from < y->from ? -1 : x->from > y->from;
+    for (;;) {
+        size_t child = 2 * root + 1;
+        Span t;
+        if (child >= n) return;
+        if (child + 1 < n && spans[child + 1].from > spans[child].from) ++child;
+        if (spans[root].from >= spans[child].from) return;
+        t = spans[root], spans[root] = spans[child], spans[child] = t;
+        root = child;
+    }
+}
+
+/* Heapsort by start: n log n steps whatever order the archive's maker chose,
+ * which the C library's qsort does not promise. */
+static void SortByStart(Span* spans, size_t n)
+{
+    size_t i;
+    for (i = n / 2; i-- > 0;) SiftDown(spans, i, n);
+    while (n-- > 1) {
+        Span t = spans[0];
+        spans[0] = spans[n], spans[n] = t;
+        SiftDown(spans, 0, n);
+    }
 }
 
 int SfxReadDirectory(const SfxSource* source, const SfxDirectory* directory, SfxEach each, void* context)
@@ -184,7 +204,7 @@ int SfxReadDirectory(const SfxSource* source, const SfxDirectory* directory, Sfx
         spans[i].to = pos > directory->offset + (unsigned long long)directory->size
                           ? pos
                           : directory->offset + (unsigned long long)directory->size;
-        qsort(spans, (size_t)i + 1, sizeof *spans, ByStart);
+        SortByStart(spans, (size_t)i + 1);
         for (i = 1; ok && i <= directory->total; ++i) ok = spans[i].from >= spans[i - 1].to;
     }
     free(spans);

@@ -508,6 +508,23 @@ static void DataIntoTheDirectory(Flat* f)
     Put32(f->bytes + f->local[last] + 18, more), Put32(f->bytes + f->local[last] + 22, more);
     Put32(f->bytes + f->central[last] + 20, more), Put32(f->bytes + f->central[last] + 24, more);
 }
+static void CentralOrderReversed(Flat* f)
+{
+    /* All central headers have the length of the first; their order is reversed. */
+    const uint32_t each = f->central[1] - f->central[0];
+    unsigned char t[64];
+    unsigned i;
+    for (i = 0; i < f->count / 2; ++i) {
+        unsigned char *a = f->bytes + f->central[i], *b = f->bytes + f->central[f->count - 1 - i];
+        memcpy(t, a, each), memcpy(a, b, each), memcpy(b, t, each);
+    }
+}
+static void LastOverAnother(Flat* f)
+{
+    CentralOrderReversed(f);
+    Put32(f->bytes + f->central[f->count - 1] + 42, f->local[8]);
+    f->bytes[f->central[f->count - 1] + 46] = 'i';
+}
 static void LocalName(Flat* f) { f->bytes[f->local[1] + 30] = 'z'; }
 static void LocalNameLength(Flat* f) { Put16(f->bytes + f->local[1] + 26, 4); }
 static void LocalMethod(Flat* f) { Put16(f->bytes + f->local[1] + 8, 8); }
@@ -539,7 +556,9 @@ static void DirectoryChecks(void)
         {"three stored entries", 3, 0, NoChange, 1},
         {"behind data descriptors with and without a signature, local CRC and sizes 0", 3, 1, NoChange, 1},
         {"the local header's UTF-8 and deflate option bits differ", 3, 0, LocalOtherFlagBits, 1},
+        {"the directory in the reverse order of the records", 10, 0, CentralOrderReversed, 1},
         {"ten entries over one record", 10, 0, AllOnTheFirstRecord, 0},
+        {"the directory reversed, its last entry over another one's record", 10, 0, LastOverAnother, 0},
         {"a record inside another one's data", 3, 0, RecordInsideData, 0},
         {"data running into the directory", 3, 0, DataIntoTheDirectory, 0},
         {"a data descriptor running into the directory", 3, 1, CutDescriptor, 0},
