@@ -118,37 +118,71 @@ int SfxReadCentralHeader(const SfxSource* source, unsigned long long* pos, SfxCe
 
 /* A local header's CRC or size: the central one, or 0 where a data
  * descriptor behind the data carries it. */
-static int Agrees(uint32_t local, uint32_t central, unsigned flags)
+static int Agrees(unsigned long long local, uint32_t central, unsigned flags)
 {
     return local == central || (local == 0 && (flags & FLAG_DESCRIPTOR));
 }
 
+/* A local size of 0xFFFFFFFF stands for the one in the header's Zip64 extra
+ * field (ID 1): the unpacked size first, then the packed one, each there
+ * only when its own field holds 0xFFFFFFFF. 0 when that field is missing
+ * or short. */
+static int Zip64Sizes(const SfxSource* source, unsigned long long at, unsigned length, unsigned long long* size,
+                      unsigned long long* packed)
+{
+    const unsigned long long stop = at + length;
+    unsigned char field[16];
+    while (at + 4 <= stop) {
+        unsigned n, need;
+        if (!SfxReadAt(source, at, field, 4)) return 0;
+        n = SfxLe16(field + 2);
+        if (SfxLe16(field) == 1) {
+            const unsigned char* p = field;
+            need = (*size == 0xFFFFFFFFu ? 8 : 0) + (*packed == 0xFFFFFFFFu ? 8 : 0);
+            if (n < need || at + 4 + need > stop || !SfxReadAt(source, at + 4, field, need)) return 0;
+            if (*size == 0xFFFFFFFFu) *size = SfxLe32(p) | (unsigned long long)SfxLe32(p + 4) << 32, p += 8;
+            if (*packed == 0xFFFFFFFFu) *packed = SfxLe32(p) | (unsigned long long)SfxLe32(p + 4) << 32;
+            return 1;
+        }
+        at += 4ull + n;
+    }
+    return 0;
+}
+
 /* The end of the entry's record (local header, data, data descriptor), or 0
- * when its local header does not say what its central header says. */
+ * when its local header does not say what its central header says. The
+ * local header's own flags tell whether a descriptor follows its data:
+ * archives that are fine may set that bit, like deflate's options and
+ * UTF-8, in one of the two headers only. */
 static unsigned long long LocalRecordEnd(const SfxSource* source, const SfxCentralHeader* c)
 {
     const SfxEntry* e = &c->entry;
-    unsigned char local[30], name[sizeof c->name], descriptor[16];
-    unsigned flags;
-    unsigned long long end;
+    unsigned char local[30], name[sizeof c->name], descriptor[24];
+    unsigned flags, extraLength, fields = 12;
+    unsigned long long end, packed, size;
     if (!SfxReadAt(source, e->local, local, 30) || SfxLe32(local) != 0x04034b50) return 0;
     flags = SfxLe16(local + 6);
+    extraLength = SfxLe16(local + 28);
     if (SfxLe16(local + 26) != c->nameLength || !SfxReadAt(source, e->local + 30ull, name, c->nameLength) ||
         memcmp(name, c->name, c->nameLength) != 0)
         return 0;
-    /* The other flag bits (deflate's options, UTF-8) may differ between the
-     * two headers in archives that are fine. */
-    if (SfxLe16(local + 8) != e->method || ((flags ^ e->flags) & (FLAG_ENCRYPTED | FLAG_DESCRIPTOR)) ||
-        !Agrees(SfxLe32(local + 14), e->crc, flags) || !Agrees(SfxLe32(local + 18), e->packed, flags) ||
-        !Agrees(SfxLe32(local + 22), e->size, flags))
+    packed = SfxLe32(local + 18);
+    size = SfxLe32(local + 22);
+    if (packed == 0xFFFFFFFFu || size == 0xFFFFFFFFu) {
+        if (!Zip64Sizes(source, e->local + 30ull + c->nameLength, extraLength, &size, &packed)) return 0;
+        fields = 20; /* the descriptor's sizes have 8 bytes too */
+    }
+    if (SfxLe16(local + 8) != e->method || ((flags ^ e->flags) & FLAG_ENCRYPTED) ||
+        !Agrees(SfxLe32(local + 14), e->crc, flags) || !Agrees(packed, e->packed, flags) ||
+        !Agrees(size, e->size, flags))
         return 0;
-    end = e->local + 30ull + c->nameLength + SfxLe16(local + 28) + e->packed;
+    end = e->local + 30ull + c->nameLength + extraLength + e->packed;
     if (end > source->size) return 0;
     if (flags & FLAG_DESCRIPTOR) {
         /* CRC, packed and unpacked size, with or without a signature first. */
-        unsigned n = source->size - end < 16 ? (unsigned)(source->size - end) : 16;
-        if (n < 12 || !SfxReadAt(source, end, descriptor, n)) return 0;
-        end += n == 16 && SfxLe32(descriptor) == 0x08074b50 && SfxLe32(descriptor + 4) == e->crc ? 16 : 12;
+        unsigned n = source->size - end < fields + 4 ? (unsigned)(source->size - end) : fields + 4;
+        if (n < fields || !SfxReadAt(source, end, descriptor, n)) return 0;
+        end += n == fields + 4 && SfxLe32(descriptor) == 0x08074b50 && SfxLe32(descriptor + 4) == e->crc ? n : fields;
     }
     return end;
 }

@@ -89,8 +89,8 @@ typedef int (*SfxEach)(void* context, unsigned index, const SfxCentralHeader* he
  * 1 when all of them were read, given and found sound. 0 (and the caller
  * writes nothing) when a central header does not read; when a local header
  * does not match its central one (signature, name, method, the encrypted
- * and data-descriptor flags, CRC and sizes, which a local header followed by
- * a data descriptor may leave 0); when two entries' records (local header,
+ * flag, CRC and sizes, which a local header followed by a data descriptor
+ * may leave 0, and which may be in a Zip64 extra field); when two entries' records (local header,
  * data and descriptor) or a record and the directory share a byte, as in an
  * archive made to unpack one record many times; or when `each` returns 0. */
 int SfxReadDirectory(const SfxSource* source, const SfxDirectory* directory, SfxEach each, void* context);

@@ -413,8 +413,9 @@ static void LinksBelowTheFolder(void)
 /* ------------------------------------------------------------ the directory as a whole */
 
 /* A flat archive of stored entries "a.txt", "b.txt", ..., each 200 bytes of
- * "x" (so all of them have one CRC), with or without data descriptors
- * (with a signature after the even entries, without after the odd ones);
+ * "x" (so all of them have one CRC); with DESCRIPTORS their values follow
+ * the data (with a signature after the even entries, without after the odd
+ * ones), with ZIP64 the local headers' sizes are in a Zip64 extra field;
  * where each header starts, for the rows to change. */
 typedef struct {
     unsigned char bytes[8192];
@@ -424,34 +425,50 @@ typedef struct {
 } Flat;
 
 #define FLAT_DATA 200
+#define DESCRIPTORS 1
+#define ZIP64 2
 
-static void BuildFlat(Flat* f, unsigned count, int descriptors)
+static void Put64(unsigned char* p, uint32_t v)
+{
+    Put32(p, v);
+    Put32(p + 4, 0);
+}
+
+static void BuildFlat(Flat* f, unsigned count, unsigned style)
 {
     unsigned char data[FLAT_DATA];
     SfxEntry e = {0, 0, 0, FLAT_DATA, FLAT_DATA, 0};
+    const uint32_t known = style & DESCRIPTORS ? 0 : FLAT_DATA, sizeBytes = style & ZIP64 ? 8 : 4;
     unsigned i;
     memset(data, 'x', sizeof data);
     memset(f, 0, sizeof *f);
     f->count = count;
     e.crc = (uint32_t)crc32(0, data, FLAT_DATA);
-    e.flags = descriptors ? 8 : 0;
+    e.flags = style & DESCRIPTORS ? 8 : 0;
     for (i = 0; i < count; ++i) {
         char name[8];
         unsigned char* local = f->bytes + f->n;
         snprintf(name, sizeof name, "%c.txt", 'a' + i);
         f->local[i] = f->n;
-        f->n += LocalRecord(local, name, 0, data, FLAT_DATA);
+        f->n += LocalRecord(local, name, 0, "", 0);
         Put16(local + 6, e.flags);
-        if (descriptors) {
+        Put32(local + 14, style & DESCRIPTORS ? 0 : e.crc);
+        Put32(local + 18, style & ZIP64 ? 0xFFFFFFFFu : known);
+        Put32(local + 22, style & ZIP64 ? 0xFFFFFFFFu : known);
+        if (style & ZIP64) {
+            Put16(local + 28, 20);
+            Put16(f->bytes + f->n, 1), Put16(f->bytes + f->n + 2, 16);
+            Put64(f->bytes + f->n + 4, known), Put64(f->bytes + f->n + 12, known);
+            f->n += 20;
+        }
+        memcpy(f->bytes + f->n, data, FLAT_DATA);
+        f->n += FLAT_DATA;
+        if (style & DESCRIPTORS) {
             if (i % 2 == 0) Put32(f->bytes + f->n, 0x08074b50), f->n += 4;
             Put32(f->bytes + f->n, e.crc);
-            Put32(f->bytes + f->n + 4, FLAT_DATA);
-            Put32(f->bytes + f->n + 8, FLAT_DATA);
-            f->n += 12;
-        } else {
-            Put32(local + 14, e.crc);
-            Put32(local + 18, FLAT_DATA);
-            Put32(local + 22, FLAT_DATA);
+            (sizeBytes == 8 ? Put64 : Put32)(f->bytes + f->n + 4, FLAT_DATA);
+            (sizeBytes == 8 ? Put64 : Put32)(f->bytes + f->n + 4 + sizeBytes, FLAT_DATA);
+            f->n += 4 + 2 * sizeBytes;
         }
     }
     f->directory.offset = f->n;
@@ -525,6 +542,9 @@ static void LastOverAnother(Flat* f)
     Put32(f->bytes + f->central[f->count - 1] + 42, f->local[8]);
     f->bytes[f->central[f->count - 1] + 46] = 'i';
 }
+static void CentralDescriptorFlag(Flat* f) { Put16(f->bytes + f->central[1] + 8, 8); }
+static void Zip64Size(Flat* f) { Put32(f->bytes + f->local[1] + 30 + 5 + 4, FLAT_DATA + 1); }
+static void Zip64FieldMissing(Flat* f) { Put16(f->bytes + f->local[1] + 30 + 5, 2); }
 static void LocalName(Flat* f) { f->bytes[f->local[1] + 30] = 'z'; }
 static void LocalNameLength(Flat* f) { Put16(f->bytes + f->local[1] + 26, 4); }
 static void LocalMethod(Flat* f) { Put16(f->bytes + f->local[1] + 8, 8); }
@@ -549,29 +569,35 @@ static void DirectoryChecks(void)
     static const struct {
         const char* what;
         unsigned count;
-        int descriptors;
+        unsigned style;
         void (*change)(Flat*);
         int sound;
     } rows[] = {
         {"three stored entries", 3, 0, NoChange, 1},
-        {"behind data descriptors with and without a signature, local CRC and sizes 0", 3, 1, NoChange, 1},
+        {"behind data descriptors with and without a signature, local CRC and sizes 0", 3, DESCRIPTORS, NoChange, 1},
         {"the local header's UTF-8 and deflate option bits differ", 3, 0, LocalOtherFlagBits, 1},
+        {"a data descriptor flag in the central header only, the local one filled in", 3, 0, CentralDescriptorFlag, 1},
+        {"the local sizes in Zip64 extra fields", 3, ZIP64, NoChange, 1},
+        {"Zip64 local headers before Zip64 data descriptors", 3, ZIP64 | DESCRIPTORS, NoChange, 1},
+        {"another size in a Zip64 extra field", 3, ZIP64, Zip64Size, 0},
+        {"a Zip64 local size without its extra field", 3, ZIP64, Zip64FieldMissing, 0},
         {"the directory in the reverse order of the records", 10, 0, CentralOrderReversed, 1},
         {"ten entries over one record", 10, 0, AllOnTheFirstRecord, 0},
         {"the directory reversed, its last entry over another one's record", 10, 0, LastOverAnother, 0},
         {"a record inside another one's data", 3, 0, RecordInsideData, 0},
         {"data running into the directory", 3, 0, DataIntoTheDirectory, 0},
-        {"a data descriptor running into the directory", 3, 1, CutDescriptor, 0},
+        {"a data descriptor running into the directory", 3, DESCRIPTORS, CutDescriptor, 0},
         {"another name in the local header", 3, 0, LocalName, 0},
         {"another name length in the local header", 3, 0, LocalNameLength, 0},
         {"another method in the local header", 3, 0, LocalMethod, 0},
         {"another CRC in the local header", 3, 0, LocalCrc, 0},
-        {"another CRC in the local header before a data descriptor", 3, 1, LocalCrc, 0},
+        {"another CRC in the local header before a data descriptor", 3, DESCRIPTORS, LocalCrc, 0},
         {"another packed size in the local header", 3, 0, LocalPacked, 0},
         {"another size in the local header", 3, 0, LocalSize, 0},
         {"encrypted in the local header only", 3, 0, LocalEncrypted, 0},
-        {"a data descriptor in the local header only", 3, 0, LocalDescriptorFlag, 0},
-        {"no data descriptor in the local header only", 3, 1, LocalDescriptorFlag, 0},
+        {"a data descriptor flag in the local header only, none behind the data", 3, 0, LocalDescriptorFlag, 0},
+        {"no data descriptor flag in a local header that leaves CRC and sizes 0", 3, DESCRIPTORS, LocalDescriptorFlag,
+         0},
         {"no local signature", 3, 0, LocalSignature, 0},
     };
     static Flat f;
@@ -581,7 +607,7 @@ static void DirectoryChecks(void)
         SfxDirectory found;
         unsigned seen = 0;
         int sound;
-        BuildFlat(&f, rows[i].count, rows[i].descriptors);
+        BuildFlat(&f, rows[i].count, rows[i].style);
         rows[i].change(&f);
         source.context = &f;
         source.size = f.n;
