@@ -90,9 +90,10 @@ typedef int (*SfxEach)(void* context, unsigned index, const SfxCentralHeader* he
  * writes nothing) when a central header does not read; when a local header
  * does not match its central one (signature, name, method, the encrypted
  * flag, CRC and sizes, which a local header followed by a data descriptor
- * may leave 0, and which may be in a Zip64 extra field); when two entries' records (local header,
- * data and descriptor) or a record and the directory share a byte, as in an
- * archive made to unpack one record many times; or when `each` returns 0. */
+ * may leave 0, and which may be in a Zip64 extra field); when two entries'
+ * records (local header, data and descriptor) or a record and the
+ * directory share a byte, as in an archive made to unpack one record many
+ * times; or when `each` returns 0. */
 int SfxReadDirectory(const SfxSource* source, const SfxDirectory* directory, SfxEach each, void* context);
 
 /* Why the name (backslashes as separators) may not be written, or NULL when
