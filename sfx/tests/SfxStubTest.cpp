@@ -419,11 +419,13 @@ TEST_F(StubTest, RefusesDeviceNamesOverlapsAndLinksUnderWine)
     }
     batch += "exit /b 0\r\n";
     testkit::writeFile(dir.file("traps.bat"), batch);
+    // In the C locale wine's OEM code page is 437, where 0xFD is "²".
     std::string out;
-    ASSERT_EQ(
-        testkit::runShell(
-            underWine(wine.command + " cmd /c " + testkit::shellQuote(windowsPath(dir.file("traps.bat"))), false), out),
-        0)
+    ASSERT_EQ(testkit::runShell(underWine("env LC_ALL=C.UTF-8 " + wine.command + " cmd /c " +
+                                              testkit::shellQuote(windowsPath(dir.file("traps.bat"))),
+                                          false),
+                                out),
+              0)
         << out;
     const auto exitCode = [&](int n) { return fileText(d + "/traprc" + std::to_string(n) + ".txt").substr(0, 1); };
     const auto log = [&](int n) { return fileText(d + "/trap" + std::to_string(n) + ".txt"); };
