@@ -1,13 +1,15 @@
 // libFuzzer target: the self-extractor's reading of its own file
 // (sfx/sfxarchive.c), compiled natively. It goes the stub's way: the header
 // after the image (or, when the input is no program, at its start, so that
-// the fuzzer need not build a program first), the End record, every central
-// header, the name checks, and unpacking with the CRC check into memory.
+// the fuzzer need not build a program first), the End record, the central
+// directory with its local headers and their layout, the name checks, and
+// unpacking with the CRC check into memory.
 // The same input is also read as Steam's key-values text and as a folder
 // (sfx/sfxpaths.c). Besides the sanitizers it checks what the stub promises: a name it lets
-// through is relative and has no "..", ":" or control character; unpacking
-// never gives more than the stated size, and a success gave exactly that
-// size with the stated CRC.
+// through is relative and has no "..", ":" or control character; the entries
+// of a directory it accepts pack no more bytes than the input holds;
+// unpacking never gives more than the stated size, and a success gave
+// exactly that size with the stated CRC.
 #include "FuzzSupport.h"
 #include "sfx/sfxarchive.h"
 #include "sfx/sfxpaths.h"
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -61,6 +64,23 @@ bool safe(const std::wstring& name)
     return padded.find(L"\\..\\") == std::wstring::npos;
 }
 
+struct Entries {
+    std::vector<SfxEntry> list;
+};
+
+// The stub's own checks on each name as the directory is read.
+int keepEntry(void* context, unsigned index, const SfxCentralHeader* central)
+{
+    auto* entries = static_cast<Entries*>(context);
+    if (index != entries->list.size()) __builtin_trap();
+    if (central->nameLength == 0 || std::memchr(central->name, 0, central->nameLength)) __builtin_trap();
+    const std::wstring name = widen(central->name, central->nameLength);
+    if (name.size() >= SFX_MAX_PATH) return 0; // the stub's conversion refuses it, and so the archive
+    if (!SfxRefuseName(name.c_str()) && !safe(name)) __builtin_trap();
+    entries->list.push_back(central->entry);
+    return 1;
+}
+
 void checkKeyValue(void*, unsigned, const wchar_t* key, const wchar_t* value)
 {
     if (std::wcslen(key) >= SFX_MAX_PATH || std::wcslen(value) >= SFX_MAX_PATH) __builtin_trap();
@@ -97,20 +117,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SfxDirectory directory;
     if (!SfxFindDirectory(&source, &directory)) return 0;
     if (uint64_t(directory.offset) + directory.size > size) __builtin_trap();
-    unsigned long long pos = directory.offset;
-    for (unsigned i = 0; i < directory.total; ++i) {
-        SfxCentralHeader central;
-        if (!SfxReadCentralHeader(&source, &pos, &central)) break;
-        if (central.nameLength == 0 || std::memchr(central.name, 0, central.nameLength)) __builtin_trap();
-        const std::wstring name = widen(central.name, central.nameLength);
-        if (name.size() >= SFX_MAX_PATH) break; // the stub's conversion refuses it, and so the archive
-        if (!SfxRefuseName(name.c_str()) && !safe(name)) __builtin_trap();
-
+    Entries entries;
+    if (!SfxReadDirectory(&source, &directory, keepEntry, &entries)) return 0;
+    // What the directory lets through shares no byte between entries, so
+    // their packed data together fit in the input: no record unpacked twice.
+    uint64_t packed = 0;
+    for (const SfxEntry& entry : entries.list) packed += entry.packed;
+    if (packed > size) __builtin_trap();
+    for (const SfxEntry& entry : entries.list) {
         Unpacked unpacked;
-        const int r = SfxUnpack(&source, &central.entry, toMemory, &unpacked);
-        if (unpacked.size > central.entry.size) __builtin_trap();
-        if (r == EXIT_OK && (unpacked.size != central.entry.size || unpacked.crc != central.entry.crc))
-            __builtin_trap();
+        const int r = SfxUnpack(&source, &entry, toMemory, &unpacked);
+        if (unpacked.size > entry.size) __builtin_trap();
+        if (r == EXIT_OK && (unpacked.size != entry.size || unpacked.crc != entry.crc)) __builtin_trap();
         if (r != EXIT_OK && r != EXIT_BAD_ARCHIVE && r != EXIT_CRC) __builtin_trap();
     }
 

@@ -113,6 +113,138 @@ int SfxReadCentralHeader(const SfxSource* source, unsigned long long* pos, SfxCe
     return 1;
 }
 
+#define FLAG_ENCRYPTED 0x0001
+#define FLAG_DESCRIPTOR 0x0008
+
+/* A local header's CRC or size: the central one, or 0 where a data
+ * descriptor behind the data carries it. */
+static int Agrees(unsigned long long local, uint32_t central, unsigned flags)
+{
+    return local == central || (local == 0 && (flags & FLAG_DESCRIPTOR));
+}
+
+/* A local size of 0xFFFFFFFF stands for the one in the header's Zip64 extra
+ * field (ID 1): the unpacked size first, then the packed one, each there
+ * only when its own field holds 0xFFFFFFFF. 0 when that field is missing
+ * or short. */
+static int Zip64Sizes(const SfxSource* source, unsigned long long at, unsigned length, unsigned long long* size,
+                      unsigned long long* packed)
+{
+    const unsigned long long stop = at + length;
+    unsigned char field[16];
+    while (at + 4 <= stop) {
+        unsigned n, need;
+        if (!SfxReadAt(source, at, field, 4)) return 0;
+        n = SfxLe16(field + 2);
+        if (SfxLe16(field) == 1) {
+            const unsigned char* p = field;
+            need = (*size == 0xFFFFFFFFu ? 8 : 0) + (*packed == 0xFFFFFFFFu ? 8 : 0);
+            if (n < need || at + 4 + need > stop || !SfxReadAt(source, at + 4, field, need)) return 0;
+            if (*size == 0xFFFFFFFFu) *size = SfxLe32(p) | (unsigned long long)SfxLe32(p + 4) << 32, p += 8;
+            if (*packed == 0xFFFFFFFFu) *packed = SfxLe32(p) | (unsigned long long)SfxLe32(p + 4) << 32;
+            return 1;
+        }
+        at += 4ull + n;
+    }
+    return 0;
+}
+
+/* The end of the entry's record (local header, data, data descriptor), or 0
+ * when its local header does not say what its central header says. The
+ * local header's own flags tell whether a descriptor follows its data:
+ * archives that are fine may set that bit, like deflate's options and
+ * UTF-8, in one of the two headers only. */
+static unsigned long long LocalRecordEnd(const SfxSource* source, const SfxCentralHeader* c)
+{
+    const SfxEntry* e = &c->entry;
+    unsigned char local[30], name[sizeof c->name], descriptor[24];
+    unsigned flags, extraLength, fields = 12;
+    unsigned long long end, packed, size;
+    if (!SfxReadAt(source, e->local, local, 30) || SfxLe32(local) != 0x04034b50) return 0;
+    flags = SfxLe16(local + 6);
+    extraLength = SfxLe16(local + 28);
+    if (SfxLe16(local + 26) != c->nameLength || !SfxReadAt(source, e->local + 30ull, name, c->nameLength) ||
+        memcmp(name, c->name, c->nameLength) != 0)
+        return 0;
+    packed = SfxLe32(local + 18);
+    size = SfxLe32(local + 22);
+    if (packed == 0xFFFFFFFFu || size == 0xFFFFFFFFu) {
+        if (!Zip64Sizes(source, e->local + 30ull + c->nameLength, extraLength, &size, &packed)) return 0;
+        fields = 20; /* the descriptor's sizes have 8 bytes too */
+    }
+    if (SfxLe16(local + 8) != e->method || ((flags ^ e->flags) & FLAG_ENCRYPTED) ||
+        !Agrees(SfxLe32(local + 14), e->crc, flags) || !Agrees(packed, e->packed, flags) ||
+        !Agrees(size, e->size, flags))
+        return 0;
+    end = e->local + 30ull + c->nameLength + extraLength + e->packed;
+    if (end > source->size) return 0;
+    if (flags & FLAG_DESCRIPTOR) {
+        /* CRC, packed and unpacked size, with or without a signature first. */
+        unsigned n = source->size - end < fields + 4 ? (unsigned)(source->size - end) : fields + 4;
+        if (n < fields || !SfxReadAt(source, end, descriptor, n)) return 0;
+        end += n == fields + 4 && SfxLe32(descriptor) == 0x08074b50 && SfxLe32(descriptor + 4) == e->crc ? n : fields;
+    }
+    return end;
+}
+
+typedef struct {
+    unsigned long long from, to;
+} Span;
+
+static void SiftDown(Span* spans, size_t root, size_t n)
+{
+    for (;;) {
+        size_t child = 2 * root + 1;
+        Span t;
+        if (child >= n) return;
+        if (child + 1 < n && spans[child + 1].from > spans[child].from) ++child;
+        if (spans[root].from >= spans[child].from) return;
+        t = spans[root], spans[root] = spans[child], spans[child] = t;
+        root = child;
+    }
+}
+
+/* Heapsort by start: n log n steps whatever order the archive's maker chose,
+ * which the C library's qsort does not promise. */
+static void SortByStart(Span* spans, size_t n)
+{
+    size_t i;
+    for (i = n / 2; i-- > 0;) SiftDown(spans, i, n);
+    while (n-- > 1) {
+        Span t = spans[0];
+        spans[0] = spans[n], spans[n] = t;
+        SiftDown(spans, 0, n);
+    }
+}
+
+int SfxReadDirectory(const SfxSource* source, const SfxDirectory* directory, SfxEach each, void* context)
+{
+    /* Each entry's record and the directory itself, sorted by where they
+     * start: overlapping ones then lie side by side. */
+    Span* spans = (Span*)malloc(((size_t)directory->total + 1) * sizeof *spans);
+    SfxCentralHeader c;
+    unsigned long long pos = directory->offset;
+    unsigned i;
+    int ok = spans != NULL;
+    for (i = 0; ok && i < directory->total; ++i) {
+        ok = SfxReadCentralHeader(source, &pos, &c);
+        if (!ok) break;
+        spans[i].from = c.entry.local;
+        spans[i].to = LocalRecordEnd(source, &c);
+        ok = spans[i].to != 0 && each(context, i, &c);
+    }
+    if (ok) {
+        spans[i].from = directory->offset;
+        spans[i].to = pos > directory->offset + (unsigned long long)directory->size
+                          ? pos
+                          : directory->offset + (unsigned long long)directory->size;
+        SortByStart(spans, (size_t)i + 1);
+        for (i = 1; ok && i <= directory->total; ++i) ok = spans[i].from >= spans[i - 1].to;
+    }
+    free(spans);
+    return ok;
+}
+
 /* ------------------------------------------------------------ names */
 
 /* Whether the n characters at s are the ASCII text t, ignoring letter case. */
@@ -136,8 +268,9 @@ static int IsDeviceName(const wchar_t* part, size_t len)
     while (base > 0 && part[base - 1] == L' ') --base;
     for (i = 0; i < sizeof devices / sizeof *devices; ++i)
         if (strlen(devices[i]) == base && SameIgnoringCase(part, devices[i], base)) return 1;
-    if (base == 4 && (SameIgnoringCase(part, "COM", 3) || SameIgnoringCase(part, "LPT", 3)) && part[3] >= L'0' &&
-        part[3] <= L'9')
+    /* Windows reads the superscript digits as the ports COM1-3 and LPT1-3 too. */
+    if (base == 4 && (SameIgnoringCase(part, "COM", 3) || SameIgnoringCase(part, "LPT", 3)) &&
+        ((part[3] >= L'0' && part[3] <= L'9') || part[3] == 0xB9 || part[3] == 0xB2 || part[3] == 0xB3))
         return 1;
     return 0;
 }
@@ -165,6 +298,22 @@ const wchar_t* SfxRefuseName(const wchar_t* name)
         p = *q ? q + 1 : q;
     }
     return NULL;
+}
+
+size_t SfxLinkBelow(wchar_t* path, size_t folderLength, SfxIsLink isLink, void* context)
+{
+    size_t i;
+    for (i = folderLength + 1;; ++i) {
+        if ((path[i] == L'\\' || path[i] == 0) && path[i - 1] != L'\\') {
+            const wchar_t keep = path[i];
+            int link;
+            path[i] = 0;
+            link = isLink(context, path);
+            path[i] = keep;
+            if (link) return i;
+        }
+        if (path[i] == 0) return 0;
+    }
 }
 
 /* ------------------------------------------------------------ data */

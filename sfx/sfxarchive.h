@@ -7,6 +7,7 @@
 #ifndef SFXARCHIVE_H
 #define SFXARCHIVE_H
 
+#include <stddef.h>
 #include <stdint.h>
 #include <wchar.h>
 
@@ -81,9 +82,34 @@ typedef struct {
  * signature, no name, a name too long or holding a NUL, or runs past the end. */
 int SfxReadCentralHeader(const SfxSource* source, unsigned long long* pos, SfxCentralHeader* header);
 
+/* Takes the central header of entry `index`; 0 stops the reading. */
+typedef int (*SfxEach)(void* context, unsigned index, const SfxCentralHeader* header);
+
+/* Reads the directory's central headers in order and gives each to `each`;
+ * 1 when all of them were read, given and found sound. 0 (and the caller
+ * writes nothing) when a central header does not read; when a local header
+ * does not match its central one (signature, name, method, the encrypted
+ * flag, CRC and sizes, which a local header followed by a data descriptor
+ * may leave 0, and which may be in a Zip64 extra field); when two entries'
+ * records (local header, data and descriptor) or a record and the
+ * directory share a byte, as in an archive made to unpack one record many
+ * times; or when `each` returns 0. */
+int SfxReadDirectory(const SfxSource* source, const SfxDirectory* directory, SfxEach each, void* context);
+
 /* Why the name (backslashes as separators) may not be written, or NULL when
  * it may. */
 const wchar_t* SfxRefuseName(const wchar_t* name);
+
+/* Whether the existing file or folder at path is a link (to Windows any
+ * reparse point: a symbolic link, a junction, a mount point). */
+typedef int (*SfxIsLink)(void* context, const wchar_t* path);
+
+/* The first folder or file on path (backslashes as separators) below the
+ * chosen folder, whose full name is path's first `folderLength` characters,
+ * that is a link, the file itself included: its length in path, or 0 when
+ * none is. The chosen folder and those above it may be links. path is
+ * changed while it is looked at, and given back as it was. */
+size_t SfxLinkBelow(wchar_t* path, size_t folderLength, SfxIsLink isLink, void* context);
 
 /* Takes the bytes that inflating gives, n of them (n may be 0); 0 when they
  * could not be written. */

@@ -4,9 +4,11 @@
  * ("MPV", flags, 0, 1, its length H, caption, default folder, command line,
  * message), then the archive, whose offsets count from the start of the file.
  *
- * The archive may have been tampered with: every entry name is checked before
- * anything is written (no absolute names, drive letters, "..", streams or
- * device names, nothing outside the chosen folder), every size and offset is
+ * The archive may have been tampered with: the whole directory is checked
+ * before anything is written (each local header agrees with its central one,
+ * no two records overlap), every entry name is checked (no absolute names,
+ * drive letters, "..", streams or device names, nothing outside the chosen
+ * folder, nothing through a link already in it), every size and offset is
  * checked against the file, every CRC is verified, and a file is written under
  * a temporary name and takes its own name only when it is complete and good.
  * DLLs are loaded only from the system directory, never from the folder the
@@ -153,37 +155,38 @@ static int ReadHeader(unsigned long long at)
     return H;
 }
 
-/* Finds the End record and reads the central directory. */
+static int StoreEntry(void* context, unsigned i, const SfxCentralHeader* c)
+{
+    Entry* e = &G.entries[i];
+    unsigned k;
+    (void)context;
+    e->zip = c->entry;
+    Widen(c->name, c->nameLength, (e->zip.flags & 0x800) ? CP_UTF8 : CP_OEMCP, e->name, MAX_PATH);
+    if (!e->name[0]) return 0;
+    e->isDir = c->name[c->nameLength - 1] == '/' || c->name[c->nameLength - 1] == '\\';
+    for (k = 0; e->name[k]; ++k)
+        if (e->name[k] == L'/') e->name[k] = L'\\';
+    e->chosen = 1;
+    return 1;
+}
+
+/* Finds the End record and reads the central directory, all of it checked
+ * before anything is written. */
 static int ReadDirectory(void)
 {
     SfxDirectory dir;
-    SfxCentralHeader c;
-    unsigned i;
-    unsigned long long pos;
     if (!SfxFindDirectory(&G.source, &dir)) return 0;
     G.entries = (Entry*)calloc(dir.total ? dir.total : 1, sizeof(Entry));
-    if (!G.entries) return 0;
-    pos = dir.offset;
-    for (i = 0; i < dir.total; ++i) {
-        unsigned k;
-        Entry* e = &G.entries[i];
-        if (!SfxReadCentralHeader(&G.source, &pos, &c)) return 0;
-        e->zip = c.entry;
-        Widen(c.name, c.nameLength, (e->zip.flags & 0x800) ? CP_UTF8 : CP_OEMCP, e->name, MAX_PATH);
-        if (!e->name[0]) return 0;
-        e->isDir = c.name[c.nameLength - 1] == '/' || c.name[c.nameLength - 1] == '\\';
-        for (k = 0; e->name[k]; ++k)
-            if (e->name[k] == L'/') e->name[k] = L'\\';
-        e->chosen = 1;
-    }
+    if (!G.entries || !SfxReadDirectory(&G.source, &dir, StoreEntry, NULL)) return 0;
     G.count = dir.total;
     return 1;
 }
 
 /* ------------------------------------------------------------ names */
 
-/* folder\name as a full path that lies inside folder, or 0. */
-static int TargetPath(const wchar_t* name, wchar_t* out)
+/* folder\name as a full path that lies inside folder, or 0; the length of
+ * the folder's own full name in *folderLength. */
+static int TargetPath(const wchar_t* name, wchar_t* out, size_t* folderLength)
 {
     wchar_t joined[MAX_PATH * 2], full[MAX_PATH * 2], base[MAX_PATH * 2];
     size_t bl;
@@ -194,7 +197,16 @@ static int TargetPath(const wchar_t* name, wchar_t* out)
     while (bl > 0 && base[bl - 1] == L'\\') base[--bl] = 0;
     if (_wcsnicmp(full, base, bl) != 0 || full[bl] != L'\\' || wcslen(full) >= MAX_PATH) return 0;
     wcscpy(out, full);
+    *folderLength = bl;
     return 1;
+}
+
+/* Wine shows a Unix symbolic link to a folder so too, but not one to a file. */
+static int IsReparsePoint(void* context, const wchar_t* path)
+{
+    const DWORD a = GetFileAttributesW(path);
+    (void)context;
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 static int MakeFolders(const wchar_t* path, int includeLast)
@@ -281,8 +293,10 @@ static HANDLE CreateTemp(const wchar_t* path, wchar_t* temp)
     wcscpy(folder, path);
     slash = wcsrchr(folder, L'\\');
     if (slash) *slash = 0;
+    /* The name just made is opened itself, never where a link put in its place would lead. */
     out = GetTempFileNameW(folder, L"sfx", 0, temp)
-              ? CreateFileW(temp, GENERIC_WRITE, 0, NULL, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL)
+              ? CreateFileW(temp, GENERIC_WRITE, 0, NULL, TRUNCATE_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, NULL)
               : INVALID_HANDLE_VALUE;
     if (out == INVALID_HANDLE_VALUE && temp[0]) DeleteFileW(temp);
     return out;
@@ -319,10 +333,20 @@ static int ExtractEntry(const Entry* e, int* stop)
 {
     const wchar_t* why = SfxRefuseName(e->name);
     wchar_t path[MAX_PATH];
+    size_t folderLength, link;
     int r;
-    if (!why && !TargetPath(e->name, path)) why = L"outside the chosen folder";
+    if (!why && !TargetPath(e->name, path, &folderLength)) why = L"outside the chosen folder";
     if (why) {
         Report(MB_ICONWARNING, L"Refused: %ls (%ls)", e->name, why);
+        return EXIT_REFUSED;
+    }
+    /* A link already in the folder could lead anywhere: a planted junction
+       would take the files out of the folder. */
+    link = SfxLinkBelow(path, folderLength, IsReparsePoint, NULL);
+    if (link) {
+        path[link] = 0;
+        Report(MB_ICONWARNING, L"Refused: %ls (%ls is a link or junction: nothing is written through it)", e->name,
+               path);
         return EXIT_REFUSED;
     }
     if (e->zip.flags & 1) {

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -340,6 +341,136 @@ TEST_F(StubTest, RunsUnderWine)
     }
     EXPECT_FALSE(fs::exists(dir.path() + "/out7/readme.txt"));
     EXPECT_NE(log(7).find("damaged or truncated"), std::string::npos) << log(7);
+}
+
+// Programs that must write nothing they are asked to, each a row run
+// silently with /O in one start of wine: names Windows takes for ports,
+// directories whose entries share a record or disagree with it (changed in
+// the program after BuildSFX made it, whose own checks are not the stub's),
+// and links planted in the folder before the run.
+TEST_F(StubTest, RefusesDeviceNamesOverlapsAndLinksUnderWine)
+{
+    if (!testkit::haveProgram("flock")) GTEST_SKIP() << "flock missing";
+    const WineRunner wine = findWine();
+    if (!wine.skipReason.empty()) GTEST_SKIP() << wine.skipReason;
+    if (!wine.note.empty()) std::cerr << "note: " << wine.note << "\n";
+    zm.SetSFXPath(wine.stub);
+    const std::string d = dir.path();
+
+    // COM and LPT with ¹ ² ³: in UTF-8 with its flag, and "²" as the CP437 byte 0xFD.
+    const std::string devices =
+        makeProgram(makeZip({.entries = {{.name = "COM\xC2\xB9.txt", .data = "dev", .flags = 0x800},
+                                         {.name = "LPT\xFD", .data = "dev"},
+                                         {.name = "lpt\xC2\xB3.log", .data = "dev", .flags = 0x800},
+                                         {.name = "maps/Com\xC2\xB2.bsp", .data = "dev", .flags = 0x800},
+                                         {.name = "good.txt", .data = "good"}}})
+                        .bytes,
+                    "devices");
+
+    // Ten entries of 10 KB, then every central header turned to the first record.
+    std::vector<EntryLayout> ten;
+    for (int i = 0; i < 10; ++i)
+        ten.push_back({.name = "big" + std::to_string(i) + ".dat", .data = std::string(10240, 'x')});
+    const Zip tenZip = makeZip({.entries = ten});
+    const std::string overlapPath = makeProgram(tenZip.bytes, "overlap");
+    std::string overlap = testkit::readFile(overlapPath);
+    for (size_t i = 1; i < 10; ++i) {
+        const size_t at = zm.PrefixSize() + tenZip.centralHeaders[i];
+        putLe32(overlap, at + 42, zm.PrefixSize() + tenZip.localHeaders[0]);
+        overlap[at + 46 + 3] = '0';
+    }
+    testkit::writeFile(overlapPath, overlap);
+
+    // The second local header names another file than its central header.
+    const Zip twoZip = makeZip({.entries = {{.name = "a.txt", .data = "first"}, {.name = "b.txt", .data = "second"}}});
+    const std::string renamedPath = makeProgram(twoZip.bytes, "renamed");
+    std::string renamed = testkit::readFile(renamedPath);
+    renamed[zm.PrefixSize() + twoZip.localHeaders[1] + 30] = 'c';
+    testkit::writeFile(renamedPath, renamed);
+
+    // Links in the folder to a folder and a file outside it, at the top and deeper.
+    const std::string links =
+        makeProgram(makeZip({.entries = {{.name = "evil/x.txt", .data = "through the link"},
+                                         {.name = "evil/sub/", .data = ""},
+                                         {.name = "main/deep/y.txt", .data = "through the deeper link"},
+                                         {.name = "note.txt", .data = "over the file link"},
+                                         {.name = "main/good.txt", .data = "good"}}})
+                        .bytes,
+                    "links");
+    testkit::writeFile(d + "/outside/keep.txt", "outside");
+    testkit::writeFile(d + "/outside-note.txt", "outside note");
+    fs::create_directories(d + "/out-links/main");
+    fs::create_directory_symlink(d + "/outside", d + "/out-links/evil");
+    fs::create_directory_symlink(d + "/outside", d + "/out-links/main/deep");
+    fs::create_symlink(d + "/outside-note.txt", d + "/out-links/note.txt");
+
+    const struct {
+        std::string what, program, folder;
+    } rows[] = {{"device names", devices, "out-devices"},
+                {"overlapping entries", overlapPath, "out-overlap"},
+                {"a local header naming another file", renamedPath, "out-renamed"},
+                {"links", links, "out-links"}};
+    std::string batch = "@echo off\r\n";
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const std::string n = std::to_string(i + 1);
+        batch += "start /wait " + windowsPath(rows[i].program) + " /S /O /D=" + windowsPath(d + "/" + rows[i].folder) +
+                 " /L=" + windowsPath(d + "/trap" + n + ".txt") + "\r\n>" + windowsPath(d + "/traprc" + n + ".txt") +
+                 " echo %ERRORLEVEL%\r\n";
+    }
+    batch += "exit /b 0\r\n";
+    testkit::writeFile(dir.file("traps.bat"), batch);
+    // In the C locale wine's OEM code page is 437, where 0xFD is "²".
+    std::string out;
+    ASSERT_EQ(testkit::runShell(underWine("env LC_ALL=C.UTF-8 " + wine.command + " cmd /c " +
+                                              testkit::shellQuote(windowsPath(dir.file("traps.bat"))),
+                                          false),
+                                out),
+              0)
+        << out;
+    const auto exitCode = [&](int n) { return fileText(d + "/traprc" + std::to_string(n) + ".txt").substr(0, 1); };
+    const auto log = [&](int n) { return fileText(d + "/trap" + std::to_string(n) + ".txt"); };
+    const auto written = [&](const std::string& folder) {
+        std::vector<std::string> names;
+        if (fs::exists(d + "/" + folder))
+            for (const auto& e : fs::recursive_directory_iterator(d + "/" + folder))
+                names.push_back(fs::relative(e.path(), d + "/" + folder).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    // Refused with the same words as COM1, the rest extracted.
+    EXPECT_EQ(exitCode(1), "3") << log(1);
+    EXPECT_EQ(written("out-devices"), std::vector<std::string>{"good.txt"});
+    for (const char* name : {"COM\xC2\xB9.txt", "LPT\xC2\xB2", "lpt\xC2\xB3.log", "maps\\Com\xC2\xB2.bsp"})
+        EXPECT_NE(log(1).find(std::string("Refused: ") + name + " (device name)"), std::string::npos)
+            << name << " in " << log(1);
+
+    // A damaged archive, and not one file written, not even the folder.
+    for (int n : {2, 3}) {
+        SCOPED_TRACE(rows[n - 1].what);
+        EXPECT_EQ(exitCode(n), "2") << log(n);
+        EXPECT_NE(log(n).find("The archive in this program is damaged or truncated."), std::string::npos) << log(n);
+        EXPECT_FALSE(fs::exists(d + "/" + rows[n - 1].folder));
+    }
+
+    // Nothing outside changed, the links left as they were, the other files written.
+    EXPECT_EQ(exitCode(4), "3") << log(4);
+    EXPECT_EQ(written("outside"), std::vector<std::string>{"keep.txt"});
+    EXPECT_EQ(fileText(d + "/outside/keep.txt"), "outside");
+    EXPECT_EQ(fileText(d + "/outside-note.txt"), "outside note");
+    EXPECT_TRUE(fs::is_symlink(d + "/out-links/evil"));
+    EXPECT_TRUE(fs::is_symlink(d + "/out-links/main/deep"));
+    EXPECT_EQ(fileText(d + "/out-links/main/good.txt"), "good");
+    const std::string w = windowsPath(d + "/out-links");
+    for (const std::string& refusal : {"Refused: evil\\x.txt (" + w + "\\evil is a link or junction",
+                                       "Refused: evil\\sub\\ (" + w + "\\evil is a link or junction",
+                                       "Refused: main\\deep\\y.txt (" + w + "\\main\\deep is a link or junction"})
+        EXPECT_NE(log(4).find(refusal), std::string::npos) << refusal << " in " << log(4);
+    // Wine shows a link to a file as the file: the stub's rename then
+    // replaces the link itself, and the file outside stays as it was.
+    if (fs::is_symlink(d + "/out-links/note.txt"))
+        EXPECT_NE(log(4).find("Refused: note.txt ("), std::string::npos) << log(4);
+    else EXPECT_EQ(fileText(d + "/out-links/note.txt"), "over the file link") << log(4);
 }
 
 // ---------------------------------------------------------------- finding the game

@@ -284,40 +284,340 @@ static void LongNames(void)
     }
 }
 
-/* The most entries an End record can count, every one read in order. */
+typedef struct {
+    unsigned good;
+} InOrder;
+
+static int NamedInOrder(void* context, unsigned index, const SfxCentralHeader* h)
+{
+    char want[16];
+    snprintf(want, sizeof want, "f/%08u", index);
+    ((InOrder*)context)->good += h->entry.crc == index && memcmp(h->name, want, 10) == 0;
+    return 1;
+}
+
+/* The most entries an End record can count, every one read in order and
+ * checked against its local header; then the last one pointed at the first
+ * one's record. */
 static void ManyEntries(void)
 {
     const unsigned total = 0xFFFF;
-    const uint32_t each = 46 + 10;
+    const uint32_t each = 46 + 10, eachLocal = 30 + 10, localsAt = 0x10000000u;
     const uint32_t n = total * each;
     unsigned char* dir = (unsigned char*)malloc(n + 22);
+    unsigned char* locals = (unsigned char*)malloc(total * eachLocal);
     Sparse s = {{{0}}, 0, 0};
     SfxSource source;
     SfxDirectory d;
-    unsigned i, good = 0;
-    unsigned long long pos;
+    InOrder seen = {0};
+    unsigned i;
     for (i = 0; i < total; ++i) {
         char name[16];
-        SfxEntry e = {0, 0, i, i, i, i};
+        SfxEntry e = {0, 0, i, 0, 0, localsAt + i * eachLocal};
         snprintf(name, sizeof name, "f/%08u", i);
         CentralRecord(dir + i * each, name, 10, &e);
+        LocalRecord(locals + i * eachLocal, name, 0, "", 0);
+        Put32(locals + i * eachLocal + 14, i);
     }
     EndRecord(dir + n, total, n, 0x90000000u);
+    Place(&s, localsAt, locals, total * eachLocal);
     Place(&s, 0x90000000ull, dir, n + 22);
     s.size = 0x90000000ull + n + 22;
-    free(dir);
     source = SourceOf(&s);
     CHECK(SfxFindDirectory(&source, &d) && d.total == total);
-    pos = d.offset;
-    for (i = 0; i < d.total; ++i) {
-        SfxCentralHeader h;
-        char want[16];
-        snprintf(want, sizeof want, "f/%08u", i);
-        if (SfxReadCentralHeader(&source, &pos, &h) && h.entry.crc == i && memcmp(h.name, want, 10) == 0) ++good;
-    }
-    CHECK(good == total);
-    CHECK(pos == 0x90000000ull + n);
+    CHECK(SfxReadDirectory(&source, &d, NamedInOrder, &seen));
+    CHECK(seen.good == total);
+    memcpy(s.pieces[1].bytes + (total - 1) * each, dir, each);
+    CHECK(!SfxReadDirectory(&source, &d, NamedInOrder, &seen));
+    free(dir);
+    free(locals);
     Release(&s);
+}
+
+/* COM and LPT with a digit, superscripts included, are devices to Windows
+ * whatever follows a dot; other names that start so are not. */
+static void DeviceNames(void)
+{
+    static const struct {
+        const wchar_t* name;
+        int device;
+    } rows[] = {
+        {L"COM\x00B9.txt", 1},
+        {L"LPT\x00B2", 1},
+        {L"lpt\x00B3.log", 1},
+        {L"maps\\Com\x00B2.bsp", 1},
+        {L"cOm\x00B3\\a.txt", 1},
+        {L"LPT\x00B9 .txt", 1},
+        {L"COM1", 1},
+        {L"LPT9.txt", 1},
+        {L"COM\x2070.txt", 0},
+        {L"COM\x00B9x.txt", 0},
+        {L"COM\x00B9\x00B2", 0},
+        {L"LPT\x00BC", 0},
+        {L"xCOM\x00B9", 0},
+        {L"COM\x00B9txt\\a", 0},
+    };
+    unsigned i;
+    for (i = 0; i < sizeof rows / sizeof *rows; ++i) {
+        const wchar_t* why = SfxRefuseName(rows[i].name);
+        const int device = why && wcscmp(why, L"device name") == 0;
+        if (device != rows[i].device) fprintf(stderr, "name \"%ls\": %ls\n", rows[i].name, why ? why : L"let through");
+        CHECK(device == rows[i].device && (device || !why));
+    }
+}
+
+static int IsListed(void* context, const wchar_t* path)
+{
+    const wchar_t* const* link;
+    for (link = (const wchar_t* const*)context; *link; ++link)
+        if (wcscmp(*link, path) == 0) return 1;
+    return 0;
+}
+
+/* Every folder on the way below the chosen one, and the file itself, is
+ * asked about; the chosen folder and those above it are not. */
+static void LinksBelowTheFolder(void)
+{
+    static const wchar_t* const none[] = {0};
+    static const wchar_t* const planted[] = {L"C:\\Games\\Kingpin\\main\\evil", 0};
+    static const wchar_t* const fileItself[] = {L"C:\\Games\\Kingpin\\main\\maps\\a.bsp", 0};
+    static const wchar_t* const above[] = {L"C:\\Games\\Kingpin", L"C:\\Games", L"C:", 0};
+    static const wchar_t* const atRoot[] = {L"C:", L"C:\\evil", 0};
+    static const wchar_t* const deep[] = {L"C:\\Games\\Kingpin\\main\\maps\\sub", L"C:\\Games\\Kingpin\\main\\maps", 0};
+    static const struct {
+        const char* what;
+        const wchar_t* path;
+        const wchar_t* const* links;
+        size_t expected;
+    } rows[] = {
+        {"no link", L"C:\\Games\\Kingpin\\main\\maps\\a.bsp", none, 0},
+        {"a planted folder link", L"C:\\Games\\Kingpin\\main\\evil\\x.txt", planted, 26},
+        {"the file itself", L"C:\\Games\\Kingpin\\main\\maps\\a.bsp", fileItself, 32},
+        {"a folder entry that is a link", L"C:\\Games\\Kingpin\\main\\evil\\", planted, 26},
+        {"the chosen folder and above it", L"C:\\Games\\Kingpin\\main\\maps\\a.bsp", above, 0},
+        {"the first link on the way", L"C:\\Games\\Kingpin\\main\\maps\\sub\\a.bsp", deep, 26},
+        {"the chosen folder is a drive's root", L"C:\\evil\\x.txt", atRoot, 7},
+    };
+    unsigned i;
+    for (i = 0; i < sizeof rows / sizeof *rows; ++i) {
+        wchar_t path[SFX_MAX_PATH];
+        const size_t folderLength = wcsncmp(rows[i].path, L"C:\\Games\\Kingpin\\", 17) == 0 ? 16 : 2;
+        size_t found;
+        wcscpy(path, rows[i].path);
+        found = SfxLinkBelow(path, folderLength, IsListed, (void*)rows[i].links);
+        if (found != rows[i].expected) fprintf(stderr, "row \"%s\": %u\n", rows[i].what, (unsigned)found);
+        CHECK(found == rows[i].expected && wcscmp(path, rows[i].path) == 0);
+    }
+}
+
+/* ------------------------------------------------------------ the directory as a whole */
+
+/* A flat archive of stored entries "a.txt", "b.txt", ..., each 200 bytes of
+ * "x" (so all of them have one CRC); with DESCRIPTORS their values follow
+ * the data (with a signature after the even entries, without after the odd
+ * ones), with ZIP64 the local headers' sizes are in a Zip64 extra field;
+ * where each header starts, for the rows to change. */
+typedef struct {
+    unsigned char bytes[8192];
+    uint32_t n, local[10], central[10];
+    unsigned count;
+    SfxDirectory directory;
+} Flat;
+
+#define FLAT_DATA 200
+#define DESCRIPTORS 1
+#define ZIP64 2
+
+static void Put64(unsigned char* p, uint32_t v)
+{
+    Put32(p, v);
+    Put32(p + 4, 0);
+}
+
+static void BuildFlat(Flat* f, unsigned count, unsigned style)
+{
+    unsigned char data[FLAT_DATA];
+    SfxEntry e = {0, 0, 0, FLAT_DATA, FLAT_DATA, 0};
+    const uint32_t known = style & DESCRIPTORS ? 0 : FLAT_DATA, sizeBytes = style & ZIP64 ? 8 : 4;
+    unsigned i;
+    memset(data, 'x', sizeof data);
+    memset(f, 0, sizeof *f);
+    f->count = count;
+    e.crc = (uint32_t)crc32(0, data, FLAT_DATA);
+    e.flags = style & DESCRIPTORS ? 8 : 0;
+    for (i = 0; i < count; ++i) {
+        char name[8];
+        unsigned char* local = f->bytes + f->n;
+        snprintf(name, sizeof name, "%c.txt", 'a' + i);
+        f->local[i] = f->n;
+        f->n += LocalRecord(local, name, 0, "", 0);
+        Put16(local + 6, e.flags);
+        Put32(local + 14, style & DESCRIPTORS ? 0 : e.crc);
+        Put32(local + 18, style & ZIP64 ? 0xFFFFFFFFu : known);
+        Put32(local + 22, style & ZIP64 ? 0xFFFFFFFFu : known);
+        if (style & ZIP64) {
+            Put16(local + 28, 20);
+            Put16(f->bytes + f->n, 1), Put16(f->bytes + f->n + 2, 16);
+            Put64(f->bytes + f->n + 4, known), Put64(f->bytes + f->n + 12, known);
+            f->n += 20;
+        }
+        memcpy(f->bytes + f->n, data, FLAT_DATA);
+        f->n += FLAT_DATA;
+        if (style & DESCRIPTORS) {
+            if (i % 2 == 0) Put32(f->bytes + f->n, 0x08074b50), f->n += 4;
+            Put32(f->bytes + f->n, e.crc);
+            (sizeBytes == 8 ? Put64 : Put32)(f->bytes + f->n + 4, FLAT_DATA);
+            (sizeBytes == 8 ? Put64 : Put32)(f->bytes + f->n + 4 + sizeBytes, FLAT_DATA);
+            f->n += 4 + 2 * sizeBytes;
+        }
+    }
+    f->directory.offset = f->n;
+    for (i = 0; i < count; ++i) {
+        char name[8];
+        snprintf(name, sizeof name, "%c.txt", 'a' + i);
+        e.local = f->local[i];
+        f->central[i] = f->n;
+        f->n += CentralRecord(f->bytes + f->n, name, 5, &e);
+    }
+    f->directory.size = f->n - f->directory.offset;
+    f->directory.total = count;
+    EndRecord(f->bytes + f->n, count, f->directory.size, f->directory.offset);
+    f->n += 22;
+}
+
+static int ReadFlat(void* context, unsigned long long pos, void* buffer, uint32_t n)
+{
+    memcpy(buffer, ((const Flat*)context)->bytes + pos, n);
+    return 1;
+}
+
+/* Counts the entries given, and checks that they come in order. */
+static int CountEntry(void* context, unsigned index, const SfxCentralHeader* header)
+{
+    unsigned* seen = (unsigned*)context;
+    (void)header;
+    return index == (*seen)++;
+}
+
+/* The changes the rows make to the middle entry (b.txt) or to all of them. */
+static void NoChange(Flat* f) { (void)f; }
+static void LocalOtherFlagBits(Flat* f) { Put16(f->bytes + f->local[1] + 6, 0x0800 | 0x0002); }
+static void AllOnTheFirstRecord(Flat* f)
+{
+    unsigned i;
+    for (i = 1; i < f->count; ++i) {
+        Put32(f->bytes + f->central[i] + 42, f->local[0]);
+        f->bytes[f->central[i] + 46] = 'a';
+    }
+}
+static void RecordInsideData(Flat* f)
+{
+    /* b.txt's record copied whole into a.txt's data, and b.txt pointing there. */
+    const uint32_t at = f->local[0] + 30 + 5 + 10;
+    memmove(f->bytes + at, f->bytes + f->local[1], 30 + 5 + 150);
+    Put16(f->bytes + at + 18, 150), Put16(f->bytes + at + 22, 150);
+    Put32(f->bytes + f->central[1] + 20, 150), Put32(f->bytes + f->central[1] + 24, 150);
+    Put32(f->bytes + f->central[1] + 42, at);
+}
+static void DataIntoTheDirectory(Flat* f)
+{
+    const unsigned last = f->count - 1, more = FLAT_DATA + 10;
+    Put32(f->bytes + f->local[last] + 18, more), Put32(f->bytes + f->local[last] + 22, more);
+    Put32(f->bytes + f->central[last] + 20, more), Put32(f->bytes + f->central[last] + 24, more);
+}
+static void CentralOrderReversed(Flat* f)
+{
+    /* All central headers have the length of the first; their order is reversed. */
+    const uint32_t each = f->central[1] - f->central[0];
+    unsigned char t[64];
+    unsigned i;
+    for (i = 0; i < f->count / 2; ++i) {
+        unsigned char *a = f->bytes + f->central[i], *b = f->bytes + f->central[f->count - 1 - i];
+        memcpy(t, a, each), memcpy(a, b, each), memcpy(b, t, each);
+    }
+}
+static void LastOverAnother(Flat* f)
+{
+    CentralOrderReversed(f);
+    Put32(f->bytes + f->central[f->count - 1] + 42, f->local[8]);
+    f->bytes[f->central[f->count - 1] + 46] = 'i';
+}
+static void CentralDescriptorFlag(Flat* f) { Put16(f->bytes + f->central[1] + 8, 8); }
+static void Zip64Size(Flat* f) { Put32(f->bytes + f->local[1] + 30 + 5 + 4, FLAT_DATA + 1); }
+static void Zip64FieldMissing(Flat* f) { Put16(f->bytes + f->local[1] + 30 + 5, 2); }
+static void LocalName(Flat* f) { f->bytes[f->local[1] + 30] = 'z'; }
+static void LocalNameLength(Flat* f) { Put16(f->bytes + f->local[1] + 26, 4); }
+static void LocalMethod(Flat* f) { Put16(f->bytes + f->local[1] + 8, 8); }
+static void LocalCrc(Flat* f) { Put32(f->bytes + f->local[1] + 14, 0x12345678u); }
+static void LocalPacked(Flat* f) { Put32(f->bytes + f->local[1] + 18, FLAT_DATA - 1); }
+static void LocalSize(Flat* f) { Put32(f->bytes + f->local[1] + 22, FLAT_DATA * 1000); }
+static void LocalEncrypted(Flat* f) { Put16(f->bytes + f->local[1] + 6, SfxLe16(f->bytes + f->local[1] + 6) | 1); }
+static void LocalDescriptorFlag(Flat* f) { Put16(f->bytes + f->local[1] + 6, SfxLe16(f->bytes + f->local[1] + 6) ^ 8); }
+static void LocalSignature(Flat* f) { f->bytes[f->local[1] + 3] = 5; }
+static void CutDescriptor(Flat* f)
+{
+    /* The directory moved back over the last entry's descriptor. */
+    const uint32_t cut = 8;
+    memmove(f->bytes + f->directory.offset - cut, f->bytes + f->directory.offset, f->n - f->directory.offset);
+    f->n -= cut;
+    f->directory.offset -= cut;
+    Put32(f->bytes + f->n - 6, f->directory.offset);
+}
+
+static void DirectoryChecks(void)
+{
+    static const struct {
+        const char* what;
+        unsigned count;
+        unsigned style;
+        void (*change)(Flat*);
+        int sound;
+    } rows[] = {
+        {"three stored entries", 3, 0, NoChange, 1},
+        {"behind data descriptors with and without a signature, local CRC and sizes 0", 3, DESCRIPTORS, NoChange, 1},
+        {"the local header's UTF-8 and deflate option bits differ", 3, 0, LocalOtherFlagBits, 1},
+        {"a data descriptor flag in the central header only, the local one filled in", 3, 0, CentralDescriptorFlag, 1},
+        {"the local sizes in Zip64 extra fields", 3, ZIP64, NoChange, 1},
+        {"Zip64 local headers before Zip64 data descriptors", 3, ZIP64 | DESCRIPTORS, NoChange, 1},
+        {"another size in a Zip64 extra field", 3, ZIP64, Zip64Size, 0},
+        {"a Zip64 local size without its extra field", 3, ZIP64, Zip64FieldMissing, 0},
+        {"the directory in the reverse order of the records", 10, 0, CentralOrderReversed, 1},
+        {"ten entries over one record", 10, 0, AllOnTheFirstRecord, 0},
+        {"the directory reversed, its last entry over another one's record", 10, 0, LastOverAnother, 0},
+        {"a record inside another one's data", 3, 0, RecordInsideData, 0},
+        {"data running into the directory", 3, 0, DataIntoTheDirectory, 0},
+        {"a data descriptor running into the directory", 3, DESCRIPTORS, CutDescriptor, 0},
+        {"another name in the local header", 3, 0, LocalName, 0},
+        {"another name length in the local header", 3, 0, LocalNameLength, 0},
+        {"another method in the local header", 3, 0, LocalMethod, 0},
+        {"another CRC in the local header", 3, 0, LocalCrc, 0},
+        {"another CRC in the local header before a data descriptor", 3, DESCRIPTORS, LocalCrc, 0},
+        {"another packed size in the local header", 3, 0, LocalPacked, 0},
+        {"another size in the local header", 3, 0, LocalSize, 0},
+        {"encrypted in the local header only", 3, 0, LocalEncrypted, 0},
+        {"a data descriptor flag in the local header only, none behind the data", 3, 0, LocalDescriptorFlag, 0},
+        {"no data descriptor flag in a local header that leaves CRC and sizes 0", 3, DESCRIPTORS, LocalDescriptorFlag,
+         0},
+        {"no local signature", 3, 0, LocalSignature, 0},
+    };
+    static Flat f;
+    unsigned i;
+    for (i = 0; i < sizeof rows / sizeof *rows; ++i) {
+        SfxSource source;
+        SfxDirectory found;
+        unsigned seen = 0;
+        int sound;
+        BuildFlat(&f, rows[i].count, rows[i].style);
+        rows[i].change(&f);
+        source.context = &f;
+        source.size = f.n;
+        source.read = ReadFlat;
+        CHECK(SfxFindDirectory(&source, &found) && found.offset == f.directory.offset);
+        sound = SfxReadDirectory(&source, &f.directory, CountEntry, &seen);
+        if (sound != rows[i].sound) fprintf(stderr, "row \"%s\": read %d\n", rows[i].what, sound);
+        CHECK(sound == rows[i].sound);
+        CHECK(!sound || seen == rows[i].count);
+    }
 }
 
 static void HeaderStrings(void)
@@ -571,6 +871,9 @@ int main(void)
     SizesPastTheEnd();
     LongNames();
     ManyEntries();
+    DirectoryChecks();
+    DeviceNames();
+    LinksBelowTheFolder();
     HeaderStrings();
     FindsTheGame();
     ReadsKeyValues();
