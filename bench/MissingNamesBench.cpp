@@ -59,8 +59,9 @@ int main(int argc, char** argv)
     if (counts.empty()) counts = {20000, 200000};
     constexpr int FolderFiles = 2000;
 
-    std::printf("| missing names | files in their folder | `list` | `pack` | goal: pack ≤ 2 × list + 1 s |\n"
-                "|---|---|---|---|---|\n");
+    std::printf(
+        "| missing names | files in their folder | `list` | `pack` | goal: pack ≤ 2 × list + 1 s |\n"
+        "|---|---|---|---|---|\n");
     for (const int count : counts) {
         testkit::TempDir dir;
         testkit::writeFile(dir.file("textures.txt"), "stock/wall.tga\r\n");
@@ -75,8 +76,9 @@ int main(int argc, char** argv)
         testkit::writeFile(map, testkit::makeBsp(bsp));
 
         int listCode = 0, packCode = 0;
-        const double list =
-            bench::bestOf(runs, [&] { listCode = runQuietly({cli, "list", "--install", install, map}, dir.path()); });
+        const double list = bench::bestOf(runs, [&] {
+            listCode = runQuietly({cli, "list", "--install", install, map}, dir.path());
+        });
         const double pack = bench::bestOf(runs, [&] {
             ::unlink(dir.file("out.zip").c_str());
             packCode = runQuietly({cli, "pack", "-o", dir.file("out.zip"), "--install", install, map}, dir.path());
