@@ -31,7 +31,9 @@ const char* const PackAbout =
     "level 9. An existing archive is updated.\n"
     "\n"
     "Each file that could not be packed is named on stdout after the summary, with\n"
-    "what listed it: \"missing: LINE<tab>from maps/a.bsp, key \"noise\"\".\n"
+    "what listed it: \"missing: LINE<tab>from maps/a.bsp, key \"noise\"\"; when it\n"
+    "is there but was not packed, the reason follows after another tab (\"LINE is\n"
+    "a link to a place outside the install folder: not packed\").\n"
     "\n"
     "Exit code: 0 every file packed, 2 some files missing (the archive, or the\n"
     "program, holds the rest) or a message on stderr (a warning of --deep too),\n"
@@ -129,9 +131,12 @@ void printOutcome(const packaging::PackOutcome& outcome, size_t listed, const st
     for (const packaging::PackProblem& p : outcome.problems) missing += !p.entry.empty();
     std::cout << "packed " << (outcome.packed > 0 ? outcome.packed : 0) << " of " << listed << " files, " << missing
               << " missing, archive " << (exists ? int64_t(st.st_size) : 0) << " bytes\n";
+    // A file that is not there says no more; one refused says why.
+    constexpr int32_t NotFound = 2;
     for (const packaging::PackProblem& p : outcome.problems)
         if (!p.entry.empty())
-            std::cout << "missing: " << platform::printable(p.entry) << '\t' << platform::printable(p.why) << '\n';
+            std::cout << "missing: " << platform::printable(p.entry) << '\t' << platform::printable(p.why)
+                      << (p.error == NotFound ? "" : "\t" + platform::printable(p.text)) << '\n';
 }
 
 } // namespace

@@ -44,6 +44,8 @@ PackOutcome packCustomList(zipmaster::TZipMaster& zm, const maps::MapIntake& lis
     zm.SetAddOptions({zipmaster::AddDirNames});
     zm.SetZipFileName(archive);
     zm.SetRootDir(installPath);
+    // A map's names are names: "*" in one must not pack a whole folder.
+    zm.SetLiteralSpecs(true);
     // The custom list itself, not a display of it, so that names keep their bytes.
     zm.FSpecArgs().assign(lists.custom.begin(), lists.custom.end());
     PackOutcome outcome;
@@ -55,7 +57,7 @@ PackOutcome packCustomList(zipmaster::TZipMaster& zm, const maps::MapIntake& lis
     outcome.packed = zm.ExecResult();
     for (const zipmaster::TZipMaster::AddMessage& m : zm.AddMessages()) {
         if (m.error == 0) continue;
-        PackProblem& p = outcome.problems.emplace_back(PackProblem{m.text, m.line, {}});
+        PackProblem& p = outcome.problems.emplace_back(PackProblem{m.error, m.text, m.line, {}});
         if (!m.line.empty() && lists.custom.contains(m.line)) p.why = lists.whyListed(m.line);
     }
     return outcome;

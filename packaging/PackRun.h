@@ -19,6 +19,7 @@ namespace packaging {
 // A message of the library's that says something was not done (a file not
 // found, not readable, refused; the archive not written).
 struct PackProblem {
+    int32_t error = 0; // the library's error value: 2 not found, 22 refused, ...
     std::string text;  // as the component's OnMessage got it
     std::string entry; // the custom list's line it is about, or empty
     std::string why;   // why that line is listed ("from maps/a.bsp, key "noise""), or empty
@@ -40,6 +41,8 @@ struct PackOutcome {
 // Packs every line of the custom list, under installPath, into archive (a
 // new one, or the one there updated) with its folder names at level 9,
 // through zm; the callers' event handlers on zm see the run as it goes.
+// Each line is the name of one file (never a pattern or a folder), and only
+// a regular file whose real path lies inside installPath is packed.
 PackOutcome packCustomList(zipmaster::TZipMaster& zm, const maps::MapIntake& lists, const std::string& archive,
                            const std::string& installPath);
 

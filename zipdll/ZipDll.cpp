@@ -333,7 +333,7 @@ private:
             bool failed = false;
             try {
                 std::vector<uint8_t> raw;
-                failed = !readWhole(j.file.path, raw);
+                failed = !readWhole(j.file, raw);
                 if (!failed) {
                     crc = libdeflate_crc32(0, raw.data(), raw.size());
                     if (j.store || m_level == 0) out = std::move(raw);
@@ -354,19 +354,21 @@ private:
         }
     }
 
-    static bool readWhole(const std::string& path, std::vector<uint8_t>& out)
+    // The very file that was found and checked, read whole.
+    static bool readWhole(const FoundFile& file, std::vector<uint8_t>& out)
     {
-        FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) return false;
+        const int fd = zipdll::openFound(file);
+        if (fd < 0) return false;
         struct stat st {};
-        if (::fstat(fileno(f), &st) != 0) {
-            std::fclose(f);
-            return false;
+        bool ok = ::fstat(fd, &st) == 0;
+        if (ok) out.resize(size_t(st.st_size));
+        for (size_t got = 0; ok && got < out.size();) {
+            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            ok = n > 0;
+            if (ok) got += size_t(n);
         }
-        out.resize(size_t(st.st_size));
-        size_t got = out.empty() ? 0 : std::fread(out.data(), 1, out.size(), f);
-        bool ok = got == out.size() && !std::ferror(f);
-        std::fclose(f);
+        ::close(fd);
         return ok;
     }
 
@@ -550,13 +552,15 @@ bool findListedFiles(const ZipParams* p, Reporter& reporter, std::vector<FoundFi
         if (p->ExclSpecs[i]) options.exclusions.push_back(p->ExclSpecs[i]);
 
     std::set<std::string> names;
+    zipdll::FolderCache folders;
     for (int32_t i = 0; i < p->SpecCount && p->SpecEntries; ++i) {
         const ZipSpecEntry& e = p->SpecEntries[i];
         if (!e.SpecText) continue;
         options.recurse = e.SpecRecurse != 0;
+        options.literal = e.SpecLiteral != 0;
         std::vector<FoundFile> files;
         zipdll::Problem problem;
-        if (!zipdll::findFiles(e.SpecRootDir ? e.SpecRootDir : "", e.SpecText, options, files, problem)) {
+        if (!zipdll::findFiles(e.SpecRootDir ? e.SpecRootDir : "", e.SpecText, options, folders, files, problem)) {
             using Kind = zipdll::Problem::Kind;
             const int32_t error = problem.kind == Kind::NotFound     ? ErrNotFound
                                   : problem.kind == Kind::Unreadable ? ErrUnreadable

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace zipdll {
 
@@ -16,20 +17,6 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 bool hasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
-std::vector<std::string> listDir(const std::string& dir)
-{
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(dir.empty() ? "." : dir.c_str())) {
-        while (dirent* e = ::readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..") names.push_back(n);
-        }
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string join(const std::string& dir, const std::string& name)
 {
     if (dir.empty()) return name;
@@ -38,18 +25,48 @@ std::string join(const std::string& dir, const std::string& name)
 
 // The name in dir as written, else the first one that differs only in the
 // case of ASCII letters; empty when there is none.
-std::string findEntry(const std::string& dir, const std::string& name)
+std::string findEntry(FolderCache& folders, const std::string& dir, const std::string& name)
 {
     struct stat st {};
     if (::lstat(join(dir, name).c_str(), &st) == 0) return name;
-    for (const std::string& n : listDir(dir))
-        if (equalsIgnoreCase(n, name)) return n;
-    return {};
+    return folders.caseMatch(dir, name);
 }
 
-bool isReadableFile(const std::string& path)
+std::string lowerCase(const std::string& s)
 {
-    int fd = ::open(path.c_str(), O_RDONLY);
+    std::string out = s;
+    for (char& c : out) c = lower(c);
+    return out;
+}
+
+// path with every link resolved, when that lies inside realRoot; else empty.
+std::string realPathInside(const std::string& path, const std::string& realRoot)
+{
+    if (realRoot.empty()) return {};
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return {};
+    std::string real = resolved;
+    std::free(resolved);
+    const bool inside = real == realRoot || realRoot == "/" || real.rfind(realRoot + "/", 0) == 0;
+    return inside ? real : std::string();
+}
+
+int openChecked(const std::string& realPath, dev_t device, ino_t inode)
+{
+    // Without blocking: a FIFO put in the file's place must not hold the run.
+    const int fd = ::open(realPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != device || st.st_ino != inode) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool isReadableFile(const std::string& realPath, const struct stat& st)
+{
+    const int fd = openChecked(realPath, st.st_dev, st.st_ino);
     if (fd < 0) return false;
     ::close(fd);
     return true;
@@ -68,14 +85,16 @@ bool excluded(const std::string& entryName, const FindOptions& o)
     return false;
 }
 
-void addFile(const std::string& fileSpec, const std::string& path, const std::string& entryName, const FindOptions& o,
-             std::vector<FoundFile>& out)
+// A regular file that was checked: inside the root, readable.
+void addFile(const std::string& fileSpec, const std::string& path, const std::string& realPath, const struct stat& st,
+             const std::string& entryName, const FindOptions& o, std::vector<FoundFile>& out)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     FoundFile f;
     f.fileSpec = fileSpec;
     f.path = path;
+    f.realPath = realPath;
+    f.device = st.st_dev;
+    f.inode = st.st_ino;
     f.entryName = o.junkDirNames ? entryName.substr(entryName.rfind('/') + 1) : entryName;
     if (excluded(f.entryName, o)) return;
     f.size = uint64_t(st.st_size);
@@ -84,26 +103,70 @@ void addFile(const std::string& fileSpec, const std::string& path, const std::st
 }
 
 // Files of dir whose names match pattern (all when empty), and with recurse
-// those of its subdirectories too.
-void collect(const std::string& fileSpec, const std::string& dir, const std::string& entryDir,
-             const std::string& pattern, const FindOptions& o, std::vector<FoundFile>& out, int depth)
+// those of its subdirectories too; what a link takes outside realRoot is
+// left out.
+void collect(FolderCache& folders, const std::string& realRoot, const std::string& fileSpec, const std::string& dir,
+             const std::string& entryDir, const std::string& pattern, const FindOptions& o, std::vector<FoundFile>& out,
+             int depth)
 {
     if (depth > 64) return; // a loop of links
-    for (const std::string& n : listDir(dir)) {
+    for (const std::string& n : folders.names(dir)) {
         if (n[0] == '.' && !o.hiddenFiles) continue;
         const std::string path = join(dir, n);
         const std::string entry = entryDir.empty() ? n : entryDir + "/" + n;
+        const std::string real = realPathInside(path, realRoot);
         struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) continue;
+        if (real.empty() || ::stat(real.c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
-            if (o.recurse) collect(fileSpec, path, entry, pattern, o, out, depth + 1);
-        } else if (pattern.empty() || ::fnmatch(pattern.c_str(), n.c_str(), FNM_CASEFOLD) == 0) {
-            if (isReadableFile(path)) addFile(fileSpec, path, entry, o, out);
+            if (o.recurse) collect(folders, realRoot, fileSpec, path, entry, pattern, o, out, depth + 1);
+        } else if (S_ISREG(st.st_mode) &&
+                   (pattern.empty() || ::fnmatch(pattern.c_str(), n.c_str(), FNM_CASEFOLD) == 0)) {
+            if (isReadableFile(real, st)) addFile(fileSpec, path, real, st, entry, o, out);
         }
     }
 }
 
 } // namespace
+
+const FolderCache::Listing& FolderCache::listing(const std::string& dir)
+{
+    const auto known = m_listings.find(dir);
+    if (known != m_listings.end()) return known->second;
+    Listing l;
+    if (DIR* d = ::opendir(dir.empty() ? "." : dir.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != "..") l.names.push_back(n);
+        }
+        ::closedir(d);
+    }
+    std::sort(l.names.begin(), l.names.end());
+    for (const std::string& n : l.names) l.byFolded.emplace(lowerCase(n), n);
+    return m_listings.emplace(dir, std::move(l)).first->second;
+}
+
+const std::vector<std::string>& FolderCache::names(const std::string& dir) { return listing(dir).names; }
+
+std::string FolderCache::caseMatch(const std::string& dir, const std::string& name)
+{
+    const Listing& l = listing(dir);
+    const auto match = l.byFolded.find(lowerCase(name));
+    return match == l.byFolded.end() ? std::string() : match->second;
+}
+
+const std::string& FolderCache::realRoot(const std::string& root)
+{
+    const auto known = m_realRoots.find(root);
+    if (known != m_realRoots.end()) return known->second;
+    std::string real;
+    if (char* resolved = ::realpath(root.empty() ? "." : root.c_str(), nullptr)) {
+        real = resolved;
+        std::free(resolved);
+    }
+    return m_realRoots.emplace(root, std::move(real)).first->second;
+}
+
+int openFound(const FoundFile& file) { return openChecked(file.realPath, file.device, file.inode); }
 
 bool equalsIgnoreCase(const std::string& a, const std::string& b)
 {
@@ -169,7 +232,7 @@ bool normaliseSpec(const std::string& root, const std::string& fileSpec, std::ve
     return true;
 }
 
-bool findFiles(const std::string& root, const std::string& fileSpec, const FindOptions& options,
+bool findFiles(const std::string& root, const std::string& fileSpec, const FindOptions& options, FolderCache& folders,
                std::vector<FoundFile>& out, Problem& problem)
 {
     std::vector<std::string> parts;
@@ -177,13 +240,15 @@ bool findFiles(const std::string& root, const std::string& fileSpec, const FindO
 
     std::string base = root;
     while (base.size() > 1 && (base.back() == '/' || base.back() == '\\')) base.pop_back();
+    const std::string& realRoot = folders.realRoot(base);
+    const Problem notFound{Problem::Kind::NotFound, "Not found: " + fileSpec};
 
     // Folder by folder, the exact name first, then one that differs in case.
     std::string dir = base, entryDir;
     for (size_t k = 0; k + 1 < parts.size(); ++k) {
-        const std::string real = findEntry(dir, parts[k]);
+        const std::string real = findEntry(folders, dir, parts[k]);
         if (real.empty()) {
-            problem = {Problem::Kind::NotFound, "Not found: " + fileSpec};
+            problem = notFound;
             return false;
         }
         dir = join(dir, real);
@@ -191,36 +256,50 @@ bool findFiles(const std::string& root, const std::string& fileSpec, const FindO
     }
     const std::string& last = parts.back();
     const size_t before = out.size();
-    if (hasWildcard(last)) {
-        collect(fileSpec, dir, entryDir, last, options, out, 0);
-    } else {
-        const std::string real = findEntry(dir, last);
-        if (real.empty()) {
-            problem = {Problem::Kind::NotFound, "Not found: " + fileSpec};
+    const bool pattern = !options.literal && hasWildcard(last);
+    if (pattern) {
+        collect(folders, realRoot, fileSpec, dir, entryDir, last, options, out, 0);
+        if (out.size() == before) {
+            problem = notFound;
             return false;
         }
-        const std::string path = join(dir, real);
-        const std::string entry = entryDir.empty() ? last : entryDir + "/" + last;
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) {
-            problem = {Problem::Kind::NotFound, "Not found: " + fileSpec};
-            return false;
-        }
-        if (S_ISDIR(st.st_mode)) {
-            collect(fileSpec, path, entry, {}, options, out, 0);
-        } else {
-            if (!isReadableFile(path)) {
-                problem = {Problem::Kind::Unreadable, "Cannot read: " + fileSpec};
-                return false;
-            }
-            addFile(fileSpec, path, entry, options, out);
-            if (out.size() == before) return true; // excluded
-        }
+        return true;
     }
-    if (out.size() == before && hasWildcard(last)) {
-        problem = {Problem::Kind::NotFound, "Not found: " + fileSpec};
+    const std::string name = findEntry(folders, dir, last);
+    const std::string path = join(dir, name);
+    struct stat st {};
+    if (name.empty() || ::stat(path.c_str(), &st) != 0) {
+        problem = notFound;
         return false;
     }
+    // The line's own spelling may pass through links; where they end counts.
+    const std::string real = realPathInside(path, realRoot);
+    if (real.empty()) {
+        problem = {Problem::Kind::Refused, fileSpec + " is a link to a place outside the install folder: not packed"};
+        return false;
+    }
+    if (::stat(real.c_str(), &st) != 0) {
+        problem = notFound;
+        return false;
+    }
+    const std::string entry = entryDir.empty() ? last : entryDir + "/" + last;
+    if (S_ISDIR(st.st_mode)) {
+        if (options.literal) {
+            problem = notFound;
+            return false;
+        }
+        collect(folders, realRoot, fileSpec, path, entry, {}, options, out, 0);
+        return true;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        problem = {Problem::Kind::Refused, fileSpec + " is not a regular file: not packed"};
+        return false;
+    }
+    if (!isReadableFile(real, st)) {
+        problem = {Problem::Kind::Unreadable, "Cannot read: " + fileSpec};
+        return false;
+    }
+    addFile(fileSpec, path, real, st, entry, options, out);
     return true;
 }
 

@@ -2,17 +2,23 @@
 // How the library turns one line of the file list into files on disk and
 // entry names: lexical normalisation, the root boundary, the letter-case
 // fallback, wildcards and recursion.
+#include <sys/types.h>
+
 #include <ctime>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zipdll {
 
 struct FoundFile {
-    std::string fileSpec;  // the line as given, for messages
-    int32_t line = 0;      // its number in the list, from 1 (messages carry it)
-    std::string path;      // where it was read on disk
+    std::string fileSpec; // the line as given, for messages
+    int32_t line = 0;     // its number in the list, from 1 (messages carry it)
+    std::string path;     // where it was found on disk (what MoveFiles removes)
+    std::string realPath; // path with every link resolved: what is read
+    dev_t device = 0;     // the file that was checked, so that the one read is that file
+    ino_t inode = 0;
     std::string entryName; // forward slashes, no leading slash
     uint64_t size = 0;
     time_t mtime = 0;
@@ -24,6 +30,7 @@ struct FindOptions {
     bool junkDirNames = false;
     bool recurse = false;
     bool hiddenFiles = false;
+    bool literal = false;                // the line names one file: no wildcards, no folder
     std::vector<std::string> exclusions; // wildcard patterns on entry names
 };
 
@@ -34,6 +41,29 @@ struct Problem {
     std::string text;
 };
 
+// The folders one run looks into, each read once: the letter-case fallback
+// of thousands of missing names in one folder would otherwise read that
+// folder once for each of them.
+class FolderCache {
+public:
+    // The names in dir, sorted; none when it cannot be read.
+    const std::vector<std::string>& names(const std::string& dir);
+    // The first of those names that equals name but for the case of ASCII
+    // letters; empty when there is none.
+    std::string caseMatch(const std::string& dir, const std::string& name);
+    // root with every link resolved; empty when it does not exist.
+    const std::string& realRoot(const std::string& root);
+
+private:
+    struct Listing {
+        std::vector<std::string> names;
+        std::unordered_map<std::string, std::string> byFolded; // lower-case name to the first name
+    };
+    const Listing& listing(const std::string& dir);
+    std::unordered_map<std::string, Listing> m_listings;
+    std::unordered_map<std::string, std::string> m_realRoots;
+};
+
 // Normalises fileSpec lexically against root. False with the problem when
 // the line leaves the root, is absolute, or names nothing.
 bool normaliseSpec(const std::string& root, const std::string& fileSpec, std::vector<std::string>& parts,
@@ -41,8 +71,15 @@ bool normaliseSpec(const std::string& root, const std::string& fileSpec, std::ve
 
 // Finds the files one line names. False with the problem ("Not found: ...",
 // "Cannot read: ...", or a refusal) when it names nothing that can be packed.
-bool findFiles(const std::string& root, const std::string& fileSpec, const FindOptions& options,
+// A file or folder whose real path lies outside the real path of the root,
+// and anything but a regular file, is never taken.
+bool findFiles(const std::string& root, const std::string& fileSpec, const FindOptions& options, FolderCache& folders,
                std::vector<FoundFile>& out, Problem& problem);
+
+// The found file opened for reading without blocking and without following
+// a last link, or -1 when it is no longer the regular file that was found
+// (a link or another file swapped in since).
+int openFound(const FoundFile& file);
 
 // ".gif:.png" to {".gif", ".png"}; null gives none.
 std::vector<std::string> splitSuffixes(const char* text);

@@ -31,6 +31,30 @@ std::string UpperExtension(const std::string& name)
     return ext;
 }
 
+// The library's error value for a line it refuses.
+constexpr int32_t ErrRefused = 22;
+
+bool IsControlCharacter(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+bool HasControlCharacter(const std::string& line) { return std::any_of(line.begin(), line.end(), IsControlCharacter); }
+
+// line with its control characters written as \xNN, so that a message shows
+// every byte and none acts on a terminal.
+std::string ShownName(const std::string& line)
+{
+    static const char Hex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (char c : line) {
+        if (!IsControlCharacter(c)) {
+            shown += c;
+            continue;
+        }
+        const auto b = static_cast<unsigned char>(c);
+        shown += {'\\', 'x', Hex[b >> 4], Hex[b & 15]};
+    }
+    return shown;
+}
+
 const char* const StoreSuffixNames[] = {"gif", "png", "z",   "zip", "zoo", "arc", "lzh",  "arj", "taz",
                                         "tgz", "lha", "rar", "ace", "cab", "gz",  "gzip", "jar", "exe"};
 
@@ -218,6 +242,15 @@ void TZipMaster::BuildZipParams(const std::string& archiveName, int32_t v)
 void TZipMaster::FillSpecEntry(ZipSpecEntry& entry, const std::string& line)
 {
     const ZipParams& p = FZipParams->New;
+    if (!FRootDir.empty()) entry.SpecRootDir = ParamText(FRootDir);
+    if (FLiteralSpecs) {
+        // The whole line is the file's name: a map's names carry no markers.
+        entry.SpecLiteral = 1;
+        entry.SpecEncrypt = p.EncryptOn;
+        if (p.PasswordText) entry.SpecPassword = ParamText(p.PasswordText);
+        entry.SpecText = ParamText(line);
+        return;
+    }
     size_t start = 0, n = line.size();
     entry.SpecRecurse = p.RecurseDirs;
     if (!line.empty() && line[0] == '>') {
@@ -240,7 +273,6 @@ void TZipMaster::FillSpecEntry(ZipSpecEntry& entry, const std::string& line)
             n = lt;
         }
     }
-    if (!FRootDir.empty()) entry.SpecRootDir = ParamText(FRootDir);
     entry.SpecText = ParamText(start <= n ? line.substr(start, n - start) : std::string());
 }
 
@@ -332,7 +364,18 @@ void TZipMaster::FillSpecLines(const AddJob& job)
     ZipParams& p = FZipParams->New;
     FSpecEntries.assign(FFSpecArgs.size(), ZipSpecEntry{});
     for (ZipSpecEntry& e : FSpecEntries) std::memset(static_cast<void*>(&e), 0, sizeof e);
-    for (size_t i = 0; i < FFSpecArgs.size(); ++i) FillSpecEntry(FSpecEntries[i], FFSpecArgs[i]);
+    for (size_t i = 0; i < FFSpecArgs.size(); ++i) {
+        if (FLiteralSpecs && HasControlCharacter(FFSpecArgs[i])) {
+            // Not handed over (no text: the library skips the line), so that
+            // the other lines keep their numbers.
+            ZipCallbackRec refusal{};
+            refusal.Arg1 = ErrRefused;
+            refusal.Arg2 = int32_t(i + 1);
+            CallbackMessage(refusal, "Control character in the name, refused: " + ShownName(FFSpecArgs[i]));
+            continue;
+        }
+        FillSpecEntry(FSpecEntries[i], FFSpecArgs[i]);
+    }
     p.SpecEntries = FSpecEntries.empty() ? nullptr : FSpecEntries.data();
     p.EndMarker = ZipParamsEndMarker;
     p.SpecCount = int32_t(FFSpecArgs.size());

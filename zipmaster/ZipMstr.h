@@ -312,6 +312,14 @@ public:
     const std::string& RootDir() const { return FRootDir; }
     void SetRootDir(const std::string& v);
 
+    // Not among the published properties. When set, Add hands each line of
+    // FSpecArgs over as the name of exactly one file: no wildcards, folders,
+    // recursion or '>', '|', '<' markers; a line with a control character
+    // (NUL included, which a C string would cut) is refused with a message
+    // of its own. Off by default: Add is as documented.
+    bool LiteralSpecs() const { return FLiteralSpecs; }
+    void SetLiteralSpecs(bool v) { FLiteralSpecs = v; }
+
     void* Owner() const { return FOwner; }
 
     // The published properties in type-information order, and those of them
@@ -560,6 +568,7 @@ private:
     std::vector<std::string> FFSpecArgsExcl;
     bool FUseDirOnlyEntries = false;
     std::string FRootDir;
+    bool FLiteralSpecs = false;
 
     bool FDesigning = false;
     void* FOwner = nullptr;

@@ -278,6 +278,35 @@ TEST_F(Extract, MissingFilesAreWarnedAboutBeforeDone)
     expectDoneOnly();
 }
 
+// A stranger's map pack restored with its links: a listed file that is a
+// link out of the install folder, or a FIFO, is named with why it was not
+// packed, like a missing file, and nothing of it is in the archive.
+TEST_F(Extract, FilesRefusedByTheLibraryAreWarnedAboutWithTheirReason)
+{
+    testkit::TempDir outside;
+    testkit::writeFile(outside.file("passwd"), "root:x:0:0");
+    const std::string door = install.file("main/textures/custom/door.tga"),
+                      beep = install.file("main/sound/my/beep.wav");
+    ::unlink(door.c_str());
+    ::unlink(beep.c_str());
+    ASSERT_EQ(::symlink(outside.file("passwd").c_str(), door.c_str()), 0);
+    ASSERT_EQ(::mkfifo(beep.c_str(), 0644), 0);
+    extract(out.file("pack.zip"));
+    ASSERT_EQ(prompts.shown.size(), 2u) << testing::PrintToString(prompts.texts());
+    EXPECT_EQ(prompts.shown[0].icon, Icon::Warning);
+    const std::string map = install.file("main/maps/Base1.bsp");
+    EXPECT_EQ(prompts.shown[0].text,
+              "These files could not be packed:\n"
+              "/main/sound/my/beep.wav is not a regular file: not packed (from " +
+                  map +
+                  ", key \"noise\")\n"
+                  "/main/textures/custom/door.tga is a link to a place outside the install "
+                  "folder: not packed (from " +
+                  map + ")");
+    EXPECT_EQ(prompts.shown[1].text, "Done.");
+    EXPECT_EQ(zipEntries(out.file("pack.zip")), std::vector<std::string>{base1Entries()[0]});
+}
+
 TEST_F(Extract, TheProgressHandlerFollowsItsTable)
 {
     struct Step {

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 namespace {
 
 struct NormaliseCase {
@@ -74,7 +79,8 @@ TEST(ZipDllPaths, FindsFilesWithTheLetterCaseFallbackWildcardsAndRecursion)
         o.junkDirNames = c.junk;
         std::vector<zipdll::FoundFile> found;
         zipdll::Problem problem;
-        const bool ok = zipdll::findFiles(root, c.fileSpec, o, found, problem);
+        zipdll::FolderCache folders;
+        const bool ok = zipdll::findFiles(root, c.fileSpec, o, folders, found, problem);
         std::vector<std::string> names;
         for (const auto& f : found) names.push_back(f.entryName);
         EXPECT_EQ(ok, !c.entries.empty()) << c.fileSpec << ": " << problem.text;
@@ -83,6 +89,95 @@ TEST(ZipDllPaths, FindsFilesWithTheLetterCaseFallbackWildcardsAndRecursion)
             EXPECT_EQ(problem.text, std::string("Not found: ") + c.fileSpec);
         }
     }
+}
+
+// Names found through links, a FIFO, names with wildcard characters taken
+// literally: only regular files whose real path stays under the root.
+TEST(ZipDllPaths, TakesOnlyRegularFilesInsideTheRootAndLiteralLinesAsOneName)
+{
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("secret"), "s");
+    testkit::writeFile(dir.file("outdir/x.wav"), "x");
+    testkit::writeFile(dir.file("inst/other/real.tga"), "r");
+    testkit::writeFile(dir.file("inst/main/*"), "star");
+    testkit::writeFile(dir.file("inst/main/plain.tga"), "p");
+    const std::string main = dir.file("inst/main/");
+    ASSERT_EQ(::symlink(dir.file("secret").c_str(), (main + "evil.tga").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("outdir").c_str(), (main + "evildir").c_str()), 0);
+    ASSERT_EQ(::symlink("../other/real.tga", (main + "good.tga").c_str()), 0);
+    ASSERT_EQ(::symlink("../other", (main + "gooddir").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (main + "dangling.tga").c_str()), 0);
+    ASSERT_EQ(::mkfifo((main + "fifo.wav").c_str(), 0644), 0);
+    const std::string root = dir.file("inst/");
+
+    struct Case {
+        const char* fileSpec;
+        bool literal;
+        bool recurse;
+        std::vector<std::string> entries; // empty: the problem below
+        const char* problem;              // what follows the line, or precedes it for "Not found: "
+    };
+    const char* const outside = " is a link to a place outside the install folder: not packed";
+    const Case cases[] = {
+        {"main/evil.tga", true, false, {}, outside},
+        {"main/evildir/x.wav", true, false, {}, outside},
+        {"main/evildir", false, false, {}, outside},
+        {"main/fifo.wav", true, false, {}, " is not a regular file: not packed"},
+        {"main/dangling.tga", true, false, {}, "Not found: "},
+        {"main/good.tga", true, false, {"main/good.tga"}, ""},
+        {"main/GoodDir/real.tga", true, false, {"main/GoodDir/real.tga"}, ""},
+        {"main/*", true, false, {"main/*"}, ""},
+        {"main/*.tga", true, false, {}, "Not found: "},
+        {"main", true, false, {}, "Not found: "},
+        {"main/*.tga", false, false, {"main/good.tga", "main/plain.tga"}, ""},
+        {"main", false, true, {"main/*", "main/good.tga", "main/gooddir/real.tga", "main/plain.tga"}, ""},
+    };
+    for (const Case& c : cases) {
+        zipdll::FindOptions o;
+        o.literal = c.literal;
+        o.recurse = c.recurse;
+        std::vector<zipdll::FoundFile> found;
+        zipdll::Problem problem;
+        zipdll::FolderCache folders;
+        const bool ok = zipdll::findFiles(root, c.fileSpec, o, folders, found, problem);
+        std::vector<std::string> names;
+        for (const auto& f : found) names.push_back(f.entryName);
+        SCOPED_TRACE(c.fileSpec);
+        EXPECT_EQ(ok, !c.entries.empty()) << problem.text;
+        EXPECT_EQ(names, c.entries);
+        if (ok) continue;
+        const std::string problemText = c.problem;
+        EXPECT_EQ(problem.text, problemText == "Not found: " ? problemText + c.fileSpec : c.fileSpec + problemText);
+    }
+}
+
+// The file read is the one that was checked: another file, or a link to a
+// file outside, put in its place afterwards is not opened.
+TEST(ZipDllPaths, OpensOnlyTheFileThatWasFound)
+{
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("secret"), "s");
+    testkit::writeFile(dir.file("inst/main/a.tga"), "a");
+    testkit::writeFile(dir.file("inst/main/b.tga"), "b");
+    const std::string a = dir.file("inst/main/a.tga");
+    const auto find = [&] {
+        std::vector<zipdll::FoundFile> found;
+        zipdll::Problem problem;
+        zipdll::FolderCache folders;
+        EXPECT_TRUE(zipdll::findFiles(dir.file("inst/"), "main/a.tga", {}, folders, found, problem)) << problem.text;
+        return found.at(0);
+    };
+    const zipdll::FoundFile found = find();
+    const int fd = zipdll::openFound(found);
+    EXPECT_GE(fd, 0);
+    ::close(fd);
+
+    ASSERT_EQ(::rename(dir.file("inst/main/b.tga").c_str(), a.c_str()), 0);
+    EXPECT_EQ(zipdll::openFound(found), -1);
+    const zipdll::FoundFile again = find();
+    ASSERT_EQ(::unlink(a.c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("secret").c_str(), a.c_str()), 0);
+    EXPECT_EQ(zipdll::openFound(again), -1);
 }
 
 TEST(ZipDllPaths, SplitsTheStoreSuffixList)

@@ -30,7 +30,11 @@ struct ZipSpecEntry {
     const char* SpecPassword; // the line's own password, else the block's; may be null
     int32_t SpecEncrypt;      // 0, -1, or 65535 when the line has its own password
     uint16_t SpecRecurse;     // 0xFFFF: recurse into subdirectories
-    uint8_t Reserved22[14];
+    // 1: SpecText names exactly one file (no wildcards, no folder, no
+    // recursion), as a map's names must be taken; 0: as documented. Carved
+    // out of the reserved bytes, so the documented offsets stay.
+    uint8_t SpecLiteral;
+    uint8_t Reserved23[13];
     const char* SpecRootDir; // the directory SpecText is relative to (ends in a separator); may be null
     uint8_t Reserved40[64];
 };
@@ -115,6 +119,7 @@ static_assert(offsetof(ZipSpecEntry, SpecText) == 0);
 static_assert(offsetof(ZipSpecEntry, SpecPassword) == 12);
 static_assert(offsetof(ZipSpecEntry, SpecEncrypt) == 16);
 static_assert(offsetof(ZipSpecEntry, SpecRecurse) == 20);
+static_assert(offsetof(ZipSpecEntry, SpecLiteral) == 22);
 static_assert(offsetof(ZipSpecEntry, SpecRootDir) == 36);
 
 static_assert(sizeof(ZipParams) == 216);

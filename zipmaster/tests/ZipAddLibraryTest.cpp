@@ -417,6 +417,44 @@ TEST_F(LibraryTest, FolderNamesDroppedWildcardsAndRecursion)
     EXPECT_TRUE(entries.count("Wall.tga") && entries.count("sky_up.tga"));
 }
 
+// With LiteralSpecs each line is the name of one file, as a map's names
+// are: no wildcard, folder, recursion or marker, and a NUL that a C string
+// would cut (dropping the ".tga" a map reader added) is refused whole.
+TEST_F(LibraryTest, LiteralLinesNameOneFileEachAndControlCharactersAreRefused)
+{
+    zm.SetAddOptions({AddDirNames, AddRecurseDirs});
+    zm.SetLiteralSpecs(true);
+    struct Case {
+        std::string line;
+        int32_t error;
+        std::string message;
+    };
+    const Case cases[] = {
+        {std::string("/main/sound/x.wav\0.tga", 22), 22,
+         "Control character in the name, refused: /main/sound/x.wav\\x00.tga"},
+        {"/main/env/sky\x1B[2J.tga", 22, "Control character in the name, refused: /main/env/sky\\x1B[2J.tga"},
+        {"/main/textures/e1u1/*.tga", 2, "Not found: /main/textures/e1u1/*.tga"},
+        {"/main/textures/e1u1/?all.tga", 2, "Not found: /main/textures/e1u1/?all.tga"},
+        {"/main/textures", 2, "Not found: /main/textures"},
+        {">/main/env/sky_up.tga", 2, "Not found: >/main/env/sky_up.tga"},
+    };
+    std::vector<std::string> lines;
+    for (const Case& c : cases) lines.push_back(c.line);
+    lines.push_back("/main/maps/a.bsp");
+    add(lines);
+    EXPECT_EQ(zm.ExecResult(), 1);
+    ASSERT_EQ(zm.AddMessages().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(zm.AddMessages()[i].line, cases[i].line);
+        EXPECT_EQ(zm.AddMessages()[i].error, cases[i].error);
+        EXPECT_EQ(zm.AddMessages()[i].text, cases[i].message);
+        EXPECT_EQ(libraryMessages[i], std::make_pair(cases[i].error, cases[i].message));
+    }
+    const auto entries = checkArchive(archive);
+    EXPECT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries.count("main/maps/a.bsp"));
+}
+
 TEST_F(LibraryTest, AnEncryptedArchiveNeedsItsPassword)
 {
     zm.SetAddOptions({AddDirNames, AddEncrypt});
