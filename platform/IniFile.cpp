@@ -88,17 +88,9 @@ bool keyLine(std::string_view line, std::string_view& key, std::string_view& val
     return true;
 }
 
-// The real file behind a link, so that replacing it keeps the link.
-std::string targetOf(const std::string& fileName)
-{
-    char resolved[PATH_MAX];
-    if (realpath(fileName.c_str(), resolved)) return resolved;
-    return fileName;
-}
-
 bool replaceFile(const std::string& fileName, const std::string& text)
 {
-    const std::string target = targetOf(fileName);
+    const std::string target = replacedFileOf(fileName);
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;
     if (existed && ::access(target.c_str(), W_OK) != 0) return false; // a read-only file stays as it is

@@ -758,7 +758,14 @@ int32_t execute(ZipParams* p)
         reporter.message(ErrArchive, "No archive name given");
         return 0;
     }
-    const std::string archive = p->ArchiveName;
+    // An archive that is a link is updated where the link points.
+    const std::string archive = platform::replacedFileOf(p->ArchiveName);
+    // The new archive would replace a read-only one by a rename, which only
+    // asks the folder; the user who made it read-only meant it to stay.
+    if (::access(archive.c_str(), W_OK) != 0 && errno == EACCES) {
+        reporter.message(ErrArchive, "Archive is read-only; nothing was changed: " + archive);
+        return 0;
+    }
     // What an earlier run that was killed while writing this archive left.
     platform::removeStaleTempsBeside(archive);
     // A self-extractor's stub in front of the archive is kept.
