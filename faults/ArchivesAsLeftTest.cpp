@@ -1,6 +1,7 @@
 // Archives as the user left them: a read-only archive or program is not
-// replaced by an ordinary user's pack, and a link to an archive is updated
-// where it points and stays a link.
+// replaced by an ordinary user's pack, a link to an archive is updated where
+// it points and stays a link, and sfx keeps a ZIP whose directory does not
+// match its entries instead of making a program nothing can read.
 #include "FaultRun.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,24 @@ TEST(ArchivesAsLeft, ALinkToAnArchiveIsUpdatedWhereItPointsAndStaysALink)
     // The new archive was written beside the real one, and nothing is left.
     EXPECT_EQ(faults::listing(out.path()), "link.zip\nreal\n");
     EXPECT_EQ(faults::listing(out.file("real")), "real.zip\n");
+}
+
+TEST(ArchivesAsLeft, SfxKeepsAZipWhoseDirectoryIsOutsideTheFile)
+{
+    const faults::PackFolder folder{2, 1000};
+    testkit::TempDir out;
+    const std::string zip = out.file("maps.zip");
+    ASSERT_EQ(faults::run(folder.pack(zip), {.cwd = folder.dir.path()}).exitCode, 0);
+    // The End record (no comment: the last 22 bytes) points the directory at 0x7fffffff.
+    std::string bytes = testkit::readFile(zip);
+    bytes.replace(bytes.size() - 22 + 16, 4, std::string("\xff\xff\xff\x7f", 4));
+    testkit::writeFile(zip, bytes);
+    const ChildResult r = faults::run({TROVELIN_CLI, "sfx", zip},
+                                      {.cwd = folder.dir.path(), .env = {"XDG_DATA_HOME=" + out.file("data")}});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("(its directory does not match its entries): " + zip), std::string::npos) << r.err;
+    EXPECT_TRUE(testkit::readFile(zip) == bytes) << "the ZIP was changed";
+    EXPECT_EQ(faults::listing(out.path()), "maps.zip\n");
 }
 
 } // namespace

@@ -527,6 +527,48 @@ int TZipMaster::RewriteCentralDir(TSfxFile& source, TSfxFile& destination, const
     }
 }
 
+namespace {
+
+// Whether the directory at dirPos matches the entries before it. Its
+// offsets are taken as the readers take them, moved by where the directory
+// really lies against where the End record says: each central header must
+// name a local header of the same name and method whose data ends before
+// the directory, and the headers must end where the End record starts. The
+// End record must not point the directory past the end of the program
+// (shift bytes in front of this file), which no reader would find.
+bool directoryMatchesEntries(const std::string& path, const uint8_t (&endRecord)[22], int64_t dirPos, uint32_t shift)
+{
+    const int64_t stored = le32(endRecord + 16);
+    if (stored > dirPos + shift) return false;
+    const int64_t moved = dirPos - stored;
+    TSfxFile directory;
+    const int local = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = local >= 0 && directory.OpenRead(path) && directory.Seek(dirPos) == dirPos;
+    std::vector<uint8_t> texts, head;
+    int64_t at = dirPos;
+    for (unsigned k = 0, total = le16(endRecord + 10); ok && k < total; ++k) {
+        uint8_t h[46];
+        ok = directory.Read(h, sizeof h) == sizeof h && le32(h) == CentralSignature;
+        if (!ok) break;
+        const size_t name = le16(h + 28), rest = size_t(le16(h + 30)) + le16(h + 32);
+        texts.resize(name + rest);
+        ok = directory.Read(texts.data(), texts.size()) == texts.size();
+        at += int64_t(sizeof h + texts.size());
+        const int64_t start = int64_t(le32(h + 42)) + moved;
+        head.resize(30 + name);
+        ok = ok && start >= 0 && start + int64_t(head.size()) <= dirPos &&
+             ::pread(local, head.data(), head.size(), off_t(start)) == ssize_t(head.size()) &&
+             le32(head.data()) == LocalSignature && le16(head.data() + 8) == le16(h + 10) &&
+             le16(head.data() + 26) == name && std::memcmp(head.data() + 30, texts.data(), name) == 0 &&
+             start + int64_t(head.size()) + le16(head.data() + 28) + int64_t(le32(h + 20)) <= dirPos;
+        if (k % 1024 == 1023) platform::processEvents();
+    }
+    if (local >= 0) ::close(local);
+    return ok && at == dirPos + int64_t(le32(endRecord + 12));
+}
+
+} // namespace
+
 int TZipMaster::ReplaceStubIcon(TSfxFile& destination, int64_t stubSize)
 {
     int result = SfxResult::IconNotWritten;
@@ -701,7 +743,10 @@ int TZipMaster::CopySfxArchive(TSfxFile& out, SfxJob& job)
         LocateEndRecord(record, true);
         CloseArchiveFile();
         if (!zip.OpenRead(FInFileName) || zip.Seek(0) != 0) throw std::runtime_error("zip not readable");
-        if (FOffsetMismatch) {
+        if (!directoryMatchesEntries(FInFileName, record, FCentralDirPos, shift)) {
+            ReportMessage(ZipMsg::DS_NoValidZip, " (its directory does not match its entries): " + FZipFileName);
+            result = SfxResult::WriteFailed;
+        } else if (FOffsetMismatch) {
             result = CopyBytes(zip, out, -1);
             job.zipSize = FFileLength;
         } else {
