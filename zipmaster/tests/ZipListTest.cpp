@@ -505,6 +505,26 @@ TEST_F(ZipListing, AWrongCentralSignatureMidwayKeepsTheEntriesBeforeIt)
     EXPECT_EQ(dirUpdates, 1);
 }
 
+TEST_F(ZipListing, ACountShortOfTheDirectoryListsEveryHeaderAndSaysSo)
+{
+    // As the 16-bit count of an archive of 65,536 entries and more without
+    // the Zip64 records says: the headers past it are read to the
+    // directory's end, which its size gives.
+    for (const uint16_t count : {0, 1, 2}) {
+        SCOPED_TRACE(count);
+        ZipLayout s = threeFiles();
+        s.totalEntries = s.entriesOnDisk = count;
+        messages.clear();
+        listBytes(makeZip(s).bytes);
+        EXPECT_EQ(entryNames(), names({"maps/a.bsp", "textures/b.wal", "sound/c.wav"}));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, "Warning - Error in zip structure! The entry count of the End record is " +
+                                        std::to_string(count) + ", but the directory holds 3; all of them are listed.");
+        EXPECT_NE(zm.ZipFileName(), "");
+        EXPECT_EQ(zm.PrefixSize(), 0u);
+    }
+}
+
 TEST_F(ZipListing, ShortOrBrokenCentralDirectoryEndsInItsMessage)
 {
     struct Case {
