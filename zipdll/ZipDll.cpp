@@ -12,6 +12,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -762,7 +763,8 @@ int32_t execute(ZipParams* p)
     const std::string archive = platform::replacedFileOf(p->ArchiveName);
     // The new archive would replace a read-only one by a rename, which only
     // asks the folder; the user who made it read-only meant it to stay.
-    if (::access(archive.c_str(), W_OK) != 0 && errno == EACCES) {
+    // Asked for the user this process writes as.
+    if (::faccessat(AT_FDCWD, archive.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) {
         reporter.message(ErrArchive, "Archive is read-only; nothing was changed: " + archive);
         return 0;
     }
