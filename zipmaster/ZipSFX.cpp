@@ -529,6 +529,40 @@ int TZipMaster::RewriteCentralDir(TSfxFile& source, TSfxFile& destination, const
 
 namespace {
 
+// The local headers of an archive, read through a window of their own: they
+// mostly follow the directory's order, many to a window, so that checking
+// 65,535 of them costs a few hundred reads rather than one each.
+class LocalHeaders {
+public:
+    explicit LocalHeaders(const std::string& path) : FFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~LocalHeaders()
+    {
+        if (FFd >= 0) ::close(FFd);
+    }
+    LocalHeaders(const LocalHeaders&) = delete;
+    LocalHeaders& operator=(const LocalHeaders&) = delete;
+
+    // The n bytes at start, null when the file does not hold them all.
+    const uint8_t* At(int64_t start, size_t n)
+    {
+        if (start < FStart || start + int64_t(n) > FStart + int64_t(FLength)) {
+            FWindow.resize(std::max(n, Window));
+            const ssize_t got = FFd < 0 ? -1 : ::pread(FFd, FWindow.data(), FWindow.size(), off_t(start));
+            FStart = start;
+            FLength = got < 0 ? 0 : size_t(got);
+            if (n > FLength) return nullptr;
+        }
+        return FWindow.data() + (start - FStart);
+    }
+
+private:
+    static constexpr size_t Window = 16 * 1024;
+    int FFd;
+    std::vector<uint8_t> FWindow;
+    int64_t FStart = 0;
+    size_t FLength = 0;
+};
+
 // Whether the directory at dirPos matches the entries before it. Its
 // offsets are taken as the readers take them, moved by where the directory
 // really lies against where the End record says: each central header must
@@ -542,9 +576,9 @@ bool directoryMatchesEntries(const std::string& path, const uint8_t (&endRecord)
     if (stored > dirPos + shift) return false;
     const int64_t moved = dirPos - stored;
     TSfxFile directory;
-    const int local = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    bool ok = local >= 0 && directory.OpenRead(path) && directory.Seek(dirPos) == dirPos;
-    std::vector<uint8_t> texts, head;
+    LocalHeaders locals(path);
+    bool ok = directory.OpenRead(path) && directory.Seek(dirPos) == dirPos;
+    std::vector<uint8_t> texts;
     int64_t at = dirPos;
     for (unsigned k = 0, total = le16(endRecord + 10); ok && k < total; ++k) {
         uint8_t h[46];
@@ -555,15 +589,13 @@ bool directoryMatchesEntries(const std::string& path, const uint8_t (&endRecord)
         ok = directory.Read(texts.data(), texts.size()) == texts.size();
         at += int64_t(sizeof h + texts.size());
         const int64_t start = int64_t(le32(h + 42)) + moved;
-        head.resize(30 + name);
-        ok = ok && start >= 0 && start + int64_t(head.size()) <= dirPos &&
-             ::pread(local, head.data(), head.size(), off_t(start)) == ssize_t(head.size()) &&
-             le32(head.data()) == LocalSignature && le16(head.data() + 8) == le16(h + 10) &&
-             le16(head.data() + 26) == name && std::memcmp(head.data() + 30, texts.data(), name) == 0 &&
-             start + int64_t(head.size()) + le16(head.data() + 28) + int64_t(le32(h + 20)) <= dirPos;
+        const uint8_t* local =
+            ok && start >= 0 && start + 30 + int64_t(name) <= dirPos ? locals.At(start, 30 + name) : nullptr;
+        ok = local && le32(local) == LocalSignature && le16(local + 8) == le16(h + 10) && le16(local + 26) == name &&
+             std::memcmp(local + 30, texts.data(), name) == 0 &&
+             start + 30 + int64_t(name) + le16(local + 28) + int64_t(le32(h + 20)) <= dirPos;
         if (k % 1024 == 1023) platform::processEvents();
     }
-    if (local >= 0) ::close(local);
     return ok && at == dirPos + int64_t(le32(endRecord + 12));
 }
 
