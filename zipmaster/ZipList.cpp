@@ -387,7 +387,8 @@ void TZipMaster::ReadCentralDirectory(const uint8_t (&eoc)[22], std::vector<std:
     // are read too, and the count is said to be wrong, so that no part of
     // an archive is ever listed as the whole of it.
     while (FInFile->Position() + int64_t(sizeof h) <= directoryEnd && ReadFully(h, sizeof h) &&
-           le32(h) == CentralSignature)
+           le32(h) == CentralSignature &&
+           FInFile->Position() + le16(h + 28) + le16(h + 30) + le16(h + 32) <= directoryEnd)
         readEntry();
     if (k - 1 > total)
         ReportMessage(ZipMsg::LI_WrongZipStruct, " The entry count of the End record is " + std::to_string(total) +
