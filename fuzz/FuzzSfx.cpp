@@ -3,13 +3,16 @@
 // leaves a program that List reads again, with the same entries and, when
 // the ZIP's offsets were right and it has entries, PrefixSize moved by the
 // stub and its header (an empty archive has no first local header, and so
-// PrefixSize 0); a failure leaves neither the program nor its temporary
-// file behind.
+// PrefixSize 0), and then every entry's offset naming a local header in
+// the program, where the stub looks for it; a failure leaves neither the
+// program nor its temporary file behind.
 #include "FuzzSupport.h"
 #include "SfxFixtures.h"
 #include "zipmaster/ZipMstr.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -38,6 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!listed || zm.ZipFileName() != exe || std::filesystem::exists(zip)) __builtin_trap();
         if (zm.DirEntries().size() != count) __builtin_trap();
         if (!mismatch && count > 0 && zm.PrefixSize() != prefix + stub.size() + H) __builtin_trap();
+        if (!mismatch) {
+            std::ifstream in(exe, std::ios::binary);
+            const std::string program{std::istreambuf_iterator<char>(in), {}};
+            for (const auto& e : zm.DirEntries())
+                if (e->LocalHeaderOffset > program.size() || program.compare(e->LocalHeaderOffset, 4, "PK\3\4", 4) != 0)
+                    __builtin_trap();
+        }
     } else {
         if (std::filesystem::exists(exe)) __builtin_trap();
     }

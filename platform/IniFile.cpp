@@ -6,7 +6,6 @@
 #include "Text.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -92,14 +91,6 @@ bool keyLine(std::string_view line, std::string_view& key, std::string_view& val
     key = trim(line.substr(0, eq));
     value = trim(line.substr(eq + 1));
     return true;
-}
-
-// The real file behind a link, so that replacing it keeps the link.
-std::string targetOf(const std::string& fileName)
-{
-    char resolved[PATH_MAX];
-    if (realpath(fileName.c_str(), resolved)) return resolved;
-    return fileName;
 }
 
 // Writers of one settings file take turns: each holds "FILE.lock" beside the
@@ -197,7 +188,7 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
 
     // A write keeps every other key, so it needs the file's whole text: when
     // that cannot be read, writing would replace the file with this one key.
-    const std::string target = targetOf(m_fileName);
+    const std::string target = replacedFileOf(m_fileName);
     const WriteLock lock(target);
     Lines file;
     if (readLines(m_fileName, file) == FileState::Unreadable) throw Error("Unable to write to " + m_fileName);

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 namespace platform {
@@ -103,6 +104,15 @@ int removeStaleTempsBeside(const std::string& target)
     }
     ::closedir(d);
     return removed;
+}
+
+std::string replacedFileOf(const std::string& fileName)
+{
+    struct stat st {};
+    char resolved[PATH_MAX];
+    if (::lstat(fileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(fileName.c_str(), resolved))
+        return resolved;
+    return fileName;
 }
 
 } // namespace platform

@@ -30,4 +30,10 @@ bool isTempNameFor(const std::string& name, const std::string& base, long& pid);
 // only, never a link, never a name of any other form. Gives how many went.
 int removeStaleTempsBeside(const std::string& target);
 
+// The file to replace when the user's file is fileName: for a symbolic link
+// the file it leads to (every link on the way resolved), so that the new
+// version goes where the link points, is written beside that file, and the
+// link stays a link; any other name (a dangling link too) as it is.
+std::string replacedFileOf(const std::string& fileName);
+
 } // namespace platform

@@ -12,6 +12,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -762,7 +763,15 @@ int32_t execute(ZipParams* p)
         reporter.message(ErrArchive, "No archive name given");
         return 0;
     }
-    const std::string archive = p->ArchiveName;
+    // An archive that is a link is updated where the link points.
+    const std::string archive = platform::replacedFileOf(p->ArchiveName);
+    // The new archive would replace a read-only one by a rename, which only
+    // asks the folder; the user who made it read-only meant it to stay.
+    // Asked for the user this process writes as.
+    if (::faccessat(AT_FDCWD, archive.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) {
+        reporter.message(ErrArchive, "Archive is read-only; nothing was changed: " + archive);
+        return 0;
+    }
     // What an earlier run that was killed while writing this archive left.
     platform::removeStaleTempsBeside(archive);
     // A self-extractor's stub in front of the archive is kept.

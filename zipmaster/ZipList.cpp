@@ -361,22 +361,39 @@ void TZipMaster::ReadCentralDirectory(const uint8_t (&eoc)[22], std::vector<std:
     const int thisDisk = le16(eoc + 4);
     const int total = le16(eoc + 10);
     SeekCentralDirectory(eoc);
+    // A directory on this disk ends where its size says, at the End record.
+    const int64_t directoryEnd = le16(eoc + 6) == thisDisk ? FCentralDirPos + int64_t(le32(eoc + 12)) : -1;
 
     uint8_t h[CentralHeaderSize];
-    for (int k = 1; k <= total;) {
+    int k = 1;
+    const auto readEntry = [&] {
+        std::unique_ptr<ZipDirEntry> entry = takeEntry(spare);
+        decodeCentralHeader(h, *entry);
+        ReadEntryTexts(*entry);
+        KeepEntry(std::move(entry), k, spare);
+        ++k;
+    };
+    while (k <= total) {
         if (!ReadFully(h, sizeof h)) {
             if (FCurrentDiskNo >= FLastDiskNo) throw EZipMaster::CreateFromId(ZipMsg::DS_CEHBadRead, true);
             OpenDisk(FCurrentDiskNo + 1);
             continue; // the same header again, from the start of the next disk
         }
         if (le32(h) != CentralSignature) throw EZipMaster::CreateFromId(ZipMsg::DS_CEHWrongSig, true);
-
-        std::unique_ptr<ZipDirEntry> entry = takeEntry(spare);
-        decodeCentralHeader(h, *entry);
-        ReadEntryTexts(*entry);
-        KeepEntry(std::move(entry), k, spare);
-        ++k;
+        readEntry();
     }
+    // The count is 16 bits: an archive of more entries written without the
+    // Zip64 records has it wrapped. The headers the directory still holds
+    // are read too, and the count is said to be wrong, so that no part of
+    // an archive is ever listed as the whole of it.
+    while (FInFile->Position() + int64_t(sizeof h) <= directoryEnd && ReadFully(h, sizeof h) &&
+           le32(h) == CentralSignature &&
+           FInFile->Position() + le16(h + 28) + le16(h + 30) + le16(h + 32) <= directoryEnd)
+        readEntry();
+    if (k - 1 > total)
+        ReportMessage(ZipMsg::LI_WrongZipStruct, " The entry count of the End record is " + std::to_string(total) +
+                                                     ", but the directory holds " + std::to_string(k - 1) +
+                                                     "; all of them are listed.");
 
     FLastDiskNo = thisDisk;
 }

@@ -172,8 +172,8 @@ constexpr int Made = 0;
 // name), or the rename failed.
 constexpr int OutputNotCreated = -1;
 // Writing the program failed: the output refused bytes, or the archive's
-// directory could not be carried over (it runs short of its count, or an
-// offset would pass 4 GiB when moved).
+// directory could not be carried over (it runs short of its count, does not
+// match the entries before it, or an offset would pass 4 GiB when moved).
 constexpr int WriteFailed = -2;
 // The stub or the ZIP could not be opened or read.
 constexpr int ReadFailed = -3;

@@ -527,6 +527,80 @@ int TZipMaster::RewriteCentralDir(TSfxFile& source, TSfxFile& destination, const
     }
 }
 
+namespace {
+
+// The local headers of an archive, read through a window of their own: they
+// mostly follow the directory's order, many to a window, so that checking
+// 65,535 of them costs a few hundred reads rather than one each.
+class LocalHeaders {
+public:
+    explicit LocalHeaders(const std::string& path) : FFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~LocalHeaders()
+    {
+        if (FFd >= 0) ::close(FFd);
+    }
+    LocalHeaders(const LocalHeaders&) = delete;
+    LocalHeaders& operator=(const LocalHeaders&) = delete;
+
+    // The n bytes at start, null when the file does not hold them all.
+    const uint8_t* At(int64_t start, size_t n)
+    {
+        if (start < FStart || start + int64_t(n) > FStart + int64_t(FLength)) {
+            FWindow.resize(std::max(n, Window));
+            const ssize_t got = FFd < 0 ? -1 : ::pread(FFd, FWindow.data(), FWindow.size(), off_t(start));
+            FStart = start;
+            FLength = got < 0 ? 0 : size_t(got);
+            if (n > FLength) return nullptr;
+        }
+        return FWindow.data() + (start - FStart);
+    }
+
+private:
+    static constexpr size_t Window = 16 * 1024;
+    int FFd;
+    std::vector<uint8_t> FWindow;
+    int64_t FStart = 0;
+    size_t FLength = 0;
+};
+
+// Whether the directory at dirPos matches the entries before it. Its
+// offsets are taken as the readers take them, moved by where the directory
+// really lies against where the End record says: each central header must
+// name a local header of the same name and method whose data ends before
+// the directory, and the headers must end where the End record starts. The
+// End record must not point the directory past the end of the program
+// (shift bytes in front of this file), which no reader would find.
+bool directoryMatchesEntries(const std::string& path, const uint8_t (&endRecord)[22], int64_t dirPos, uint32_t shift)
+{
+    const int64_t stored = le32(endRecord + 16);
+    if (stored > dirPos + shift) return false;
+    const int64_t moved = dirPos - stored;
+    TSfxFile directory;
+    LocalHeaders locals(path);
+    bool ok = directory.OpenRead(path) && directory.Seek(dirPos) == dirPos;
+    std::vector<uint8_t> texts;
+    int64_t at = dirPos;
+    for (unsigned k = 0, total = le16(endRecord + 10); ok && k < total; ++k) {
+        uint8_t h[46];
+        ok = directory.Read(h, sizeof h) == sizeof h && le32(h) == CentralSignature;
+        if (!ok) break;
+        const size_t name = le16(h + 28), rest = size_t(le16(h + 30)) + le16(h + 32);
+        texts.resize(name + rest);
+        ok = directory.Read(texts.data(), texts.size()) == texts.size();
+        at += int64_t(sizeof h + texts.size());
+        const int64_t start = int64_t(le32(h + 42)) + moved;
+        const uint8_t* local =
+            ok && start >= 0 && start + 30 + int64_t(name) <= dirPos ? locals.At(start, 30 + name) : nullptr;
+        ok = local && le32(local) == LocalSignature && le16(local + 8) == le16(h + 10) && le16(local + 26) == name &&
+             std::memcmp(local + 30, texts.data(), name) == 0 &&
+             start + 30 + int64_t(name) + le16(local + 28) + int64_t(le32(h + 20)) <= dirPos;
+        if (k % 1024 == 1023) platform::processEvents();
+    }
+    return ok && at == dirPos + int64_t(le32(endRecord + 12));
+}
+
+} // namespace
+
 int TZipMaster::ReplaceStubIcon(TSfxFile& destination, int64_t stubSize)
 {
     int result = SfxResult::IconNotWritten;
@@ -701,7 +775,10 @@ int TZipMaster::CopySfxArchive(TSfxFile& out, SfxJob& job)
         LocateEndRecord(record, true);
         CloseArchiveFile();
         if (!zip.OpenRead(FInFileName) || zip.Seek(0) != 0) throw std::runtime_error("zip not readable");
-        if (FOffsetMismatch) {
+        if (!directoryMatchesEntries(FInFileName, record, FCentralDirPos, shift)) {
+            ReportMessage(ZipMsg::DS_NoValidZip, " (its directory does not match its entries): " + FZipFileName);
+            result = SfxResult::WriteFailed;
+        } else if (FOffsetMismatch) {
             result = CopyBytes(zip, out, -1);
             job.zipSize = FFileLength;
         } else {

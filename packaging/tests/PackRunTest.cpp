@@ -8,7 +8,31 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// While it lives, a process run by root runs as the ordinary user 65534.
+class AsOrdinaryUser {
+public:
+    AsOrdinaryUser()
+    {
+        if (m_root && (::setegid(65534) != 0 || ::seteuid(65534) != 0)) ADD_FAILURE() << "cannot become uid 65534";
+    }
+    ~AsOrdinaryUser()
+    {
+        if (m_root && (::seteuid(0) != 0 || ::setegid(0) != 0)) std::abort();
+    }
+    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+private:
+    const bool m_root = ::geteuid() == 0;
+};
 
 class PackRun : public ::testing::Test {
 protected:
@@ -62,6 +86,30 @@ TEST_F(PackRun, AnArchiveNotWrittenIsAProblemOfNoLine)
     EXPECT_NE(last.text.find("File too large"), std::string::npos) << last.text;
     EXPECT_TRUE(last.entry.empty());
     EXPECT_TRUE(last.why.empty());
+}
+
+TEST_F(PackRun, AReadOnlyArchiveIsNotReplacedAndTheWindowSaysWhy)
+{
+    const std::string archive = dir.file("pack.zip");
+    ASSERT_EQ(packaging::packCustomList(zm, lists, archive, install).packed, 2);
+    ::chmod(archive.c_str(), 0444);
+    const std::string before = testkit::readFile(archive);
+    testkit::writeFile(install + "/main/textures/my/wall.tga", "a newer texture");
+    // Root may replace any file: as root the run is made as an ordinary user.
+    if (::geteuid() == 0) {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+            ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::lchown(dir.path().c_str(), 65534, 65534), 0);
+    }
+    packaging::PackOutcome outcome;
+    {
+        const AsOrdinaryUser nobody;
+        outcome = packaging::packCustomList(zm, lists, archive, install);
+    }
+    EXPECT_FALSE(outcome.written());
+    EXPECT_EQ(packaging::notWrittenText(outcome, archive), "Archive is read-only; nothing was changed: " + archive);
+    EXPECT_TRUE(testkit::readFile(archive) == before) << "the archive was replaced";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "kingpin/ and pack.zip";
 }
 
 TEST_F(PackRun, AConversionWhoseIconCannotBeLoadedThrowsBeforeConverting)

@@ -505,6 +505,42 @@ TEST_F(ZipListing, AWrongCentralSignatureMidwayKeepsTheEntriesBeforeIt)
     EXPECT_EQ(dirUpdates, 1);
 }
 
+TEST_F(ZipListing, ACountShortOfTheDirectoryListsEveryHeaderAndSaysSo)
+{
+    // As the 16-bit count of an archive of 65,536 entries and more without
+    // the Zip64 records says: the headers past it are read to the
+    // directory's end, which its size gives; one running past that end is
+    // no header of the directory.
+    const struct Case {
+        uint16_t count;
+        bool lastRunsIntoTheEndRecord;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {0, false, names({"maps/a.bsp", "textures/b.wal", "sound/c.wav"})},
+        {1, false, names({"maps/a.bsp", "textures/b.wal", "sound/c.wav"})},
+        {2, false, names({"maps/a.bsp", "textures/b.wal", "sound/c.wav"})},
+        {1, true, names({"maps/a.bsp", "textures/b.wal"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << (c.lastRunsIntoTheEndRecord ? ", the last one cut" : ""));
+        ZipLayout s = threeFiles();
+        s.totalEntries = s.entriesOnDisk = c.count;
+        ziptest::Zip zip = makeZip(s);
+        if (c.lastRunsIntoTheEndRecord) ziptest::putLe16(zip.bytes, zip.centralHeaders[2] + 30, 4);
+        messages.clear();
+        listBytes(zip.bytes);
+        EXPECT_EQ(entryNames(), c.listed);
+        std::vector<std::string> texts;
+        for (const auto& m : messages) texts.push_back(m.text);
+        EXPECT_EQ(texts, std::vector<std::string>{"Warning - Error in zip structure! The entry count of the "
+                                                  "End record is " +
+                                                  std::to_string(c.count) + ", but the directory holds " +
+                                                  std::to_string(c.listed.size()) + "; all of them are listed."});
+        EXPECT_NE(zm.ZipFileName(), "");
+        EXPECT_EQ(zm.PrefixSize(), 0u);
+    }
+}
+
 TEST_F(ZipListing, ShortOrBrokenCentralDirectoryEndsInItsMessage)
 {
     struct Case {

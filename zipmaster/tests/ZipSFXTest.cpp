@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <random>
@@ -441,18 +442,41 @@ TEST_F(BuildSfxTest, AnArchiveWithAWrongDirectoryOffsetIsCopiedWhole)
     EXPECT_EQ(out.substr(stub.size() + 12), zip.bytes);
 }
 
-TEST_F(BuildSfxTest, AHeaderRunningIntoTheEndRecordFailsAndKeepsTheArchive)
+TEST_F(BuildSfxTest, ADirectoryThatDoesNotMatchItsEntriesFailsAndKeepsTheArchive)
 {
-    // The last header's extra field claims bytes of the End record: List
-    // reads on through them, but the rewritten directory would be garbage.
-    Zip zip = makeZip({.entries = {{.name = "a.txt", .data = "alpha"}, {.name = "b.txt", .data = "beta"}},
-                       .comment = "a comment of some length"});
-    putLe16(zip.bytes, zip.centralHeaders.back() + 30, 12);
-    zipPath = listBytes(zip.bytes, "pack.zip");
-    ASSERT_EQ(zm.ZipFileName(), zipPath);
-    EXPECT_EQ(zm.BuildSFX(), -2);
-    EXPECT_FALSE(fs::exists(exePath()));
-    EXPECT_EQ(testkit::readFile(zipPath), zip.bytes);
+    // Each case List reads, but the program made of it no reader could.
+    struct Case {
+        const char* what;
+        std::function<void(Zip&)> damage;
+    } cases[] = {
+        {"the last header's extra field runs into the End record",
+         [](Zip& z) { putLe16(z.bytes, z.centralHeaders.back() + 30, 12); }},
+        {"the End record points the directory far past the file",
+         [](Zip& z) { putLe32(z.bytes, z.endRecordStart + 16, 0x7fffffff); }},
+        {"a local offset names the other entry's header",
+         [](Zip& z) { putLe32(z.bytes, z.centralHeaders[0] + 42, uint32_t(z.localHeaders[1])); }},
+        {"a local offset names no local header", [](Zip& z) { putLe32(z.bytes, z.centralHeaders[1] + 42, 3); }},
+        {"a local offset names the directory itself",
+         [](Zip& z) { putLe32(z.bytes, z.centralHeaders[1] + 42, uint32_t(z.centralStart)); }},
+        {"the local header's method differs", [](Zip& z) { putLe16(z.bytes, z.localHeaders[1] + 8, 8); }},
+        {"an entry's data runs into the directory", [](Zip& z) { putLe32(z.bytes, z.centralHeaders[1] + 20, 4000); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Zip zip = makeZip({.entries = {{.name = "a.txt", .data = "alpha"}, {.name = "b.txt", .data = "beta"}},
+                           .comment = "a comment of some length"});
+        c.damage(zip);
+        zipPath = listBytes(zip.bytes, "pack.zip");
+        ASSERT_EQ(zm.ZipFileName(), zipPath);
+        messages.clear();
+        EXPECT_EQ(zm.BuildSFX(), -2);
+        EXPECT_EQ(messages.size() == 1 ? messages[0].text : "",
+                  "This archive is not a valid Zip archive (its directory does not match its entries): " + zipPath);
+        EXPECT_EQ(testkit::readFile(zipPath), zip.bytes);
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            EXPECT_EQ(e.path().filename().string().find("pack.exe"), std::string::npos) << e.path();
+        EXPECT_FALSE(fs::exists(dir.path() + "/data/Trash/files"));
+    }
 }
 
 TEST_F(BuildSfxTest, AutoSfxCreateWritesStubHeaderAndAnEmptyArchive)
