@@ -592,7 +592,7 @@ bool directoryMatchesEntries(const std::string& path, const uint8_t (&endRecord)
         const uint8_t* local =
             ok && start >= 0 && start + 30 + int64_t(name) <= dirPos ? locals.At(start, 30 + name) : nullptr;
         ok = local && le32(local) == LocalSignature && le16(local + 8) == le16(h + 10) && le16(local + 26) == name &&
-             std::memcmp(local + 30, texts.data(), name) == 0 &&
+             (name == 0 || std::memcmp(local + 30, texts.data(), name) == 0) &&
              start + 30 + int64_t(name) + le16(local + 28) + int64_t(le32(h + 20)) <= dirPos;
         if (k % 1024 == 1023) platform::processEvents();
     }
