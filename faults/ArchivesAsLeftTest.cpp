@@ -16,12 +16,30 @@ namespace {
 
 using faults::ChildResult;
 
+// The program with its library and stub, copied where any user may run
+// them: a clone under /root (mode 0700) is out of an ordinary user's reach.
+const std::string& programForEveryone()
+{
+    static const testkit::TempDir dir;
+    static const std::string program = [] {
+        const fs::path built = TROVELIN_CLI;
+        for (const char* name : {"libzipdll.so", "ZIPSFX.BIN"})
+            if (fs::exists(built.parent_path() / name)) fs::copy_file(built.parent_path() / name, dir.file(name));
+        fs::copy_file(built, dir.file("trovelin-cli"));
+        fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+        return dir.file("trovelin-cli");
+    }();
+    return program;
+}
+
 // argv run as an ordinary user: as root through setpriv (root may replace
 // any file), as anyone else directly. What it works on becomes that user's.
 std::vector<std::string> asOrdinaryUser(std::vector<std::string> argv, const std::vector<std::string>& folders)
 {
     if (::geteuid() != 0) return argv;
     for (const std::string& folder : folders) faults::run({"chown", "-R", "65534:65534", folder});
+    argv[0] = programForEveryone();
     argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     return argv;
 }
