@@ -18,6 +18,19 @@ struct NormaliseCase {
     const char* joined; // the parts joined with "/", or the message's start
 };
 
+// The entry names one line gives in a run of its own; false with the problem
+// when it gives none.
+bool entryNames(const std::string& root, const std::string& fileSpec, const zipdll::FindOptions& options,
+                std::vector<std::string>& names, zipdll::Problem& problem)
+{
+    std::vector<zipdll::FoundFile> found;
+    zipdll::FolderCache folders;
+    const bool ok = zipdll::findFiles(root, fileSpec, options, folders, found, problem);
+    names.clear();
+    for (const auto& f : found) names.push_back(f.entryName);
+    return ok;
+}
+
 TEST(ZipDllPaths, NormalisesLexicallyAndRefusesWhatLeavesTheRoot)
 {
     const NormaliseCase cases[] = {
@@ -77,12 +90,9 @@ TEST(ZipDllPaths, FindsFilesWithTheLetterCaseFallbackWildcardsAndRecursion)
         zipdll::FindOptions o;
         o.recurse = c.recurse;
         o.junkDirNames = c.junk;
-        std::vector<zipdll::FoundFile> found;
-        zipdll::Problem problem;
-        zipdll::FolderCache folders;
-        const bool ok = zipdll::findFiles(root, c.fileSpec, o, folders, found, problem);
         std::vector<std::string> names;
-        for (const auto& f : found) names.push_back(f.entryName);
+        zipdll::Problem problem;
+        const bool ok = entryNames(root, c.fileSpec, o, names, problem);
         EXPECT_EQ(ok, !c.entries.empty()) << c.fileSpec << ": " << problem.text;
         EXPECT_EQ(names, c.entries) << c.fileSpec;
         if (!ok) {
@@ -136,12 +146,9 @@ TEST(ZipDllPaths, TakesOnlyRegularFilesInsideTheRootAndLiteralLinesAsOneName)
         zipdll::FindOptions o;
         o.literal = c.literal;
         o.recurse = c.recurse;
-        std::vector<zipdll::FoundFile> found;
-        zipdll::Problem problem;
-        zipdll::FolderCache folders;
-        const bool ok = zipdll::findFiles(root, c.fileSpec, o, folders, found, problem);
         std::vector<std::string> names;
-        for (const auto& f : found) names.push_back(f.entryName);
+        zipdll::Problem problem;
+        const bool ok = entryNames(root, c.fileSpec, o, names, problem);
         SCOPED_TRACE(c.fileSpec);
         EXPECT_EQ(ok, !c.entries.empty()) << problem.text;
         EXPECT_EQ(names, c.entries);
