@@ -167,8 +167,8 @@ private:
     void createToolBar();
     void createPanels();
 
-    void ReadBspFile(const std::string& path);
-    void ReadMapFile(const std::string& path);
+    maps::Notices ReadBspFile(const std::string& path);
+    maps::Notices ReadMapFile(const std::string& path);
 
     maps::IntakeOptions intakeOptions() const;
     // The options, with the install folder set for the deep scan when on.

@@ -9,12 +9,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::CancelPrompts& shown = fuzz::prompts();
     maps::FoundAssets found;
     found.sky = "left over from the map before";
-    maps::readBspFile(fuzz::writeInput("map.bsp", data, size), found);
+    const maps::Notices notices = maps::readBspFile(fuzz::writeInput("map.bsp", data, size), found);
 
-    const bool invalid = !shown.texts.empty() && shown.texts.back() == "Invalid BSP file.";
+    const bool invalid = !notices.empty() && notices.back().text == "Invalid BSP file.";
     if (size < 160 && !invalid) __builtin_trap();
     if (invalid && (found.textures.size() || found.sounds.size() || !found.sky.empty())) __builtin_trap();
     for (const std::string& t : found.textures)

@@ -9,10 +9,14 @@
 inline void checkIntakeListsOnlySafeNames(const maps::FoundAssets& found)
 {
     maps::MapIntake intake; // no stock lists: every name found is custom
-    intake.readBsp = [&](const std::string&) { intake.found = found; };
+    intake.readBsp = [&](const std::string&) {
+        intake.found = found;
+        return maps::Notices{};
+    };
     maps::IntakeOptions all;
     all.map = true;
-    intake.addMap("x.bsp", all);
+    maps::Notices notices;
+    intake.addMap("x.bsp", all, notices);
     for (const std::string& entry : intake.custom)
         if (entry.rfind("/main/", 0) != 0 || !maps::unsafeNameReason(entry).empty()) __builtin_trap();
 }

@@ -2,7 +2,6 @@
 #include "platform/Bytes.h"
 
 #include "platform/FileBytes.h"
-#include "platform/Prompts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -113,17 +112,14 @@ Outcome read(platform::FileBytes& file, FoundAssets& found)
 
 } // namespace
 
-void readBspFile(const std::string& path, FoundAssets& found)
+Notices readBspFile(const std::string& path, FoundAssets& found)
 {
     platform::FileBytes file;
-    if (!file.open(path)) {
-        platform::showError("File I/O error.");
-        return;
-    }
-    readBspFile(file, found);
+    if (!file.open(path)) return {{NoticeKind::Error, "File I/O error.", path}};
+    return readBspFile(file, path, found);
 }
 
-void readBspFile(platform::FileBytes& file, FoundAssets& found)
+Notices readBspFile(platform::FileBytes& file, const std::string& path, FoundAssets& found)
 {
     found.clear();
     Outcome outcome = read(file, found);
@@ -132,10 +128,10 @@ void readBspFile(platform::FileBytes& file, FoundAssets& found)
     if (!file.close()) outcome = Outcome::IoError;
     if (outcome == Outcome::Invalid) {
         found.clear();
-        platform::showError("Invalid BSP file.");
-    } else if (outcome == Outcome::IoError) {
-        platform::showError("File I/O error.");
+        return {{NoticeKind::Error, "Invalid BSP file.", path}};
     }
+    if (outcome == Outcome::IoError) return {{NoticeKind::Error, "File I/O error.", path}};
+    return {};
 }
 
 } // namespace maps

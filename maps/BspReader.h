@@ -1,5 +1,6 @@
 #pragma once
 #include "FoundAssets.h"
+#include "Notice.h"
 
 #include "platform/FileBytes.h"
 
@@ -9,10 +10,11 @@ namespace maps {
 
 // Reads a compiled map ("IBSP"): texture names from the texture information
 // lump, "sky" and "noise" values from the entities lump. Replaces what found
-// holds once the file is open. Reports its own failures ("File I/O error.",
-// "Invalid BSP file.") through the prompts and never throws them.
-void readBspFile(const std::string& path, FoundAssets& found);
-// The same on a file already open, which it closes.
-void readBspFile(platform::FileBytes& file, FoundAssets& found);
+// holds once the file is open. Returns its failure ("File I/O error.",
+// "Invalid BSP file.") as an error about path, nothing when it read the
+// file; it never throws one.
+Notices readBspFile(const std::string& path, FoundAssets& found);
+// The same on the file at path, already open, which it closes.
+Notices readBspFile(platform::FileBytes& file, const std::string& path, FoundAssets& found);
 
 } // namespace maps

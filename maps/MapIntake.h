@@ -4,6 +4,7 @@
 // and the command-line tool both drive it, so they always agree.
 #include "FoundAssets.h"
 #include "InstallFiles.h"
+#include "Notice.h"
 #include "StockLists.h"
 
 #include <functional>
@@ -84,12 +85,14 @@ public:
     EntrySources sources;                  // what made each custom entry
 
     // The readers; the window points them at its own reading operations.
-    std::function<void(const std::string&path)> readBsp, readMap;
+    std::function<Notices(const std::string&path)> readBsp, readMap;
 
-    // Adds the map at path. Refuses ("Map already in list.", false) a name
-    // already loaded; otherwise reads it by its extension and lists its
-    // custom files, even when its reader reported an error.
-    bool addMap(const std::string& path, const IntakeOptions& options);
+    // Adds the map at path. Refuses (false, the error "Map already in
+    // list.") a name already loaded; otherwise reads it by its extension and
+    // lists its custom files, even when its reader gave an error. Appends to
+    // notices what there is to tell about the map, in the order to show it:
+    // the reader's error, then the one warning of names not listed.
+    bool addMap(const std::string& path, const IntakeOptions& options, Notices& notices);
 
     // Forgets every map and finding; the stock lists stay.
     void clear();
@@ -108,8 +111,9 @@ public:
     bool removeMap(std::string_view name);
 
     // Reads every map held again, in order, with these options, as if each
-    // were added anew; the entries added by hand stay.
-    void rescan(const IntakeOptions& options);
+    // were added anew; the entries added by hand stay. Appends the maps'
+    // notices in that order.
+    void rescan(const IntakeOptions& options, Notices& notices);
 
     // describeSources() for the entry.
     std::string whyListed(std::string_view entry) const { return describeSources(sources.find(entry)); }

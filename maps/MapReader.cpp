@@ -1,7 +1,6 @@
 #include "MapReader.h"
 
 #include "platform/FileBytes.h"
-#include "platform/Prompts.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -141,23 +140,21 @@ bool forEachLine(platform::FileBytes& file, LineExaminer& examine)
 
 } // namespace
 
-void readMapFile(const std::string& path, FoundAssets& found)
+Notices readMapFile(const std::string& path, FoundAssets& found)
 {
     platform::FileBytes file;
-    if (!file.open(path)) {
-        platform::showError("File I/O error.");
-        return;
-    }
-    readMapFile(file, found);
+    if (!file.open(path)) return {{NoticeKind::Error, "File I/O error.", path}};
+    return readMapFile(file, path, found);
 }
 
-void readMapFile(platform::FileBytes& file, FoundAssets& found)
+Notices readMapFile(platform::FileBytes& file, const std::string& path, FoundAssets& found)
 {
     found.clear();
     LineExaminer examine(found);
     const bool read = forEachLine(file, examine);
     const bool closed = file.close();
-    if (!read || !closed) platform::showError("File I/O error.");
+    if (!read || !closed) return {{NoticeKind::Error, "File I/O error.", path}};
+    return {};
 }
 
 } // namespace maps

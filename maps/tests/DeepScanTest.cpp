@@ -6,7 +6,6 @@
 #include "maps/MapIntake.h"
 #include "maps/ModelSkins.h"
 
-#include "platform/ScriptedPrompts.h"
 #include "testkit/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -340,9 +339,8 @@ namespace {
 class DeepIntake : public ::testing::Test {
 protected:
     testkit::TempDir dir;
-    platform::ScriptedPrompts prompts;
-    platform::PromptsScope scope{prompts};
     maps::MapIntake intake;
+    maps::Notices notices;
     std::string install, mapPath;
 
     void SetUp() override
@@ -408,7 +406,7 @@ protected:
 
 TEST_F(DeepIntake, ListsEveryFileTheMapNeedsAndNothingStock)
 {
-    ASSERT_TRUE(intake.addMap(mapPath, deep(true)));
+    ASSERT_TRUE(intake.addMap(mapPath, deep(true), notices));
     EXPECT_EQ(intake.custom.items(), (V{
                                          "/main/maps/Episode2.bsp",
                                          "/main/maps/m.bsp",
@@ -432,9 +430,10 @@ TEST_F(DeepIntake, ListsEveryFileTheMapNeedsAndNothingStock)
                                          "/main/sound/voices/hey.wav",
                                          "/main/textures/custom/door.tga",
                                      }));
-    ASSERT_EQ(prompts.shown.size(), 1u) << "one warning for the map";
-    EXPECT_EQ(prompts.shown[0].caption, "Warning");
-    const std::string& text = prompts.shown[0].text;
+    ASSERT_EQ(notices.size(), 1u) << "one warning for the map";
+    EXPECT_EQ(notices[0].kind, maps::NoticeKind::Warning);
+    EXPECT_EQ(notices[0].about, mapPath);
+    const std::string& text = notices[0].text;
     EXPECT_EQ(text.find("The deep scan of " + mapPath), 0u) << text;
     for (const char* named : {"\"sky \"", "../../etc/passwd.md2", "models/broken.md2", "models/bad.mdx",
                               "\"trains/move.wav.wav\"", "item_battery", "\"../../up\""})
@@ -466,25 +465,25 @@ TEST_F(DeepIntake, OffChangesNothing)
 {
     maps::MapIntake plain;
     plain.stock = intake.stock;
-    ASSERT_TRUE(plain.addMap(mapPath, {}));
-    ASSERT_TRUE(intake.addMap(mapPath, deep(false)));
+    ASSERT_TRUE(plain.addMap(mapPath, {}, notices));
+    ASSERT_TRUE(intake.addMap(mapPath, deep(false), notices));
     EXPECT_EQ(intake.custom.items(), plain.custom.items());
     EXPECT_EQ(intake.custom.items(), (V{"/main/maps/m.bsp", "/main/sound/trains/move.wav",
                                         "/main/textures/custom/door.tga", "/main/textures/paked/wall.tga"}))
         << "the stock lists alone decide";
-    ASSERT_EQ(prompts.shown.size(), 2u) << "one warning from each intake, for the noise that climbs out";
-    EXPECT_EQ(prompts.shown[0].text, prompts.shown[1].text);
-    EXPECT_EQ(prompts.shown[0].text, mapPath +
-                                         " names files that are not listed:\n\nThe key \"noise\" names "
-                                         "\"../../up\": it has a \"..\" part, which climbs out of its folder. "
-                                         "It is not listed.");
+    ASSERT_EQ(notices.size(), 2u) << "one warning from each intake, for the noise that climbs out";
+    EXPECT_EQ(notices[0], notices[1]);
+    EXPECT_EQ(notices[0].text, mapPath +
+                                   " names files that are not listed:\n\nThe key \"noise\" names "
+                                   "\"../../up\": it has a \"..\" part, which climbs out of its folder. "
+                                   "It is not listed.");
 }
 
 TEST_F(DeepIntake, TheCheckBoxesStillDecideForTheirKinds)
 {
     maps::IntakeOptions options = deep(true);
     options.textures = options.sounds = options.bsp = false;
-    ASSERT_TRUE(intake.addMap(mapPath, options));
+    ASSERT_TRUE(intake.addMap(mapPath, options, notices));
     const V& items = intake.custom.items();
     for (const char* gone : {"/main/maps/m.bsp", "/main/sound/trains/move.wav", "/main/textures/custom/door.tga"})
         EXPECT_EQ(std::count(items.begin(), items.end(), gone), 0) << gone;
@@ -496,8 +495,7 @@ TEST(DeepScanCorpus, KingpinExampleMaps)
 {
     const std::string corpus = testkit::corpusDir();
     if (corpus.empty()) GTEST_SKIP() << "the shared corpus is absent";
-    platform::ScriptedPrompts prompts;
-    platform::PromptsScope scope(prompts);
+    maps::Notices notices;
     testkit::TempDir install; // no archives: everything the maps name is custom here
     const struct {
         const char* file;
@@ -527,17 +525,17 @@ TEST(DeepScanCorpus, KingpinExampleMaps)
         maps::MapIntake plain, off, on;
         for (maps::MapIntake* i : {&plain, &off, &on}) i->installPath = install.path();
         maps::IntakeOptions options;
-        plain.addMap(path, options);
-        off.addMap(path, options);
+        plain.addMap(path, options, notices);
+        off.addMap(path, options, notices);
         EXPECT_EQ(off.custom.items(), plain.custom.items());
-        prompts.shown.clear();
+        notices.clear();
         options.deep = true;
-        on.addMap(path, options);
+        on.addMap(path, options, notices);
         for (const std::string& entry : plain.custom)
             EXPECT_TRUE(on.custom.contains(entry)) << c.file << ": the deep scan keeps " << entry;
         for (const std::string& entry : c.present) EXPECT_TRUE(on.custom.contains(entry)) << c.file << ": " << entry;
-        EXPECT_EQ(prompts.shown.size(), c.warned.empty() ? 0u : 1u) << c.file;
+        EXPECT_EQ(notices.size(), c.warned.empty() ? 0u : 1u) << c.file;
         for (const std::string& named : c.warned)
-            EXPECT_NE(prompts.shown.at(0).text.find(named), std::string::npos) << c.file << ": " << named;
+            EXPECT_NE(notices.at(0).text.find(named), std::string::npos) << c.file << ": " << named;
     }
 }

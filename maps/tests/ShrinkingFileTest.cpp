@@ -4,7 +4,6 @@
 #include "maps/BspReader.h"
 #include "maps/MapReader.h"
 
-#include "platform/ScriptedPrompts.h"
 #include "testkit/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +21,7 @@ TEST(ShrinkingFile, BothReadersEndInAnIoError)
     struct Reader {
         const char* file;
         std::string bytes;
-        void (*read)(platform::FileBytes&, maps::FoundAssets&);
+        maps::Notices (*read)(platform::FileBytes&, const std::string&, maps::FoundAssets&);
     };
     const Reader readers[] = {{"m.map", source, maps::readMapFile},
                               {"m.bsp", testkit::makeBsp(compiled), maps::readBspFile}};
@@ -35,14 +34,12 @@ TEST(ShrinkingFile, BothReadersEndInAnIoError)
         const size_t half = r.bytes.size() / 2 / page * page;
         for (const size_t cut : {size_t(0), half, half + 100}) {
             testkit::writeFile(path, r.bytes);
-            platform::ScriptedPrompts prompts;
-            platform::PromptsScope scope(prompts);
             platform::FileBytes file;
             ASSERT_TRUE(file.open(path));
             ASSERT_EQ(::truncate(path.c_str(), off_t(cut)), 0);
             maps::FoundAssets found;
-            r.read(file, found);
-            EXPECT_EQ(prompts.texts(), std::vector<std::string>{"File I/O error."}) << r.file << " cut at " << cut;
+            EXPECT_EQ(r.read(file, path, found), (maps::Notices{{maps::NoticeKind::Error, "File I/O error.", path}}))
+                << r.file << " cut at " << cut;
         }
     }
 }
