@@ -291,8 +291,6 @@ void TMainForm::FormCreate()
     setLoadedState(false);
     if (!platform::fileExists(settingsFile())) MMSetupPathClick();
     m_intake = std::make_unique<maps::MapIntake>();
-    m_intake->readBsp = [this](const std::string& path) { return ReadBspFile(path); };
-    m_intake->readMap = [this](const std::string& path) { return ReadMapFile(path); };
     showNotices(maps::loadStockLists(m_appDir, m_intake->stock));
     // Deep scan: off unless the settings say "1".
     MMSetupDeepScan->setChecked(platform::IniFile(settingsFile()).readString("Options", "DeepScan", "0") == "1");
@@ -429,9 +427,9 @@ void TMainForm::explainCursorLine()
     QToolTip::showText(Custom->viewport()->mapToGlobal(at.bottomLeft()), text, Custom->viewport());
 }
 
-maps::Notices TMainForm::ReadBspFile(const std::string& path) { return maps::readBspFile(path, intake().found); }
+void TMainForm::ReadBspFile(const std::string& path) { showNotices(maps::readBspFile(path, intake().found)); }
 
-maps::Notices TMainForm::ReadMapFile(const std::string& path) { return maps::readMapFile(path, intake().found); }
+void TMainForm::ReadMapFile(const std::string& path) { showNotices(maps::readMapFile(path, intake().found)); }
 
 void TMainForm::MMFileOpenMapClick()
 {

@@ -167,8 +167,9 @@ private:
     void createToolBar();
     void createPanels();
 
-    maps::Notices ReadBspFile(const std::string& path);
-    maps::Notices ReadMapFile(const std::string& path);
+    // Read one map into the intake's findings, showing what its reader says.
+    void ReadBspFile(const std::string& path);
+    void ReadMapFile(const std::string& path);
 
     maps::IntakeOptions intakeOptions() const;
     // The options, with the install folder set for the deep scan when on.

@@ -1,4 +1,5 @@
 #pragma once
+#include "EntityReader.h"
 #include "FoundAssets.h"
 #include "Notice.h"
 
@@ -12,9 +13,12 @@ namespace maps {
 // lump, "sky" and "noise" values from the entities lump. Replaces what found
 // holds once the file is open. Returns its failure ("File I/O error.",
 // "Invalid BSP file.") as an error about path, nothing when it read the
-// file; it never throws one.
-Notices readBspFile(const std::string& path, FoundAssets& found);
+// file; it never throws one. Given entities, it also parses the entities
+// lump it read into them, for the deep scan; they are left empty when the
+// file could not be read or is invalid.
+Notices readBspFile(const std::string& path, FoundAssets& found, std::vector<Entity>* entities = nullptr);
 // The same on the file at path, already open, which it closes.
-Notices readBspFile(platform::FileBytes& file, const std::string& path, FoundAssets& found);
+Notices readBspFile(platform::FileBytes& file, const std::string& path, FoundAssets& found,
+                    std::vector<Entity>* entities = nullptr);
 
 } // namespace maps

@@ -58,12 +58,6 @@ std::string describeSources(const std::vector<EntrySource>* sources)
     return text;
 }
 
-MapIntake::MapIntake()
-{
-    readBsp = [this](const std::string& path) { return readBspFile(path, found); };
-    readMap = [this](const std::string& path) { return readMapFile(path, found); };
-}
-
 bool MapIntake::addMap(const std::string& path, const IntakeOptions& options, Notices& notices)
 {
     const std::string name = mapNameOf(path);
@@ -74,12 +68,18 @@ bool MapIntake::addMap(const std::string& path, const IntakeOptions& options, No
     loadedMaps.add(name);
     m_maps.push_back({path, options, {}});
     const std::string extension = platform::asciiUpper(extensionOf(path));
-    const Notices read = extension == ".BSP" ? readBsp(path) : extension == ".MAP" ? readMap(path) : Notices{};
+    std::vector<Entity> entities;
+    std::vector<Entity>* deep = options.deep ? &entities : nullptr;
+    const Notices read = extension == ".BSP"   ? readBspFile(path, found, deep)
+                         : extension == ".MAP" ? readMapFile(path, found, deep)
+                                               : Notices{};
     notices.insert(notices.end(), read.begin(), read.end());
     std::vector<std::string> warnings;
     listFindings(path, name, options, warnings);
     if (options.deep) {
-        listDeepFindings(path, name, warnings);
+        // A map its reader could not read has its error already: nothing of
+        // it goes into the deep scan.
+        if (read.empty()) listDeepFindings(path, name, entities, warnings);
         if (!warnings.empty()) notices.push_back({NoticeKind::Warning, deepScanWarning(path, warnings), path});
     } else if (!warnings.empty()) {
         notices.push_back({NoticeKind::Warning, unlistedNamesWarning(path, warnings), path});
@@ -144,12 +144,8 @@ void MapIntake::listFindings(const std::string& mapPath, const std::string& mapN
 }
 
 void MapIntake::listDeepFindings(const std::string& mapPath, const std::string& mapName,
-                                 std::vector<std::string>& warnings)
+                                 const std::vector<Entity>& entities, std::vector<std::string>& warnings)
 {
-    std::vector<Entity> entities;
-    std::string error;
-    // A map its reader could not read has been reported already.
-    if (!readEntities(mapPath, entities, error)) return;
     const InstallFiles& files = installFiles();
     DeepScanResult result;
     deepScan(entities, mapName, files, result);

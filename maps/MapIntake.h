@@ -2,12 +2,12 @@
 // The program's central job: add a map, read what it uses, keep what the game
 // does not ship as game-relative paths in the sorted custom list. The window
 // and the command-line tool both drive it, so they always agree.
+#include "EntityReader.h"
 #include "FoundAssets.h"
 #include "InstallFiles.h"
 #include "Notice.h"
 #include "StockLists.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,20 +76,16 @@ struct AddedMap {
 
 class MapIntake {
 public:
-    MapIntake();
-
     StockLists stock;
     FoundAssets found;
     platform::SortedStringList custom;     // "/main/..." paths
     platform::SortedStringList loadedMaps; // map names, unique ignoring case
     EntrySources sources;                  // what made each custom entry
 
-    // The readers; the window points them at its own reading operations.
-    std::function<Notices(const std::string&path)> readBsp, readMap;
-
     // Adds the map at path. Refuses (false, the error "Map already in
     // list.") a name already loaded; otherwise reads it by its extension and
-    // lists its custom files, even when its reader gave an error. Appends to
+    // lists its custom files, even when its reader gave an error; with the
+    // deep scan on, the reader's one reading gives the entities too. Appends to
     // notices what there is to tell about the map, in the order to show it:
     // the reader's error, then the one warning of names not listed.
     bool addMap(const std::string& path, const IntakeOptions& options, Notices& notices);
@@ -139,7 +135,8 @@ private:
 
     void listFindings(const std::string& mapPath, const std::string& mapName, const IntakeOptions& options,
                       std::vector<std::string>& warnings);
-    void listDeepFindings(const std::string& mapPath, const std::string& mapName, std::vector<std::string>& warnings);
+    void listDeepFindings(const std::string& mapPath, const std::string& mapName, const std::vector<Entity>& entities,
+                          std::vector<std::string>& warnings);
 };
 
 } // namespace maps

@@ -1,9 +1,11 @@
 // The deep scan: the entity reader, the model readers, and the rules that
 // turn a map's entities into the further files it needs, on generated
 // install trees and on Kingpin's own example maps.
+#include "maps/BspReader.h"
 #include "maps/DeepScan.h"
 #include "maps/EntityReader.h"
 #include "maps/MapIntake.h"
+#include "maps/MapReader.h"
 #include "maps/ModelSkins.h"
 
 #include "testkit/Fixtures.h"
@@ -61,29 +63,42 @@ TEST(EntityReader, ReadsBlocksOfKeysAsTheGameDoes)
     EXPECT_EQ(e.at(0).value("t "), nullptr);
 }
 
-TEST(EntityReader, ReadsTheLumpOfACompiledMapAndRefusesAnythingElse)
+TEST(EntityReader, TheMapReadersGiveTheEntitiesOfWhatTheyRead)
 {
     testkit::TempDir dir;
     const std::string bsp = dir.file("a.BSP");
     testkit::writeFile(bsp, testkit::makeBsp({{"wall"}, "{\n\"classname\" \"worldspawn\"\n}\n"}));
-    std::vector<maps::Entity> entities;
-    std::string error;
-    EXPECT_TRUE(maps::readEntities(bsp, entities, error));
+    maps::FoundAssets found;
+    std::vector<maps::Entity> entities(1); // left from the map before
+    EXPECT_TRUE(maps::readBspFile(bsp, found, &entities).empty());
     EXPECT_EQ(flatten(entities), V{"classname=worldspawn"});
+    EXPECT_EQ(found.textures.items(), V{"wall.tga"}) << "the same reading gives both";
 
-    std::string damaged = testkit::makeBsp({{}, "{ }"});
+    std::string damaged = testkit::makeBsp({{}, "{ \"a\" \"1\" }"});
     damaged[12] = '\x7f'; // the entities lump's length, far past the end
+    std::string texturesPastEnd = testkit::makeBsp({{}, "{ \"a\" \"1\" }"});
+    texturesPastEnd[54] = '\x7f'; // the texture lump's length: nothing of the map is used
     testkit::writeFile(dir.file("b.bsp"), damaged);
     testkit::writeFile(dir.file("c.bsp"), "IBSP");
-    for (const char* name : {"b.bsp", "c.bsp", "absent.bsp"}) {
-        EXPECT_FALSE(maps::readEntities(dir.file(name), entities, error)) << name;
-        EXPECT_TRUE(entities.empty());
-        EXPECT_FALSE(error.empty());
+    testkit::writeFile(dir.file("d.bsp"), texturesPastEnd);
+    for (const char* name : {"b.bsp", "c.bsp", "d.bsp", "absent.bsp"}) {
+        entities.resize(1);
+        EXPECT_FALSE(maps::readBspFile(dir.file(name), found, &entities).empty()) << name;
+        EXPECT_TRUE(entities.empty()) << name;
     }
-    // A source stops at Ctrl+Z, as the game's editor wrote it.
-    testkit::writeFile(dir.file("d.map"), "{ \"a\" \"1\" }\x1A{ \"b\" \"2\" }");
-    EXPECT_TRUE(maps::readEntities(dir.file("d.map"), entities, error));
-    EXPECT_EQ(flatten(entities), V{"a=1"});
+
+    // A source stops at Ctrl+Z, as the game's editor wrote it; its text is
+    // kept across the reader's stretches, here longer than one.
+    std::string brushes = "{\r\n";
+    while (brushes.size() < (3 << 20)) brushes += "( 1 ) walls/brick 0\r\n";
+    brushes += "}\r\n";
+    testkit::writeFile(dir.file("e.map"), "{ \"a\" \"1\"\r\n" + brushes + "}\n{ \"b\" \"2\" }\x1A{ \"c\" \"3\" }");
+    EXPECT_TRUE(maps::readMapFile(dir.file("e.map"), found, &entities).empty());
+    EXPECT_EQ(flatten(entities), (V{"a=1", "b=2"}));
+    EXPECT_EQ(found.textures.items(), V{"walls/brick.tga"});
+    entities.resize(1);
+    EXPECT_FALSE(maps::readMapFile(dir.file("absent.map"), found, &entities).empty());
+    EXPECT_TRUE(entities.empty());
 }
 
 TEST(ModelSkins, ReadsTheSkinTableOrSaysWhyNot)
@@ -479,6 +494,16 @@ TEST_F(DeepIntake, OffChangesNothing)
                                    "It is not listed.");
 }
 
+TEST_F(DeepIntake, NothingOfAnInvalidMapGoesIntoTheDeepScan)
+{
+    std::string bytes = testkit::readFile(mapPath);
+    bytes[54] = '\x7f'; // the texture lump's length, past the end; the entities are whole
+    testkit::writeFile(mapPath, bytes);
+    ASSERT_TRUE(intake.addMap(mapPath, deep(true), notices));
+    EXPECT_EQ(notices, (maps::Notices{{maps::NoticeKind::Error, "Invalid BSP file.", mapPath}}));
+    EXPECT_EQ(intake.custom.items(), V{"/main/maps/m.bsp"}) << "no next map, no route file";
+}
+
 TEST_F(DeepIntake, TheCheckBoxesStillDecideForTheirKinds)
 {
     maps::IntakeOptions options = deep(true);
@@ -511,8 +536,8 @@ TEST(DeepScanCorpus, KingpinExampleMaps)
     for (const auto& c : cases) {
         const std::string path = corpus + "/kingpin/" + c.file;
         std::vector<maps::Entity> entities;
-        std::string error;
-        ASSERT_TRUE(maps::readEntities(path, entities, error)) << error;
+        maps::FoundAssets found;
+        ASSERT_TRUE(maps::readMapFile(path, found, &entities).empty()) << path;
         ASSERT_FALSE(entities.empty());
         EXPECT_EQ(entities.front().classname(), "worldspawn") << c.file;
         size_t withoutExtension = 0;
