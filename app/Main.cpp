@@ -64,7 +64,6 @@ QIcon programIcon()
     return icon;
 }
 
-// The folder a file lies in.
 // The core's notices as the message boxes of map analysis, in their order.
 void showNotices(const maps::Notices& notices)
 {
@@ -72,6 +71,7 @@ void showNotices(const maps::Notices& notices)
         n.kind == maps::NoticeKind::Error ? platform::showError(n.text) : platform::showWarning(n.text);
 }
 
+// The folder a file lies in.
 std::string folderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
 // The dropped files that are maps, in the order given.

@@ -7,7 +7,6 @@
 #include "platform/Printable.h"
 
 #include <ostream>
-
 #include <string>
 #include <vector>
 
