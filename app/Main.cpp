@@ -64,6 +64,13 @@ QIcon programIcon()
     return icon;
 }
 
+// The core's notices as the message boxes of map analysis, in their order.
+void showNotices(const maps::Notices& notices)
+{
+    for (const maps::Notice& n : notices)
+        n.kind == maps::NoticeKind::Error ? platform::showError(n.text) : platform::showWarning(n.text);
+}
+
 // The folder a file lies in.
 std::string folderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
@@ -284,9 +291,7 @@ void TMainForm::FormCreate()
     setLoadedState(false);
     if (!platform::fileExists(settingsFile())) MMSetupPathClick();
     m_intake = std::make_unique<maps::MapIntake>();
-    m_intake->readBsp = [this](const std::string& path) { ReadBspFile(path); };
-    m_intake->readMap = [this](const std::string& path) { ReadMapFile(path); };
-    maps::loadStockLists(m_appDir, m_intake->stock);
+    showNotices(maps::loadStockLists(m_appDir, m_intake->stock));
     // Deep scan: off unless the settings say "1".
     MMSetupDeepScan->setChecked(platform::IniFile(settingsFile()).readString("Options", "DeepScan", "0") == "1");
     loadRecentMaps();
@@ -422,9 +427,9 @@ void TMainForm::explainCursorLine()
     QToolTip::showText(Custom->viewport()->mapToGlobal(at.bottomLeft()), text, Custom->viewport());
 }
 
-void TMainForm::ReadBspFile(const std::string& path) { maps::readBspFile(path, intake().found); }
+void TMainForm::ReadBspFile(const std::string& path) { showNotices(maps::readBspFile(path, intake().found)); }
 
-void TMainForm::ReadMapFile(const std::string& path) { maps::readMapFile(path, intake().found); }
+void TMainForm::ReadMapFile(const std::string& path) { showNotices(maps::readMapFile(path, intake().found)); }
 
 void TMainForm::MMFileOpenMapClick()
 {
@@ -442,8 +447,11 @@ void TMainForm::addMaps(const std::vector<std::string>& paths)
         maps::MapIntake& lists = intake();
         const maps::IntakeOptions options = prepareIntake();
         std::vector<std::string> added;
-        for (const std::string& path : paths)
-            if (lists.addMap(path, options)) added.push_back(path);
+        for (const std::string& path : paths) {
+            maps::Notices notices;
+            if (lists.addMap(path, options, notices)) added.push_back(path);
+            showNotices(notices);
+        }
         if (added.empty()) return;
         listsChanged(options);
         rememberRecentMaps(added);
@@ -476,7 +484,9 @@ void TMainForm::MMFileRescanClick()
     platform::guarded([this] {
         maps::MapIntake& lists = intake();
         const maps::IntakeOptions options = prepareIntake();
-        lists.rescan(options);
+        maps::Notices notices;
+        lists.rescan(options, notices);
+        showNotices(notices);
         if (!options.deep) StatusBar->clearMessage(); // a count from before no longer holds
         listsChanged(options);
     });
@@ -682,7 +692,7 @@ void TMainForm::MMSetupStockListsClick()
         }
         // Maps added from now on are weighed against the new lists.
         lists.stock = maps::StockLists{};
-        maps::loadStockLists(m_appDir, lists.stock);
+        showNotices(maps::loadStockLists(m_appDir, lists.stock));
         std::string text = "Stock lists built from " + std::to_string(build.paksRead.size()) +
                            " .pak archive(s): " + std::to_string(build.names.textures.size()) + " textures, " +
                            std::to_string(build.names.sounds.size()) + " sounds, " +

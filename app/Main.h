@@ -167,6 +167,7 @@ private:
     void createToolBar();
     void createPanels();
 
+    // Read one map into the intake's findings, showing what its reader says.
     void ReadBspFile(const std::string& path);
     void ReadMapFile(const std::string& path);
 

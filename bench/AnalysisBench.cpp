@@ -9,7 +9,6 @@
 #include "BestOf.h"
 #include "maps/MapIntake.h"
 #include "maps/MapReader.h"
-#include "platform/ScriptedPrompts.h"
 #include "testkit/Fixtures.h"
 
 #include <algorithm>
@@ -98,8 +97,10 @@ int main()
     CPU_ZERO(&one);
     CPU_SET(std::max(0, sched_getcpu()), &one);
     sched_setaffinity(0, sizeof one, &one);
-    platform::ScriptedPrompts prompts;
-    platform::PromptsScope scope(prompts);
+    maps::Notices notices; // none expected: every file here is well formed
+    const auto keep = [&notices](const maps::Notices& more) {
+        notices.insert(notices.end(), more.begin(), more.end());
+    };
     testkit::TempDir dir;
     Verdict verdict;
 
@@ -111,7 +112,7 @@ int main()
     wcLines(bsp);
     {
         maps::FoundAssets found;
-        const auto best = bestOfEach(5, {[&] { maps::readBspFile(bsp, found); }, [&] { wcLines(bsp); }});
+        const auto best = bestOfEach(5, {[&] { keep(maps::readBspFile(bsp, found)); }, [&] { wcLines(bsp); }});
         const double ours = best[0], wc = best[1];
         verdict.line("(a) .bsp 100k records + 4 MB", ours, wc, "wc -l", ours <= 2 * wc);
     }
@@ -121,7 +122,7 @@ int main()
     wcLines(source);
     {
         maps::FoundAssets found;
-        const auto best = bestOfEach(3, {[&] { maps::readMapFile(source, found); }, [&] { wcLines(source); }});
+        const auto best = bestOfEach(3, {[&] { keep(maps::readMapFile(source, found)); }, [&] { wcLines(source); }});
         const double ours = best[0], wc = best[1];
         verdict.line("(b) .map 200 MB", ours, wc, "wc -l", ours <= 2 * wc);
     }
@@ -138,18 +139,18 @@ int main()
         testkit::writeFile(map, makeMapSource(4u << 20, 2000));
 
         maps::FoundAssets found;
-        const auto best = bestOfEach(5, {[&] { maps::readMapFile(map, found); },
+        const auto best = bestOfEach(5, {[&] { keep(maps::readMapFile(map, found)); },
                                          [&] {
                                              maps::MapIntake intake;
-                                             maps::loadStockLists(appDir, intake.stock);
-                                             intake.addMap(map, {});
+                                             keep(maps::loadStockLists(appDir, intake.stock));
+                                             intake.addMap(map, {}, notices);
                                          }});
         const double reading = best[0], withLookups = best[1];
         const double lookups = std::max(0.0, withLookups - reading);
         verdict.line("(c) 2,000 textures vs 10,000 stock", lookups, reading, "reading", lookups <= reading);
     }
-    if (!prompts.shown.empty()) {
-        std::printf("unexpected message: %s\n", prompts.shown.front().text.c_str());
+    if (!notices.empty()) {
+        std::printf("unexpected message: %s\n", notices.front().text.c_str());
         return 1;
     }
     return verdict.ok ? 0 : 1;

@@ -8,7 +8,6 @@
 // --runs (default 7). Needs ../shared/corpus.
 #include "BestOf.h"
 #include "maps/MapIntake.h"
-#include "platform/ScriptedPrompts.h"
 #include "testkit/Fixtures.h"
 
 #include <algorithm>
@@ -33,8 +32,6 @@ int main(int argc, char** argv)
         stock.push_back({"models/set" + std::to_string(i % 50) + "/thing_" + std::to_string(i) + ".tga", "x"});
     testkit::writeFile(install.file("main/pak0.pak"), testkit::makePak(stock));
 
-    platform::ScriptedPrompts prompts;
-    platform::PromptsScope scope(prompts);
     std::printf("| map | size | plain scan | deep scan | extra | entries plain / deep |\n|---|---|---|---|---|---|\n");
     testkit::TempDir copies;
     for (const std::string name : {"bar_sy.map", "rival_teams.map", "bar_sy.map CR LF", "rival_teams.map CR LF"}) {
@@ -51,7 +48,8 @@ int main(int argc, char** argv)
             intake.installPath = install.path();
             maps::IntakeOptions options;
             options.deep = deep;
-            intake.addMap(path, options);
+            maps::Notices notices; // the maps' warnings are not what is measured
+            intake.addMap(path, options, notices);
             count = intake.custom.size();
         };
         const double plain = bestOf(runs, [&] { add(false, plainCount); });

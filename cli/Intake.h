@@ -4,7 +4,9 @@
 #include "maps/MapIntake.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/Printable.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,13 +22,23 @@ inline std::string installFolder(const std::string& given, const std::string& ap
 }
 
 // Reads the maps in order into intake with the stock lists of appDir, as
-// "Open/Add Map..." adds them one after the other.
-inline void addMaps(maps::MapIntake& intake, const std::string& appDir, const std::string& install,
-                    const std::vector<std::string>& files, const maps::IntakeOptions& options)
+// "Open/Add Map..." adds them one after the other; what the stock lists and
+// the maps had to tell, in that order.
+inline maps::Notices addMaps(maps::MapIntake& intake, const std::string& appDir, const std::string& install,
+                             const std::vector<std::string>& files, const maps::IntakeOptions& options)
 {
-    maps::loadStockLists(appDir, intake.stock);
+    maps::Notices notices = maps::loadStockLists(appDir, intake.stock);
     intake.installPath = install;
-    for (const std::string& file : files) intake.addMap(file, options);
+    for (const std::string& file : files) intake.addMap(file, options, notices);
+    return notices;
+}
+
+// Each notice a line naming its file: "maps/x.bsp: File I/O error.". Both
+// parts may hold a map's bytes: escaped, a warning's own line breaks kept.
+inline void printNotices(const maps::Notices& notices, std::ostream& out)
+{
+    for (const maps::Notice& n : notices)
+        out << platform::printable(n.about) << ": " << platform::escapedText(n.text, true, "\n\t") << '\n';
 }
 
 } // namespace cli

@@ -1,6 +1,5 @@
 #include "Commands.h"
 #include "CommandLine.h"
-#include "ConsolePrompts.h"
 #include "Intake.h"
 
 #include "platform/Printable.h"
@@ -52,10 +51,9 @@ int runList(const std::vector<std::string>& args)
         }
     }
 
-    ConsolePrompts console;
-    platform::PromptsScope scope(console);
     maps::MapIntake intake;
-    addMaps(intake, appDir, install, files, options);
+    const maps::Notices notices = addMaps(intake, appDir, install, files, options);
+    printNotices(notices, std::cerr);
     std::set<std::string> missing;
     if (check)
         for (std::string& entry : intake.missingOnDisk()) missing.insert(std::move(entry));
@@ -67,7 +65,7 @@ int runList(const std::vector<std::string>& args)
     }
     std::cout.flush();
     if (!std::cout) return 1;
-    return console.problemReported() || !missing.empty() ? 2 : 0;
+    return notices.empty() && missing.empty() ? 0 : 2;
 }
 
 } // namespace cli

@@ -155,7 +155,8 @@ int runPack(const std::vector<std::string>& args)
     ConsolePrompts console;
     platform::PromptsScope scope(console);
     maps::MapIntake intake;
-    addMaps(intake, appDir, install, r.mapFiles, r.options);
+    const maps::Notices notices = addMaps(intake, appDir, install, r.mapFiles, r.options);
+    printNotices(notices, std::cerr);
     for (const std::string& file : r.inserts) {
         std::string entry;
         if (!insertEntry(install, file, entry)) {
@@ -176,7 +177,7 @@ int runPack(const std::vector<std::string>& args)
     const packaging::PackOutcome outcome = packaging::packCustomList(zm, intake, r.output, install);
     printOutcome(outcome, intake.custom.size(), r.output);
     if (outcome.packed <= 0) return 1;
-    const int code = outcome.problems.empty() && !console.problemReported() ? 0 : 2;
+    const int code = outcome.problems.empty() && notices.empty() && !console.problemReported() ? 0 : 2;
     if (r.sfx && convertWithSettings(zm, appDir, std::cout, std::cerr) != 0) return 1;
     return code;
 }

@@ -9,6 +9,9 @@
 # any of the targets reaches one of the libraries, directly or through another
 # target: the layers below never link the ones above.
 #
+# trovelin_forbid_includes(<target>... HEADER <header> WHY <reason>) fails it
+# when a source of the targets includes the header ("platform/Prompts.h").
+#
 # trovelin_export_headers(<target> [INTERFACE]) makes the headers of the folder
 # it is called from includable as "<folder>/Header.h" by the targets that link
 # <target>, and by no other: what <target> exports is a folder of the build
@@ -35,6 +38,22 @@ function(_trovelin_collect_links target out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# The existing files among the target's sources, as absolute paths.
+function(_trovelin_source_paths target out)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(result)
+  foreach(src IN LISTS sources)
+    if(NOT IS_ABSOLUTE "${src}")
+      set(src "${dir}/${src}")
+    endif()
+    if(EXISTS "${src}")
+      list(APPEND result "${src}")
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 function(trovelin_forbid_qt)
   foreach(target IN LISTS ARGN)
     _trovelin_collect_links(${target} links)
@@ -44,19 +63,24 @@ function(trovelin_forbid_qt)
                             "Keep Qt code in platform/qt/ or app/.")
       endif()
     endforeach()
-    get_target_property(sources ${target} SOURCES)
-    get_target_property(dir ${target} SOURCE_DIR)
-    foreach(src IN LISTS sources)
-      if(IS_ABSOLUTE "${src}")
-        set(path "${src}")
-      else()
-        set(path "${dir}/${src}")
+    _trovelin_source_paths(${target} paths)
+    foreach(path IN LISTS paths)
+      file(STRINGS "${path}" qt_includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]Q[A-Za-z]")
+      if(qt_includes)
+        message(FATAL_ERROR "${path} belongs to the Qt-free core but includes Qt: ${qt_includes}")
       endif()
-      if(EXISTS "${path}")
-        file(STRINGS "${path}" qt_includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]Q[A-Za-z]")
-        if(qt_includes)
-          message(FATAL_ERROR "${path} belongs to the Qt-free core but includes Qt: ${qt_includes}")
-        endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+function(trovelin_forbid_includes)
+  cmake_parse_arguments(ARG "" "HEADER;WHY" "" ${ARGN})
+  foreach(target IN LISTS ARG_UNPARSED_ARGUMENTS)
+    _trovelin_source_paths(${target} paths)
+    foreach(path IN LISTS paths)
+      file(STRINGS "${path}" hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]${ARG_HEADER}[>\"]")
+      if(hits)
+        message(FATAL_ERROR "${path} ${hits}: ${ARG_WHY}")
       endif()
     endforeach()
   endforeach()

@@ -9,12 +9,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::CancelPrompts& shown = fuzz::prompts();
+    const std::string input = fuzz::writeInput("map.bsp", data, size);
     maps::FoundAssets found;
     found.sky = "left over from the map before";
-    maps::readBspFile(fuzz::writeInput("map.bsp", data, size), found);
+    const maps::Notices notices = maps::readBspFile(input, found);
 
-    const bool invalid = !shown.texts.empty() && shown.texts.back() == "Invalid BSP file.";
+    const bool invalid = !notices.empty() && notices.back().text == "Invalid BSP file.";
     if (size < 160 && !invalid) __builtin_trap();
     if (invalid && (found.textures.size() || found.sounds.size() || !found.sky.empty())) __builtin_trap();
     for (const std::string& t : found.textures)
@@ -24,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const std::string& s : found.sounds)
         if (!fuzz::contains(data, size, s)) __builtin_trap();
     if (!fuzz::contains(data, size, found.sky)) __builtin_trap();
-    checkIntakeListsOnlySafeNames(found);
+    checkIntakeListsOnlySafeNames(input);
     return 0;
 }

@@ -1,17 +1,18 @@
 // libFuzzer target: the deep scan's entity reader and its rules on whatever
-// text comes, read as a map source, with an installation that has no files.
+// text comes, read as a map source by the map reader, with an installation that has no files.
 // Besides the sanitizers it checks that the keys and values were in the input
 // and that no finding leaves the game folder, climbs out of it or holds a
 // control character.
 #include "FuzzSupport.h"
 #include "maps/DeepScan.h"
 #include "maps/GameNames.h"
+#include "maps/MapReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<maps::Entity> entities;
-    std::string error;
-    if (!maps::readEntities(fuzz::writeInput("e.map", data, size), entities, error)) __builtin_trap();
+    maps::FoundAssets found;
+    if (!maps::readMapFile(fuzz::writeInput("e.map", data, size), found, &entities).empty()) __builtin_trap();
     // Each look-up searches the whole input: a real map's thousands of keys
     // are checked in part, so that the fuzzer keeps its pace on them.
     size_t checks = 0;

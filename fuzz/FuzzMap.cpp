@@ -9,12 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::CancelPrompts& shown = fuzz::prompts();
+    const std::string input = fuzz::writeInput("map.map", data, size);
     maps::FoundAssets found;
     found.sky = "left over from the map before";
-    maps::readMapFile(fuzz::writeInput("map.map", data, size), found);
-
-    if (!shown.texts.empty()) __builtin_trap();
+    if (!maps::readMapFile(input, found).empty()) __builtin_trap();
     const bool numbers = fuzz::contains(data, size, "test/num_0");
     for (const std::string& t : found.textures)
         if (t.size() < 4 || t.compare(t.size() - 4, 4, ".tga") != 0 ||
@@ -24,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const std::string& s : found.sounds)
         if (!fuzz::contains(data, size, s)) __builtin_trap();
     if (!fuzz::contains(data, size, found.sky)) __builtin_trap();
-    checkIntakeListsOnlySafeNames(found);
+    checkIntakeListsOnlySafeNames(input);
     return 0;
 }

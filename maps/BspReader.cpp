@@ -2,7 +2,6 @@
 #include "platform/Bytes.h"
 
 #include "platform/FileBytes.h"
-#include "platform/Prompts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,10 +58,12 @@ Outcome readTextures(platform::FileBytes& file, Lump lump, FoundAssets& found)
     return Outcome::Read;
 }
 
-Outcome readEntities(platform::FileBytes& file, Lump lump, FoundAssets& found)
+Outcome readEntityLump(platform::FileBytes& file, Lump lump, FoundAssets& found, std::vector<Entity>* entities)
 {
     const char* begin = nullptr;
     if (!file.at(lump.offset, size_t(lump.length), begin)) return Outcome::IoError;
+    // The deep scan's entities come from these same bytes, read once.
+    if (entities) *entities = parseEntities(std::string_view(begin, size_t(lump.length)));
     // Lines end at LF; CR stays part of the line. What follows the last LF
     // (in a sound lump, only the closing NUL) is never looked at. Only lines
     // holding one of the two keys matter, so jump from key to key instead of
@@ -90,7 +91,7 @@ Outcome readEntities(platform::FileBytes& file, Lump lump, FoundAssets& found)
     return Outcome::Read;
 }
 
-Outcome read(platform::FileBytes& file, FoundAssets& found)
+Outcome read(platform::FileBytes& file, FoundAssets& found, std::vector<Entity>* entities)
 {
     uint64_t size = 0;
     if (!file.size(size)) return Outcome::IoError;
@@ -102,40 +103,41 @@ Outcome read(platform::FileBytes& file, FoundAssets& found)
     const auto* header = reinterpret_cast<const unsigned char*>(bytes);
     if (std::memcmp(header, "IBSP", 4) != 0) return Outcome::Invalid;
     const Lump texinfo = lumpAt(header, TexInfoEntry);
-    const Lump entities = lumpAt(header, EntitiesEntry);
+    const Lump entitiesLump = lumpAt(header, EntitiesEntry);
     if (texinfo.offset + texinfo.length / RecordSize * RecordSize > size) return Outcome::Invalid;
-    if (entities.offset + entities.length > size) return Outcome::Invalid;
+    if (entitiesLump.offset + entitiesLump.length > size) return Outcome::Invalid;
 
     const Outcome textures = readTextures(file, texinfo, found);
     if (textures != Outcome::Read) return textures;
-    return readEntities(file, entities, found);
+    return readEntityLump(file, entitiesLump, found, entities);
 }
 
 } // namespace
 
-void readBspFile(const std::string& path, FoundAssets& found)
+Notices readBspFile(const std::string& path, FoundAssets& found, std::vector<Entity>* entities)
 {
+    if (entities) entities->clear();
     platform::FileBytes file;
-    if (!file.open(path)) {
-        platform::showError("File I/O error.");
-        return;
-    }
-    readBspFile(file, found);
+    if (!file.open(path)) return {{NoticeKind::Error, "File I/O error.", path}};
+    return readBspFile(file, path, found, entities);
 }
 
-void readBspFile(platform::FileBytes& file, FoundAssets& found)
+Notices readBspFile(platform::FileBytes& file, const std::string& path, FoundAssets& found,
+                    std::vector<Entity>* entities)
 {
     found.clear();
-    Outcome outcome = read(file, found);
+    if (entities) entities->clear();
+    Outcome outcome = read(file, found, entities);
     // Not closed cleanly, or shorter now than when opened: what was read of
     // it may not be the file, so no verdict on it stands.
     if (!file.close()) outcome = Outcome::IoError;
+    if (outcome != Outcome::Read && entities) entities->clear();
     if (outcome == Outcome::Invalid) {
         found.clear();
-        platform::showError("Invalid BSP file.");
-    } else if (outcome == Outcome::IoError) {
-        platform::showError("File I/O error.");
+        return {{NoticeKind::Error, "Invalid BSP file.", path}};
     }
+    if (outcome == Outcome::IoError) return {{NoticeKind::Error, "File I/O error.", path}};
+    return {};
 }
 
 } // namespace maps

@@ -1,5 +1,7 @@
 #pragma once
+#include "EntityReader.h"
 #include "FoundAssets.h"
+#include "Notice.h"
 
 #include "platform/FileBytes.h"
 
@@ -9,10 +11,14 @@ namespace maps {
 
 // Reads a compiled map ("IBSP"): texture names from the texture information
 // lump, "sky" and "noise" values from the entities lump. Replaces what found
-// holds once the file is open. Reports its own failures ("File I/O error.",
-// "Invalid BSP file.") through the prompts and never throws them.
-void readBspFile(const std::string& path, FoundAssets& found);
-// The same on a file already open, which it closes.
-void readBspFile(platform::FileBytes& file, FoundAssets& found);
+// holds once the file is open. Returns its failure ("File I/O error.",
+// "Invalid BSP file.") as an error about path, nothing when it read the
+// file; it never throws one. Given entities, it also parses the entities
+// lump it read into them, for the deep scan; they are left empty when the
+// file could not be read or is invalid.
+Notices readBspFile(const std::string& path, FoundAssets& found, std::vector<Entity>* entities = nullptr);
+// The same on the file at path, already open, which it closes.
+Notices readBspFile(platform::FileBytes& file, const std::string& path, FoundAssets& found,
+                    std::vector<Entity>* entities = nullptr);
 
 } // namespace maps

@@ -1,7 +1,5 @@
 #include "EntityReader.h"
 
-#include "platform/Bytes.h"
-#include "platform/FileBytes.h"
 #include "platform/Text.h"
 
 #include <cstring>
@@ -10,39 +8,11 @@ namespace maps {
 
 namespace {
 
-constexpr size_t BspHeaderSize = 160;
-
 bool equalIgnoringCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (platform::asciiLower(a[i]) != platform::asciiLower(b[i])) return false;
-    return true;
-}
-
-bool readBspEntities(platform::FileBytes& file, std::string_view& text, std::string& error)
-{
-    uint64_t size = 0;
-    const char* bytes = nullptr;
-    if (!file.size(size) || size < BspHeaderSize || !file.at(0, BspHeaderSize, bytes)) {
-        error = "too short for a compiled map's header, or unreadable";
-        return false;
-    }
-    const auto* header = reinterpret_cast<const unsigned char*>(bytes);
-    if (std::memcmp(header, "IBSP", 4) != 0) {
-        error = "not a compiled map (it does not begin with IBSP)";
-        return false;
-    }
-    const uint64_t offset = platform::le32(header + 8), length = platform::le32(header + 12);
-    if (offset + length > size) {
-        error = "its entities run past the end of the file";
-        return false;
-    }
-    if (!file.at(offset, size_t(length), bytes)) {
-        error = "its entities cannot be read";
-        return false;
-    }
-    text = std::string_view(bytes, size_t(length));
     return true;
 }
 
@@ -116,38 +86,6 @@ std::vector<Entity> parseEntities(std::string_view text)
         }
     }
     return entities;
-}
-
-bool readEntities(const std::string& path, std::vector<Entity>& entities, std::string& error)
-{
-    entities.clear();
-    platform::FileBytes file;
-    if (!file.open(path)) {
-        error = "it cannot be opened";
-        return false;
-    }
-    std::string_view text;
-    const bool bsp = platform::endsWithIgnoringCase(path, ".bsp");
-    if (bsp) {
-        if (!readBspEntities(file, text, error)) return false;
-    } else {
-        uint64_t size = 0;
-        const char* bytes = nullptr;
-        if (!file.size(size) || !file.at(0, size_t(size), bytes)) {
-            error = "it cannot be read";
-            return false;
-        }
-        text = std::string_view(bytes, size_t(size));
-        if (const size_t z = text.find('\x1A'); z != std::string_view::npos) text = text.substr(0, z);
-    }
-    entities = parseEntities(text);
-    if (!file.close()) {
-        // It shrank while read: what was read may not be its text.
-        entities.clear();
-        error = bsp ? "its entities cannot be read" : "it cannot be read";
-        return false;
-    }
-    return true;
 }
 
 } // namespace maps

@@ -1,8 +1,8 @@
 #pragma once
 // The entities of a map read as the game reads them: blocks in braces of
 // quoted key/value pairs, from a compiled map's entities lump or a map
-// source's text. Used by the deep scan; the line readers of the plain scan
-// do not use it.
+// source's text. For the deep scan: the two map readers parse what they read
+// with it when asked, so that a map is read once.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,11 +31,5 @@ struct Entity {
 // quote; a word without quotes counts as well, as the game's parser takes it.
 // An unclosed last block is kept with what it holds.
 std::vector<Entity> parseEntities(std::string_view text);
-
-// Reads the entities of the map at path, a ".bsp" (its entities lump) or a
-// ".map" (its text up to a Ctrl+Z), chosen by extension in any letter case.
-// False, with the reason in error, when the file cannot be read or is no
-// compiled map; entities is then empty.
-bool readEntities(const std::string& path, std::vector<Entity>& entities, std::string& error);
 
 } // namespace maps

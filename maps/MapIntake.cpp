@@ -6,7 +6,6 @@
 #include "MapReader.h"
 
 #include "platform/Collator.h"
-#include "platform/Prompts.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -59,31 +58,31 @@ std::string describeSources(const std::vector<EntrySource>* sources)
     return text;
 }
 
-MapIntake::MapIntake()
-{
-    readBsp = [this](const std::string& path) { readBspFile(path, found); };
-    readMap = [this](const std::string& path) { readMapFile(path, found); };
-}
-
-bool MapIntake::addMap(const std::string& path, const IntakeOptions& options)
+bool MapIntake::addMap(const std::string& path, const IntakeOptions& options, Notices& notices)
 {
     const std::string name = mapNameOf(path);
     if (loadedMaps.contains(name)) {
-        platform::showError("Map already in list.");
+        notices.push_back({NoticeKind::Error, "Map already in list.", path});
         return false;
     }
     loadedMaps.add(name);
     m_maps.push_back({path, options, {}});
     const std::string extension = platform::asciiUpper(extensionOf(path));
-    if (extension == ".BSP") readBsp(path);
-    else if (extension == ".MAP") readMap(path);
+    std::vector<Entity> entities;
+    std::vector<Entity>* deep = options.deep ? &entities : nullptr;
+    const Notices read = extension == ".BSP"   ? readBspFile(path, found, deep)
+                         : extension == ".MAP" ? readMapFile(path, found, deep)
+                                               : Notices{};
+    notices.insert(notices.end(), read.begin(), read.end());
     std::vector<std::string> warnings;
     listFindings(path, name, options, warnings);
     if (options.deep) {
-        listDeepFindings(path, name, warnings);
-        if (!warnings.empty()) platform::showWarning(deepScanWarning(path, warnings));
+        // A map its reader could not read has its error already: nothing of
+        // it goes into the deep scan.
+        if (read.empty()) listDeepFindings(path, name, entities, warnings);
+        if (!warnings.empty()) notices.push_back({NoticeKind::Warning, deepScanWarning(path, warnings), path});
     } else if (!warnings.empty()) {
-        platform::showWarning(unlistedNamesWarning(path, warnings));
+        notices.push_back({NoticeKind::Warning, unlistedNamesWarning(path, warnings), path});
     }
     return true;
 }
@@ -145,12 +144,8 @@ void MapIntake::listFindings(const std::string& mapPath, const std::string& mapN
 }
 
 void MapIntake::listDeepFindings(const std::string& mapPath, const std::string& mapName,
-                                 std::vector<std::string>& warnings)
+                                 const std::vector<Entity>& entities, std::vector<std::string>& warnings)
 {
-    std::vector<Entity> entities;
-    std::string error;
-    // A map its reader could not read has been reported already.
-    if (!readEntities(mapPath, entities, error)) return;
     const InstallFiles& files = installFiles();
     DeepScanResult result;
     deepScan(entities, mapName, files, result);
@@ -245,13 +240,13 @@ bool MapIntake::removeMap(std::string_view name)
     return true;
 }
 
-void MapIntake::rescan(const IntakeOptions& options)
+void MapIntake::rescan(const IntakeOptions& options, Notices& notices)
 {
     const std::vector<std::string> kept = entriesNotFromMaps();
     const std::vector<AddedMap> held = std::move(m_maps);
     clear(); // the readers fill found anew
     for (const std::string& entry : kept) addByHand(entry);
-    for (const AddedMap& m : held) addMap(m.path, options);
+    for (const AddedMap& m : held) addMap(m.path, options, notices);
 }
 
 } // namespace maps

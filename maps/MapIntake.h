@@ -2,11 +2,12 @@
 // The program's central job: add a map, read what it uses, keep what the game
 // does not ship as game-relative paths in the sorted custom list. The window
 // and the command-line tool both drive it, so they always agree.
+#include "EntityReader.h"
 #include "FoundAssets.h"
 #include "InstallFiles.h"
+#include "Notice.h"
 #include "StockLists.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,21 +76,19 @@ struct AddedMap {
 
 class MapIntake {
 public:
-    MapIntake();
-
     StockLists stock;
     FoundAssets found;
     platform::SortedStringList custom;     // "/main/..." paths
     platform::SortedStringList loadedMaps; // map names, unique ignoring case
     EntrySources sources;                  // what made each custom entry
 
-    // The readers; the window points them at its own reading operations.
-    std::function<void(const std::string&path)> readBsp, readMap;
-
-    // Adds the map at path. Refuses ("Map already in list.", false) a name
-    // already loaded; otherwise reads it by its extension and lists its
-    // custom files, even when its reader reported an error.
-    bool addMap(const std::string& path, const IntakeOptions& options);
+    // Adds the map at path. Refuses (false, the error "Map already in
+    // list.") a name already loaded; otherwise reads it by its extension and
+    // lists its custom files, even when its reader gave an error; with the
+    // deep scan on, the reader's one reading gives the entities too. Appends to
+    // notices what there is to tell about the map, in the order to show it:
+    // the reader's error, then the one warning of names not listed.
+    bool addMap(const std::string& path, const IntakeOptions& options, Notices& notices);
 
     // Forgets every map and finding; the stock lists stay.
     void clear();
@@ -108,8 +107,9 @@ public:
     bool removeMap(std::string_view name);
 
     // Reads every map held again, in order, with these options, as if each
-    // were added anew; the entries added by hand stay.
-    void rescan(const IntakeOptions& options);
+    // were added anew; the entries added by hand stay. Appends the maps'
+    // notices in that order.
+    void rescan(const IntakeOptions& options, Notices& notices);
 
     // describeSources() for the entry.
     std::string whyListed(std::string_view entry) const { return describeSources(sources.find(entry)); }
@@ -135,7 +135,8 @@ private:
 
     void listFindings(const std::string& mapPath, const std::string& mapName, const IntakeOptions& options,
                       std::vector<std::string>& warnings);
-    void listDeepFindings(const std::string& mapPath, const std::string& mapName, std::vector<std::string>& warnings);
+    void listDeepFindings(const std::string& mapPath, const std::string& mapName, const std::vector<Entity>& entities,
+                          std::vector<std::string>& warnings);
 };
 
 } // namespace maps

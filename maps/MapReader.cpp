@@ -1,7 +1,6 @@
 #include "MapReader.h"
 
 #include "platform/FileBytes.h"
-#include "platform/Prompts.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -90,9 +89,11 @@ private:
 };
 
 // Splits the text into lines ended by CR, CR LF or LF alone, streaming: only
-// the current line is kept beyond the stretch of the file at hand. Returns
-// false on a read failure.
-bool forEachLine(platform::FileBytes& file, LineExaminer& examine)
+// the current line is kept beyond the stretch of the file at hand, unless
+// whole is given, which then gets every stretch read (the text up to the
+// Ctrl+Z and possibly some of what follows it). Returns false on a read
+// failure.
+bool forEachLine(platform::FileBytes& file, LineExaminer& examine, std::string* whole)
 {
     std::string pending; // a line begun in an earlier stretch
     bool skipLf = false; // the previous stretch ended in CR
@@ -100,6 +101,7 @@ bool forEachLine(platform::FileBytes& file, LineExaminer& examine)
         const char* p = nullptr;
         size_t got = 0;
         if (!file.next(p, got)) return false;
+        if (whole) whole->append(p, got);
         const char* const end = p + got;
         stop = got == 0;
         if (skipLf && p < end && *p == '\n') ++p;
@@ -141,23 +143,28 @@ bool forEachLine(platform::FileBytes& file, LineExaminer& examine)
 
 } // namespace
 
-void readMapFile(const std::string& path, FoundAssets& found)
+Notices readMapFile(const std::string& path, FoundAssets& found, std::vector<Entity>* entities)
 {
+    if (entities) entities->clear();
     platform::FileBytes file;
-    if (!file.open(path)) {
-        platform::showError("File I/O error.");
-        return;
-    }
-    readMapFile(file, found);
+    if (!file.open(path)) return {{NoticeKind::Error, "File I/O error.", path}};
+    return readMapFile(file, path, found, entities);
 }
 
-void readMapFile(platform::FileBytes& file, FoundAssets& found)
+Notices readMapFile(platform::FileBytes& file, const std::string& path, FoundAssets& found,
+                    std::vector<Entity>* entities)
 {
     found.clear();
+    if (entities) entities->clear();
     LineExaminer examine(found);
-    const bool read = forEachLine(file, examine);
+    // The deep scan's entities come from the same reading: the text is kept
+    // whole only when they are asked for.
+    std::string text;
+    const bool read = forEachLine(file, examine, entities ? &text : nullptr);
     const bool closed = file.close();
-    if (!read || !closed) platform::showError("File I/O error.");
+    if (!read || !closed) return {{NoticeKind::Error, "File I/O error.", path}};
+    if (entities) *entities = parseEntities(std::string_view(text).substr(0, text.find(CtrlZ)));
+    return {};
 }
 
 } // namespace maps

@@ -2,7 +2,6 @@
 
 #include "platform/InputFile.h"
 #include "platform/Paths.h"
-#include "platform/Prompts.h"
 
 #include <cstring>
 
@@ -43,16 +42,19 @@ bool loadStockList(const std::string& path, platform::PlainStringList& list)
     return true;
 }
 
-void loadStockLists(const std::string& appDir, StockLists& lists)
+Notices loadStockLists(const std::string& appDir, StockLists& lists)
 {
+    Notices notices;
     const std::pair<const char*, platform::PlainStringList*> files[] = {
         {"skys.txt", &lists.skys}, {"sounds.txt", &lists.sounds}, {"textures.txt", &lists.textures}};
     for (const auto& [name, list] : files) {
-        if (!loadStockList(platform::besideProgram(appDir, name), *list)) {
+        const std::string path = platform::besideProgram(appDir, name);
+        if (!loadStockList(path, *list)) {
             list->clear();
-            platform::showWarning(std::string("File ") + name + " access error");
+            notices.push_back({NoticeKind::Warning, std::string("File ") + name + " access error", path});
         }
     }
+    return notices;
 }
 
 } // namespace maps

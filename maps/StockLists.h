@@ -1,6 +1,8 @@
 #pragma once
 // The game's own textures, sounds and skies, named one a line in three files
 // beside the program. Whatever a map uses that they do not name is custom.
+#include "Notice.h"
+
 #include "platform/StringLists.h"
 
 #include <string>
@@ -21,8 +23,8 @@ std::vector<std::string> splitStockLines(std::string_view text);
 bool loadStockList(const std::string& path, platform::PlainStringList& list);
 
 // Loads skys.txt, sounds.txt and textures.txt from the application
-// directory, in that order; each that fails gives the warning
-// "File <name> access error" and leaves its list empty.
-void loadStockLists(const std::string& appDir, StockLists& lists);
+// directory, in that order; each that fails leaves its list empty and gives
+// the warning "File <name> access error" about its path, in that order too.
+Notices loadStockLists(const std::string& appDir, StockLists& lists);
 
 } // namespace maps

@@ -1,6 +1,5 @@
 #include "maps/BspReader.h"
 
-#include "platform/ScriptedPrompts.h"
 #include "testkit/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +21,12 @@ Read readBytes(const std::string& bytes, FoundAssets start = {})
     testkit::TempDir dir;
     const std::string path = dir.file("m.bsp");
     testkit::writeFile(path, bytes);
-    platform::ScriptedPrompts prompts;
-    platform::PromptsScope scope(prompts);
     Read r{std::move(start), {}};
-    maps::readBspFile(path, r.found);
-    r.messages = prompts.texts();
-    for (const auto& s : prompts.shown) EXPECT_EQ(s.caption, "Error");
+    for (const maps::Notice& n : maps::readBspFile(path, r.found)) {
+        EXPECT_EQ(n.kind, maps::NoticeKind::Error);
+        EXPECT_EQ(n.about, path);
+        r.messages.push_back(n.text);
+    }
     return r;
 }
 
@@ -125,17 +124,13 @@ TEST(BspReader, BrokenFilesAreReportedAndLeaveNothing)
 TEST(BspReader, FilesThatCannotBeReadGiveAnIoErrorAndKeepEarlierResults)
 {
     testkit::TempDir dir;
-    platform::ScriptedPrompts prompts;
-    platform::PromptsScope scope(prompts);
     for (const std::string& path : {dir.path() + "/missing.bsp", dir.path()}) {
         FoundAssets found = stale();
-        maps::readBspFile(path, found);
-        EXPECT_EQ(prompts.texts().back(), "File I/O error.") << path;
+        EXPECT_EQ(maps::readBspFile(path, found), (maps::Notices{{maps::NoticeKind::Error, "File I/O error.", path}}));
         if (path != dir.path()) {
             EXPECT_EQ(found.sky, "old") << "a file that does not open changes nothing";
         }
     }
-    EXPECT_EQ(prompts.shown.size(), 2u);
 }
 
 TEST(BspReader, ReadsAReadOnlyMap)
@@ -144,10 +139,7 @@ TEST(BspReader, ReadsAReadOnlyMap)
     const std::string path = dir.file("ro.bsp");
     testkit::writeFile(path, testkit::makeBsp({{"ro"}, ""}));
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
-    platform::ScriptedPrompts prompts;
-    platform::PromptsScope scope(prompts);
     FoundAssets found;
-    maps::readBspFile(path, found);
-    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_TRUE(maps::readBspFile(path, found).empty());
     EXPECT_EQ(found.textures.items(), std::vector<std::string>{"ro.tga"});
 }

@@ -3,7 +3,6 @@
 #include "maps/BspReader.h"
 #include "maps/MapReader.h"
 
-#include "platform/ScriptedPrompts.h"
 #include "testkit/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +29,9 @@ TEST(Corpus, RealCompiledMapsReadCleanly)
 {
     const auto files = corpusFiles("bsp");
     if (files.empty()) GTEST_SKIP() << "the shared corpus is absent";
-    platform::ScriptedPrompts prompts;
-    platform::PromptsScope scope(prompts);
     for (const std::string& path : files) {
-        prompts.shown.clear();
         maps::FoundAssets found;
-        maps::readBspFile(path, found);
-        EXPECT_TRUE(prompts.shown.empty()) << path;
+        EXPECT_TRUE(maps::readBspFile(path, found).empty()) << path;
         // A later engine's map carries the same magic with other lumps: it is
         // read without a complaint, whatever its texture lump then gives.
         if (path.find("q3-") != std::string::npos) continue;
@@ -48,62 +43,53 @@ TEST(Corpus, RealCompiledMapsReadCleanly)
 TEST(Corpus, KnownSkiesAndSounds)
 {
     if (testkit::corpusDir().empty()) GTEST_SKIP() << "the shared corpus is absent";
-    platform::ScriptedPrompts prompts;
-    platform::PromptsScope scope(prompts);
     const std::pair<const char*, const char*> skies[] = {
         {"broken2.bsp", "unit5_"}, {"ztn2dm3.bsp", "space1"}, {"mm-rail101.bsp", "hub_"}, {"grind.bsp", ""}};
     for (const auto& [file, sky] : skies) {
         maps::FoundAssets found;
-        maps::readBspFile(testkit::corpusDir() + "/bsp/" + file, found);
+        EXPECT_TRUE(maps::readBspFile(testkit::corpusDir() + "/bsp/" + file, found).empty()) << file;
         EXPECT_EQ(found.sky, sky) << file;
         if (std::string(file) == "grind.bsp") {
             EXPECT_FALSE(found.sounds.empty()); // eleven keys, a few distinct sounds
         }
     }
-    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST(Corpus, RealMapSourcesReadCleanly)
 {
     const auto files = corpusFiles("map");
     if (files.empty()) GTEST_SKIP() << "the shared corpus is absent";
-    platform::ScriptedPrompts prompts;
-    platform::PromptsScope scope(prompts);
     for (const std::string& path : files) {
         maps::FoundAssets found;
-        maps::readMapFile(path, found);
+        EXPECT_TRUE(maps::readMapFile(path, found).empty()) << path;
         // LF, CR LF or CR: every source is read line by line. Two editors
         // indent their face lines, which are then no face lines.
         const bool indented =
             path.find("coopordie-0.6-") != std::string::npos || path.find("Heretic2Quark") != std::string::npos;
         EXPECT_EQ(found.textures.empty(), indented) << path;
     }
-    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST(Corpus, KingpinExampleMapsReadTheSameWithEveryLineEnd)
 {
     if (testkit::corpusDir().empty()) GTEST_SKIP() << "the shared corpus is absent";
-    platform::ScriptedPrompts prompts;
-    platform::PromptsScope scope(prompts);
     testkit::TempDir dir;
     // Both ship with LF line ends; their faces name dozens of textures.
     for (const char* name : {"bar_sy.map", "rival_teams.map"}) {
         const std::string lf = testkit::readFile(testkit::corpusDir() + "/kingpin/" + name);
         ASSERT_EQ(lf.find('\r'), std::string::npos) << name;
         maps::FoundAssets asShipped;
-        maps::readMapFile(testkit::corpusDir() + "/kingpin/" + name, asShipped);
+        EXPECT_TRUE(maps::readMapFile(testkit::corpusDir() + "/kingpin/" + name, asShipped).empty()) << name;
         EXPECT_GT(asShipped.textures.size(), 20u) << name;
         EXPECT_GE(asShipped.sounds.size(), 5u) << name;
         for (const char* end : {"\r\n", "\r"}) {
             const std::string path = dir.file(name);
             testkit::writeFile(path, testkit::withLineEnds(lf, end));
             maps::FoundAssets found;
-            maps::readMapFile(path, found);
+            EXPECT_TRUE(maps::readMapFile(path, found).empty()) << name;
             EXPECT_EQ(found.textures.items(), asShipped.textures.items()) << name;
             EXPECT_EQ(found.sounds.items(), asShipped.sounds.items()) << name;
             EXPECT_EQ(found.sky, asShipped.sky) << name;
         }
     }
-    EXPECT_TRUE(prompts.shown.empty());
 }

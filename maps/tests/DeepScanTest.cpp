@@ -1,12 +1,13 @@
 // The deep scan: the entity reader, the model readers, and the rules that
 // turn a map's entities into the further files it needs, on generated
 // install trees and on Kingpin's own example maps.
+#include "maps/BspReader.h"
 #include "maps/DeepScan.h"
 #include "maps/EntityReader.h"
 #include "maps/MapIntake.h"
+#include "maps/MapReader.h"
 #include "maps/ModelSkins.h"
 
-#include "platform/ScriptedPrompts.h"
 #include "testkit/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -62,29 +63,42 @@ TEST(EntityReader, ReadsBlocksOfKeysAsTheGameDoes)
     EXPECT_EQ(e.at(0).value("t "), nullptr);
 }
 
-TEST(EntityReader, ReadsTheLumpOfACompiledMapAndRefusesAnythingElse)
+TEST(EntityReader, TheMapReadersGiveTheEntitiesOfWhatTheyRead)
 {
     testkit::TempDir dir;
     const std::string bsp = dir.file("a.BSP");
     testkit::writeFile(bsp, testkit::makeBsp({{"wall"}, "{\n\"classname\" \"worldspawn\"\n}\n"}));
-    std::vector<maps::Entity> entities;
-    std::string error;
-    EXPECT_TRUE(maps::readEntities(bsp, entities, error));
+    maps::FoundAssets found;
+    std::vector<maps::Entity> entities(1); // left from the map before
+    EXPECT_TRUE(maps::readBspFile(bsp, found, &entities).empty());
     EXPECT_EQ(flatten(entities), V{"classname=worldspawn"});
+    EXPECT_EQ(found.textures.items(), V{"wall.tga"}) << "the same reading gives both";
 
-    std::string damaged = testkit::makeBsp({{}, "{ }"});
+    std::string damaged = testkit::makeBsp({{}, "{ \"a\" \"1\" }"});
     damaged[12] = '\x7f'; // the entities lump's length, far past the end
+    std::string texturesPastEnd = testkit::makeBsp({{}, "{ \"a\" \"1\" }"});
+    texturesPastEnd[54] = '\x7f'; // the texture lump's length: nothing of the map is used
     testkit::writeFile(dir.file("b.bsp"), damaged);
     testkit::writeFile(dir.file("c.bsp"), "IBSP");
-    for (const char* name : {"b.bsp", "c.bsp", "absent.bsp"}) {
-        EXPECT_FALSE(maps::readEntities(dir.file(name), entities, error)) << name;
-        EXPECT_TRUE(entities.empty());
-        EXPECT_FALSE(error.empty());
+    testkit::writeFile(dir.file("d.bsp"), texturesPastEnd);
+    for (const char* name : {"b.bsp", "c.bsp", "d.bsp", "absent.bsp"}) {
+        entities.resize(1);
+        EXPECT_FALSE(maps::readBspFile(dir.file(name), found, &entities).empty()) << name;
+        EXPECT_TRUE(entities.empty()) << name;
     }
-    // A source stops at Ctrl+Z, as the game's editor wrote it.
-    testkit::writeFile(dir.file("d.map"), "{ \"a\" \"1\" }\x1A{ \"b\" \"2\" }");
-    EXPECT_TRUE(maps::readEntities(dir.file("d.map"), entities, error));
-    EXPECT_EQ(flatten(entities), V{"a=1"});
+
+    // A source stops at Ctrl+Z, as the game's editor wrote it; its text is
+    // kept across the reader's stretches, here longer than one.
+    std::string brushes = "{\r\n";
+    while (brushes.size() < (3 << 20)) brushes += "( 1 ) walls/brick 0\r\n";
+    brushes += "}\r\n";
+    testkit::writeFile(dir.file("e.map"), "{ \"a\" \"1\"\r\n" + brushes + "}\n{ \"b\" \"2\" }\x1A{ \"c\" \"3\" }");
+    EXPECT_TRUE(maps::readMapFile(dir.file("e.map"), found, &entities).empty());
+    EXPECT_EQ(flatten(entities), (V{"a=1", "b=2"}));
+    EXPECT_EQ(found.textures.items(), V{"walls/brick.tga"});
+    entities.resize(1);
+    EXPECT_FALSE(maps::readMapFile(dir.file("absent.map"), found, &entities).empty());
+    EXPECT_TRUE(entities.empty());
 }
 
 TEST(ModelSkins, ReadsTheSkinTableOrSaysWhyNot)
@@ -340,9 +354,8 @@ namespace {
 class DeepIntake : public ::testing::Test {
 protected:
     testkit::TempDir dir;
-    platform::ScriptedPrompts prompts;
-    platform::PromptsScope scope{prompts};
     maps::MapIntake intake;
+    maps::Notices notices;
     std::string install, mapPath;
 
     void SetUp() override
@@ -408,7 +421,7 @@ protected:
 
 TEST_F(DeepIntake, ListsEveryFileTheMapNeedsAndNothingStock)
 {
-    ASSERT_TRUE(intake.addMap(mapPath, deep(true)));
+    ASSERT_TRUE(intake.addMap(mapPath, deep(true), notices));
     EXPECT_EQ(intake.custom.items(), (V{
                                          "/main/maps/Episode2.bsp",
                                          "/main/maps/m.bsp",
@@ -432,9 +445,10 @@ TEST_F(DeepIntake, ListsEveryFileTheMapNeedsAndNothingStock)
                                          "/main/sound/voices/hey.wav",
                                          "/main/textures/custom/door.tga",
                                      }));
-    ASSERT_EQ(prompts.shown.size(), 1u) << "one warning for the map";
-    EXPECT_EQ(prompts.shown[0].caption, "Warning");
-    const std::string& text = prompts.shown[0].text;
+    ASSERT_EQ(notices.size(), 1u) << "one warning for the map";
+    EXPECT_EQ(notices[0].kind, maps::NoticeKind::Warning);
+    EXPECT_EQ(notices[0].about, mapPath);
+    const std::string& text = notices[0].text;
     EXPECT_EQ(text.find("The deep scan of " + mapPath), 0u) << text;
     for (const char* named : {"\"sky \"", "../../etc/passwd.md2", "models/broken.md2", "models/bad.mdx",
                               "\"trains/move.wav.wav\"", "item_battery", "\"../../up\""})
@@ -466,25 +480,35 @@ TEST_F(DeepIntake, OffChangesNothing)
 {
     maps::MapIntake plain;
     plain.stock = intake.stock;
-    ASSERT_TRUE(plain.addMap(mapPath, {}));
-    ASSERT_TRUE(intake.addMap(mapPath, deep(false)));
+    ASSERT_TRUE(plain.addMap(mapPath, {}, notices));
+    ASSERT_TRUE(intake.addMap(mapPath, deep(false), notices));
     EXPECT_EQ(intake.custom.items(), plain.custom.items());
     EXPECT_EQ(intake.custom.items(), (V{"/main/maps/m.bsp", "/main/sound/trains/move.wav",
                                         "/main/textures/custom/door.tga", "/main/textures/paked/wall.tga"}))
         << "the stock lists alone decide";
-    ASSERT_EQ(prompts.shown.size(), 2u) << "one warning from each intake, for the noise that climbs out";
-    EXPECT_EQ(prompts.shown[0].text, prompts.shown[1].text);
-    EXPECT_EQ(prompts.shown[0].text, mapPath +
-                                         " names files that are not listed:\n\nThe key \"noise\" names "
-                                         "\"../../up\": it has a \"..\" part, which climbs out of its folder. "
-                                         "It is not listed.");
+    ASSERT_EQ(notices.size(), 2u) << "one warning from each intake, for the noise that climbs out";
+    EXPECT_EQ(notices[0], notices[1]);
+    EXPECT_EQ(notices[0].text, mapPath +
+                                   " names files that are not listed:\n\nThe key \"noise\" names "
+                                   "\"../../up\": it has a \"..\" part, which climbs out of its folder. "
+                                   "It is not listed.");
+}
+
+TEST_F(DeepIntake, NothingOfAnInvalidMapGoesIntoTheDeepScan)
+{
+    std::string bytes = testkit::readFile(mapPath);
+    bytes[54] = '\x7f'; // the texture lump's length, past the end; the entities are whole
+    testkit::writeFile(mapPath, bytes);
+    ASSERT_TRUE(intake.addMap(mapPath, deep(true), notices));
+    EXPECT_EQ(notices, (maps::Notices{{maps::NoticeKind::Error, "Invalid BSP file.", mapPath}}));
+    EXPECT_EQ(intake.custom.items(), V{"/main/maps/m.bsp"}) << "no next map, no route file";
 }
 
 TEST_F(DeepIntake, TheCheckBoxesStillDecideForTheirKinds)
 {
     maps::IntakeOptions options = deep(true);
     options.textures = options.sounds = options.bsp = false;
-    ASSERT_TRUE(intake.addMap(mapPath, options));
+    ASSERT_TRUE(intake.addMap(mapPath, options, notices));
     const V& items = intake.custom.items();
     for (const char* gone : {"/main/maps/m.bsp", "/main/sound/trains/move.wav", "/main/textures/custom/door.tga"})
         EXPECT_EQ(std::count(items.begin(), items.end(), gone), 0) << gone;
@@ -496,8 +520,7 @@ TEST(DeepScanCorpus, KingpinExampleMaps)
 {
     const std::string corpus = testkit::corpusDir();
     if (corpus.empty()) GTEST_SKIP() << "the shared corpus is absent";
-    platform::ScriptedPrompts prompts;
-    platform::PromptsScope scope(prompts);
+    maps::Notices notices;
     testkit::TempDir install; // no archives: everything the maps name is custom here
     const struct {
         const char* file;
@@ -513,8 +536,8 @@ TEST(DeepScanCorpus, KingpinExampleMaps)
     for (const auto& c : cases) {
         const std::string path = corpus + "/kingpin/" + c.file;
         std::vector<maps::Entity> entities;
-        std::string error;
-        ASSERT_TRUE(maps::readEntities(path, entities, error)) << error;
+        maps::FoundAssets found;
+        ASSERT_TRUE(maps::readMapFile(path, found, &entities).empty()) << path;
         ASSERT_FALSE(entities.empty());
         EXPECT_EQ(entities.front().classname(), "worldspawn") << c.file;
         size_t withoutExtension = 0;
@@ -527,17 +550,17 @@ TEST(DeepScanCorpus, KingpinExampleMaps)
         maps::MapIntake plain, off, on;
         for (maps::MapIntake* i : {&plain, &off, &on}) i->installPath = install.path();
         maps::IntakeOptions options;
-        plain.addMap(path, options);
-        off.addMap(path, options);
+        plain.addMap(path, options, notices);
+        off.addMap(path, options, notices);
         EXPECT_EQ(off.custom.items(), plain.custom.items());
-        prompts.shown.clear();
+        notices.clear();
         options.deep = true;
-        on.addMap(path, options);
+        on.addMap(path, options, notices);
         for (const std::string& entry : plain.custom)
             EXPECT_TRUE(on.custom.contains(entry)) << c.file << ": the deep scan keeps " << entry;
         for (const std::string& entry : c.present) EXPECT_TRUE(on.custom.contains(entry)) << c.file << ": " << entry;
-        EXPECT_EQ(prompts.shown.size(), c.warned.empty() ? 0u : 1u) << c.file;
+        EXPECT_EQ(notices.size(), c.warned.empty() ? 0u : 1u) << c.file;
         for (const std::string& named : c.warned)
-            EXPECT_NE(prompts.shown.at(0).text.find(named), std::string::npos) << c.file << ": " << named;
+            EXPECT_NE(notices.at(0).text.find(named), std::string::npos) << c.file << ": " << named;
     }
 }

@@ -1,6 +1,5 @@
 #include "maps/MapIntake.h"
 
-#include "platform/ScriptedPrompts.h"
 #include "testkit/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +13,15 @@ namespace {
 class MapIntakeTest : public ::testing::Test {
 protected:
     testkit::TempDir dir;
-    platform::ScriptedPrompts prompts;
-    platform::PromptsScope scope{prompts};
     maps::MapIntake intake;
+    maps::Notices notices; // what the intake had to tell, in order
+
+    V texts() const
+    {
+        V t;
+        for (const maps::Notice& n : notices) t.push_back(n.text);
+        return t;
+    }
 
     void SetUp() override
     {
@@ -40,8 +45,8 @@ TEST_F(MapIntakeTest, ListsWhatTheGameDoesNotShip)
     const std::string path = bsp("Base1.bsp", {"stock/wall", "stock/floor", "Custom/Door", "STOCK/WALL"},
                                  "\"sky\" \"sky1\"\n\"noise\" \"world/wind\"\n\"noise\" \"my/Beep\"\n"
                                  "\"noise\" \"my/loud.WAV\"\n\"noise\" \"my/song.mp3\"\n\"noise\" \"misc/hum\"\n");
-    EXPECT_TRUE(intake.addMap(path, {}));
-    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_TRUE(intake.addMap(path, {}, notices));
+    EXPECT_TRUE(notices.empty());
     EXPECT_EQ(intake.custom.items(),
               (V{"/main/maps/Base1.bsp", "/main/sound/my/Beep.wav", "/main/sound/my/loud.WAV",
                  "/main/sound/my/song.mp3.wav", "/main/textures/Custom/Door.tga", "/main/textures/stock/floor.tga"}))
@@ -51,7 +56,7 @@ TEST_F(MapIntakeTest, ListsWhatTheGameDoesNotShip)
 
 TEST_F(MapIntakeTest, ACustomSkyGivesItsSixFacesFirst)
 {
-    EXPECT_TRUE(intake.addMap(bsp("m.bsp", {}, "\"sky\" \"Mars\"\n"), {}));
+    EXPECT_TRUE(intake.addMap(bsp("m.bsp", {}, "\"sky\" \"Mars\"\n"), {}, notices));
     EXPECT_EQ(intake.custom.items(),
               (V{"/main/env/Marsbk.tga", "/main/env/Marsdn.tga", "/main/env/Marsft.tga", "/main/env/Marslf.tga",
                  "/main/env/Marsrt.tga", "/main/env/Marsup.tga", "/main/maps/m.bsp"}));
@@ -75,15 +80,15 @@ TEST_F(MapIntakeTest, TheCheckBoxesChooseWhatIsListed)
     };
     for (const Case& c : cases) {
         intake.clear();
-        intake.addMap(bsp("m.bsp", {"my/tex"}, entities), c.options);
+        intake.addMap(bsp("m.bsp", {"my/tex"}, entities), c.options, notices);
         EXPECT_EQ(intake.custom.items(), c.expected);
     }
 }
 
 TEST_F(MapIntakeTest, MapsAccumulateAndTheFirstSpellingStays)
 {
-    intake.addMap(bsp("a.bsp", {"shared/Rust", "a/only"}, ""), {});
-    intake.addMap(bsp("b.bsp", {"SHARED/rust", "b/only"}, ""), {});
+    intake.addMap(bsp("a.bsp", {"shared/Rust", "a/only"}, ""), {}, notices);
+    intake.addMap(bsp("b.bsp", {"SHARED/rust", "b/only"}, ""), {}, notices);
     EXPECT_EQ(intake.custom.items(), (V{"/main/maps/a.bsp", "/main/maps/b.bsp", "/main/textures/a/only.tga",
                                         "/main/textures/b/only.tga", "/main/textures/shared/Rust.tga"}));
     EXPECT_EQ(intake.loadedMaps.items(), (V{"a", "b"}));
@@ -91,35 +96,35 @@ TEST_F(MapIntakeTest, MapsAccumulateAndTheFirstSpellingStays)
 
 TEST_F(MapIntakeTest, AMapOfTheSameNameIsRefusedWithoutReadingIt)
 {
-    intake.addMap(bsp("a.bsp", {"first"}, ""), {});
+    intake.addMap(bsp("a.bsp", {"first"}, ""), {}, notices);
     const std::string source = dir.file("A.map");
     testkit::writeFile(source, "( 1 ) second 0\r");
-    EXPECT_FALSE(intake.addMap(source, {}));
-    EXPECT_EQ(prompts.texts(), V{"Map already in list."});
-    EXPECT_EQ(prompts.shown[0].caption, "Error");
+    EXPECT_FALSE(intake.addMap(source, {}, notices));
+    EXPECT_EQ(notices, (maps::Notices{{maps::NoticeKind::Error, "Map already in list.", source}}));
     EXPECT_EQ(intake.found.textures.items(), V{"first.tga"});
     EXPECT_EQ(intake.custom.items(), (V{"/main/maps/a.bsp", "/main/textures/first.tga"}));
 
     intake.clear();
     EXPECT_TRUE(intake.custom.empty() && intake.loadedMaps.empty() && intake.found.textures.empty());
-    EXPECT_TRUE(intake.addMap(source, {}));
+    EXPECT_TRUE(intake.addMap(source, {}, notices));
     EXPECT_EQ(intake.custom.items(), (V{"/main/maps/A.bsp", "/main/textures/second.tga"}));
 }
 
 TEST_F(MapIntakeTest, AnUnreadableMapIsStillListedByItsName)
 {
-    EXPECT_TRUE(intake.addMap(dir.path() + "/typo.bsp", {true, true, true, true, true}));
-    EXPECT_EQ(prompts.texts(), V{"File I/O error."});
+    const std::string typo = dir.path() + "/typo.bsp";
+    EXPECT_TRUE(intake.addMap(typo, {true, true, true, true, true}, notices));
+    EXPECT_EQ(notices, (maps::Notices{{maps::NoticeKind::Error, "File I/O error.", typo}}));
     EXPECT_EQ(intake.custom.items(), (V{"/main/maps/typo.bsp", "/main/maps/typo.map"}));
     EXPECT_EQ(intake.loadedMaps.items(), V{"typo"});
 }
 
 TEST_F(MapIntakeTest, AnotherExtensionRunsNoReaderAndReusesTheLastFindings)
 {
-    intake.addMap(bsp("a.bsp", {"kept"}, ""), {});
+    intake.addMap(bsp("a.bsp", {"kept"}, ""), {}, notices);
     const std::string other = dir.file("notes.txt");
     testkit::writeFile(other, "( 1 ) ignored 0\r");
-    intake.addMap(other, {});
+    intake.addMap(other, {}, notices);
     EXPECT_EQ(intake.custom.items(), (V{"/main/maps/a.bsp", "/main/maps/notes.bsp", "/main/textures/kept.tga"}));
 }
 
@@ -141,8 +146,8 @@ TEST_F(MapIntakeTest, EachEntryKeepsTheMapsAndKeysThatListedIt)
 {
     const std::string one = bsp("one.bsp", {"Custom/Door", "stock/wall"}, "\"sky\" \"Mars\"\n\"noise\" \"my/beep\"\n");
     const std::string two = bsp("two.bsp", {"custom/DOOR"}, "\"noise\" \"MY/BEEP.wav\"\n\"sky\" \"sky1\"\n");
-    ASSERT_TRUE(intake.addMap(one, {}));
-    ASSERT_TRUE(intake.addMap(two, {}));
+    ASSERT_TRUE(intake.addMap(one, {}, notices));
+    ASSERT_TRUE(intake.addMap(two, {}, notices));
     intake.custom.add("/main/readme.txt"); // as the insert dialog adds it
     // The list is what it always was; the sources sit beside it.
     EXPECT_EQ(intake.custom.items(),
@@ -176,10 +181,10 @@ TEST_F(MapIntakeTest, AMapTakenOutLeavesWhatTheOthersAndTheHandListed)
     const std::string a = bsp("a.bsp", {"shared/rust", "a/only"}, "\"noise\" \"a/beep\"\n");
     const std::string b = bsp("b.bsp", {"SHARED/Rust", "b/only"}, "");
     const std::string c = bsp("c.bsp", {"c/only"}, "");
-    ASSERT_TRUE(intake.addMap(a, {}));
+    ASSERT_TRUE(intake.addMap(a, {}, notices));
     intake.addByHand("/main/textures/b/only.tga"); // b names it too
-    ASSERT_TRUE(intake.addMap(b, {}));
-    ASSERT_TRUE(intake.addMap(c, {false, false, false, true, true}));
+    ASSERT_TRUE(intake.addMap(b, {}, notices));
+    ASSERT_TRUE(intake.addMap(c, {false, false, false, true, true}, notices));
     intake.custom.add("/main/readme.txt"); // past addByHand, as trovelin-cli pack --add does
     // Gone from disk: nothing is read again.
     for (const std::string& path : {a, b, c}) ASSERT_EQ(::unlink(path.c_str()), 0);
@@ -197,10 +202,10 @@ TEST_F(MapIntakeTest, AMapTakenOutLeavesWhatTheOthersAndTheHandListed)
               (V{"/main/maps/c.bsp", "/main/maps/c.map", "/main/readme.txt", "/main/textures/b/only.tga"}));
     ASSERT_EQ(intake.addedMaps().size(), 1u);
     EXPECT_EQ(intake.addedMaps()[0].path, c);
-    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_TRUE(notices.empty());
 
     // The name is free again.
-    EXPECT_TRUE(intake.addMap(bsp("b.bsp", {"new/b"}, ""), {}));
+    EXPECT_TRUE(intake.addMap(bsp("b.bsp", {"new/b"}, ""), {}, notices));
     EXPECT_EQ(intake.loadedMaps.items(), (V{"b", "c"}));
 }
 
@@ -208,14 +213,14 @@ TEST_F(MapIntakeTest, ARescanReadsEveryMapAgainWithTheNewOptions)
 {
     const std::string a = bsp("a.bsp", {"a/tex"}, "\"noise\" \"a/beep\"\n");
     const std::string b = bsp("b.bsp", {"b/tex"}, "");
-    ASSERT_TRUE(intake.addMap(a, {}));
-    ASSERT_TRUE(intake.addMap(b, {false, true, true, true, false}));
+    ASSERT_TRUE(intake.addMap(a, {}, notices));
+    ASSERT_TRUE(intake.addMap(b, {false, true, true, true, false}, notices));
     intake.addByHand("/main/textures/a/tex.tga");
     bsp("b.bsp", {"b/changed"}, ""); // edited since
 
     maps::IntakeOptions options;
     options.sounds = false;
-    intake.rescan(options);
+    intake.rescan(options, notices);
     EXPECT_EQ(intake.custom.items(),
               (V{"/main/maps/a.bsp", "/main/maps/b.bsp", "/main/textures/a/tex.tga", "/main/textures/b/changed.tga"}));
     EXPECT_EQ(intake.whyListed("/main/textures/a/tex.tga"), "from " + a);
@@ -227,8 +232,8 @@ TEST_F(MapIntakeTest, ARescanReadsEveryMapAgainWithTheNewOptions)
 
     // A map gone since is reported as when it was added, and keeps its entry.
     ASSERT_EQ(::unlink(a.c_str()), 0);
-    intake.rescan(options);
-    EXPECT_EQ(prompts.texts(), V{"File I/O error."});
+    intake.rescan(options, notices);
+    EXPECT_EQ(texts(), V{"File I/O error."});
     EXPECT_EQ(intake.custom.items(),
               (V{"/main/maps/a.bsp", "/main/maps/b.bsp", "/main/textures/a/tex.tga", "/main/textures/b/changed.tga"}))
         << "the hand's entry stays without its map";
@@ -240,11 +245,12 @@ TEST_F(MapIntakeTest, AnotherGamesMapGivesOneWarningWithTheFirstTenNames)
     // random bytes: none is listed, and the one warning stays readable.
     std::vector<std::string> garbage;
     for (char c = 1; c <= 12; ++c) garbage.push_back(std::string(1, c) + "x");
-    EXPECT_TRUE(intake.addMap(bsp("q3.bsp", garbage, "\"sky\" \"..\\up\"\n"), {}));
+    EXPECT_TRUE(intake.addMap(bsp("q3.bsp", garbage, "\"sky\" \"..\\up\"\n"), {}, notices));
     EXPECT_EQ(intake.custom.items(), V{"/main/maps/q3.bsp"});
-    ASSERT_EQ(prompts.shown.size(), 1u);
-    const std::string& text = prompts.shown[0].text;
-    EXPECT_EQ(prompts.shown[0].caption, "Warning");
+    ASSERT_EQ(notices.size(), 1u);
+    const std::string& text = notices[0].text;
+    EXPECT_EQ(notices[0].kind, maps::NoticeKind::Warning);
+    EXPECT_EQ(notices[0].about, dir.file("q3.bsp"));
     EXPECT_EQ(text.find(dir.file("q3.bsp") + " names files that are not listed:\n\nThe key \"sky\" names \"..\\up\": "),
               0u)
         << text;

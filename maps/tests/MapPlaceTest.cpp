@@ -1,6 +1,5 @@
 #include "maps/MapPlace.h"
 
-#include "platform/ScriptedPrompts.h"
 #include "testkit/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +16,7 @@ TEST(MapFiles, AreBspAndMapInAnyLetterCase)
 TEST(PackingMissesMap, WhenItLiesOutsideTheInstallMapsFolderAndNoCopyIsThere)
 {
     testkit::TempDir dir;
-    platform::ScriptedPrompts prompts;
-    platform::PromptsScope scope{prompts};
+    maps::Notices notices;
     const std::string install = dir.path() + "/Kingpin";
     const std::string bsp = testkit::makeBsp({{"custom/door"}, ""});
     for (const char* name : {"Kingpin/Main/Maps/inside.bsp", "Kingpin/Main/Maps/COPY.bsp", "Kingpin/Main/Maps/src.bsp",
@@ -54,9 +52,9 @@ TEST(PackingMissesMap, WhenItLiesOutsideTheInstallMapsFolderAndNoCopyIsThere)
     };
     for (const auto& c : cases) {
         maps::MapIntake intake;
-        intake.addMap(dir.path() + "/" + c.map, c.options);
+        intake.addMap(dir.path() + "/" + c.map, c.options, notices);
         ASSERT_EQ(intake.addedMaps().size(), 1u);
         EXPECT_EQ(maps::packingMissesMap(intake.addedMaps()[0], c.install), c.missed) << c.map << " in " << c.install;
     }
-    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_TRUE(notices.empty());
 }

@@ -1,6 +1,5 @@
 #include "maps/MapReader.h"
 
-#include "platform/ScriptedPrompts.h"
 #include "testkit/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +13,12 @@ FoundAssets readText(const std::string& text, std::vector<std::string>* messages
     testkit::TempDir dir;
     const std::string path = dir.file("m.map");
     testkit::writeFile(path, text);
-    platform::ScriptedPrompts prompts;
-    platform::PromptsScope scope(prompts);
     FoundAssets found;
     found.sky = "stale";
-    maps::readMapFile(path, found);
-    if (messages) *messages = prompts.texts();
-    else EXPECT_TRUE(prompts.shown.empty());
+    const maps::Notices notices = maps::readMapFile(path, found);
+    if (messages)
+        for (const maps::Notice& n : notices) messages->push_back(n.text);
+    else EXPECT_TRUE(notices.empty());
     return found;
 }
 
@@ -104,12 +102,9 @@ TEST(MapReader, LinesOfAnyLengthAcrossTheReadBuffer)
 
 TEST(MapReader, MissingFileKeepsEarlierResults)
 {
-    platform::ScriptedPrompts prompts;
-    platform::PromptsScope scope(prompts);
     FoundAssets found;
     found.sky = "kept";
-    maps::readMapFile("/nonexistent/x.map", found);
-    EXPECT_EQ(prompts.texts(), std::vector<std::string>{"File I/O error."});
-    EXPECT_EQ(prompts.shown[0].caption, "Error");
+    EXPECT_EQ(maps::readMapFile("/nonexistent/x.map", found),
+              (maps::Notices{{maps::NoticeKind::Error, "File I/O error.", "/nonexistent/x.map"}}));
     EXPECT_EQ(found.sky, "kept");
 }

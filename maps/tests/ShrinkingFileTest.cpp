@@ -1,10 +1,9 @@
 // Both readers on a file cut short between its opening and its reading, as
 // by another program writing it: the documented error, not the names of a
-// part of it taken for the whole list.
+// part of it taken for the whole list, nor its entities for the deep scan.
 #include "maps/BspReader.h"
 #include "maps/MapReader.h"
 
-#include "platform/ScriptedPrompts.h"
 #include "testkit/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +13,7 @@
 TEST(ShrinkingFile, BothReadersEndInAnIoError)
 {
     // More than one stretch of the reader's buffer.
-    std::string source;
+    std::string source = "{ \"sky\" \"night\" }\r\n";
     while (source.size() < (3 << 20)) source += "( 1 ) walls/brick 0\r\n";
     testkit::BspContent compiled;
     for (int i = 0; i < 5000; ++i) compiled.textures.push_back("t/" + std::to_string(i));
@@ -22,7 +21,7 @@ TEST(ShrinkingFile, BothReadersEndInAnIoError)
     struct Reader {
         const char* file;
         std::string bytes;
-        void (*read)(platform::FileBytes&, maps::FoundAssets&);
+        maps::Notices (*read)(platform::FileBytes&, const std::string&, maps::FoundAssets&, std::vector<maps::Entity>*);
     };
     const Reader readers[] = {{"m.map", source, maps::readMapFile},
                               {"m.bsp", testkit::makeBsp(compiled), maps::readBspFile}};
@@ -35,14 +34,15 @@ TEST(ShrinkingFile, BothReadersEndInAnIoError)
         const size_t half = r.bytes.size() / 2 / page * page;
         for (const size_t cut : {size_t(0), half, half + 100}) {
             testkit::writeFile(path, r.bytes);
-            platform::ScriptedPrompts prompts;
-            platform::PromptsScope scope(prompts);
             platform::FileBytes file;
             ASSERT_TRUE(file.open(path));
             ASSERT_EQ(::truncate(path.c_str(), off_t(cut)), 0);
             maps::FoundAssets found;
-            r.read(file, found);
-            EXPECT_EQ(prompts.texts(), std::vector<std::string>{"File I/O error."}) << r.file << " cut at " << cut;
+            std::vector<maps::Entity> entities;
+            EXPECT_EQ(r.read(file, path, found, &entities),
+                      (maps::Notices{{maps::NoticeKind::Error, "File I/O error.", path}}))
+                << r.file << " cut at " << cut;
+            EXPECT_TRUE(entities.empty()) << "the deep scan gets nothing of it either";
         }
     }
 }

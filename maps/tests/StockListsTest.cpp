@@ -1,6 +1,5 @@
 #include "maps/StockLists.h"
 
-#include "platform/ScriptedPrompts.h"
 #include "testkit/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -36,15 +35,11 @@ TEST(StockLists, LoadsAllThreeAndWarnsForEachMissingOneInOrder)
     testkit::TempDir dir;
     testkit::writeFile(dir.file("Sounds.TXT"), "world/wind.wav\r\n");
     std::filesystem::create_directory(dir.file("textures.txt")); // exists, but cannot be read
-    platform::ScriptedPrompts prompts;
-    platform::PromptsScope scope(prompts);
     maps::StockLists lists;
-    maps::loadStockLists(dir.path(), lists);
-    EXPECT_EQ(prompts.texts(), (V{"File skys.txt access error", "File textures.txt access error"}));
-    for (const auto& shown : prompts.shown) {
-        EXPECT_EQ(shown.caption, "Warning");
-        EXPECT_EQ(shown.icon, platform::Icon::Warning);
-    }
+    using maps::NoticeKind;
+    EXPECT_EQ(maps::loadStockLists(dir.path(), lists),
+              (maps::Notices{{NoticeKind::Warning, "File skys.txt access error", dir.file("skys.txt")},
+                             {NoticeKind::Warning, "File textures.txt access error", dir.file("textures.txt")}}));
     EXPECT_EQ(lists.sounds.items(), V{"world/wind.wav"});
     EXPECT_EQ(lists.skys.size(), 0u);
     EXPECT_EQ(lists.textures.size(), 0u);

@@ -43,7 +43,9 @@ protected:
                            testkit::makeBsp({{"my/wall"}, "\"classname\" \"worldspawn\"\n\"noise\" \"my/hum\"\n"}));
         testkit::writeFile(install + "/main/textures/my/wall.tga", "a texture");
         lists.installPath = install;
-        lists.addMap(install + "/main/maps/one.bsp", {});
+        maps::Notices notices;
+        lists.addMap(install + "/main/maps/one.bsp", {}, notices);
+        EXPECT_TRUE(notices.empty());
         zm.SetUnattended(true);
         zm.SetDLLDirectory(REAL_ZIPDLL_DIR);
     }
