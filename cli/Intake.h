@@ -33,12 +33,15 @@ inline maps::Notices addMaps(maps::MapIntake& intake, const std::string& appDir,
     return notices;
 }
 
-// Each notice a line naming its file: "maps/x.bsp: File I/O error.". Both
-// parts may hold a map's bytes: escaped, a warning's own line breaks kept.
+// Each notice a line naming its file: "maps/x.bsp: File I/O error."; a text
+// that names it already ("The deep scan of maps/x.bsp found ...") as it is.
+// Both parts may hold a map's bytes: escaped, a warning's own line breaks kept.
 inline void printNotices(const maps::Notices& notices, std::ostream& out)
 {
-    for (const maps::Notice& n : notices)
-        out << platform::printable(n.about) << ": " << platform::escapedText(n.text, true, "\n\t") << '\n';
+    for (const maps::Notice& n : notices) {
+        if (n.text.find(n.about) == std::string::npos) out << platform::printable(n.about) << ": ";
+        out << platform::escapedText(n.text, true, "\n\t") << '\n';
+    }
 }
 
 } // namespace cli

@@ -106,7 +106,7 @@ TEST_F(Deep, AWarningOfTheDeepScanGivesExitCodeTwo)
     const CliRun r = run(dir.path(), "list --deep maps/typo.bsp");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "/main/maps/typo.bsp\n") << "nothing for a class the game does not spawn";
-    EXPECT_EQ(r.err.find("maps/typo.bsp: The deep scan of maps/typo.bsp found"), 0u) << r.err;
+    EXPECT_EQ(r.err.find("The deep scan of maps/typo.bsp found"), 0u) << r.err;
     EXPECT_NE(r.err.find("\"Cast_Runt\""), std::string::npos) << r.err;
     EXPECT_EQ(run(dir.path(), "list maps/typo.bsp").exitCode, 0) << "without --deep there is nothing to warn about";
 
