@@ -71,7 +71,7 @@ TSFXForm::TSFXForm(QWidget* owner, std::string appDir)
 
     // The widgets are made in the order the focus goes through them.
     Label1 = new QLabel("Caption", this);
-    EditCaption = makeEdit("EditCaption", "Install Kingpin Map", this);
+    EditCaption = makeEdit("EditCaption", packaging::DefaultSfxCaption, this);
     buildMessageBox();
     buildCommandBox();
     buildOverwriteBox();
@@ -231,7 +231,7 @@ void TSFXForm::showPreview(const std::vector<uint8_t>& bytes)
 void TSFXForm::FormCreate()
 {
     const platform::IniFile ini(settingsFile());
-    EditCaption->setText(toQString(ini.readString("SFX", "Caption", "Install Kingpin Map")));
+    EditCaption->setText(toQString(ini.readString("SFX", "Caption", packaging::DefaultSfxCaption)));
     EditPop->setText(toQString(ini.readString("SFX", "Message", "<none>")));
     const std::string type = ini.readString("SFX", "MessageType", "Standard");
     if (type == "Standard") RBOk->setChecked(true);

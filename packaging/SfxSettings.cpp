@@ -25,7 +25,7 @@ std::vector<uint8_t> loadIconFile(const std::string& path)
 
 void assignSfxValues(zipmaster::TZipMaster& zm, const platform::IniFile& ini, const std::string& appDir)
 {
-    zm.SetSFXCaption(ini.readString("SFX", "Caption", "Install Kingpin Map"));
+    zm.SetSFXCaption(ini.readString("SFX", "Caption", DefaultSfxCaption));
     const std::string message = ini.readString("SFX", "Message", "<none>");
     if (message != "<none>") {
         const std::string type = ini.readString("SFX", "MessageType", "Standard");

@@ -14,13 +14,16 @@ class IniFile;
 
 namespace packaging {
 
+// The self-extracting program's caption until the settings name another.
+inline constexpr const char* DefaultSfxCaption = "Install Kingpin Map";
+
 // The bytes of an icon file. Throws platform::Error "Cannot open file <name>"
 // when it cannot be read and "Icon image is not valid" when it is no icon
 // file (reserved 0, type 1, at least one image, its directory in the file).
 std::vector<uint8_t> loadIconFile(const std::string& path);
 
-// Stores the [SFX] values into the component: Caption (default "Install
-// Kingpin Map"); Message unless "<none>", with the byte 01 in front for the
+// Stores the [SFX] values into the component: Caption (default
+// DefaultSfxCaption); Message unless "<none>", with the byte 01 in front for the
 // style "Information" and 02 for "Confirmation"; CommandLine unless "<none>";
 // OverwriteMode when it is one of the three known; Icon: "sfx" loads none,
 // "trovelin" the program's trovelin.ico, anything else that file. What is not

@@ -44,6 +44,7 @@ protected:
         testkit::writeFile(install + "/main/textures/my/wall.tga", "a texture");
         lists.installPath = install;
         lists.addMap(install + "/main/maps/one.bsp", {});
+        packaging::setUpForPacking(zm);
         zm.SetUnattended(true);
         zm.SetDLLDirectory(REAL_ZIPDLL_DIR);
     }
