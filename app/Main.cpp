@@ -3,10 +3,10 @@
 #include "About.h"
 #include "InsertDlg.h"
 #include "Load.h"
-#include "packaging/PasswordDlg.h"
+#include "packaging/qt/PasswordDlg.h"
 #include "Path.h"
-#include "packaging/Progress.h"
-#include "packaging/SFX.h"
+#include "packaging/qt/Progress.h"
+#include "packaging/qt/SFX.h"
 
 #include "maps/BspReader.h"
 #include "maps/DeepScan.h"

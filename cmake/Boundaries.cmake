@@ -41,7 +41,7 @@ function(trovelin_forbid_qt)
     foreach(lib IN LISTS links)
       if(lib MATCHES "(^|[:/])(Qt[0-9]*|lib[Qq]t)")
         message(FATAL_ERROR "${target} is part of the Qt-free core but links ${lib}. "
-                            "Keep Qt code in platform/qt/ or app/.")
+                            "Keep Qt code in platform/qt/, packaging/qt/ or app/.")
       endif()
     endforeach()
     get_target_property(sources ${target} SOURCES)

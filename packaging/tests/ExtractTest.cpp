@@ -1,5 +1,5 @@
 #include "AppFixture.h"
-#include "packaging/Progress.h"
+#include "packaging/qt/Progress.h"
 #include "TestIcons.h"
 
 #include "platform/Error.h"

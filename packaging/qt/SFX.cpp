@@ -1,6 +1,6 @@
 #include "SFX.h"
 
-#include "SfxSettings.h"
+#include "packaging/SfxSettings.h"
 
 #include "platform/Error.h"
 #include "platform/IniFile.h"
