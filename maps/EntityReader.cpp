@@ -12,14 +12,6 @@ namespace {
 
 constexpr size_t BspHeaderSize = 160;
 
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (platform::asciiLower(a[i]) != platform::asciiLower(b[i])) return false;
-    return true;
-}
-
 bool readBspEntities(platform::FileBytes& file, std::string_view& text, std::string& error)
 {
     uint64_t size = 0;
@@ -52,7 +44,7 @@ const std::string* Entity::value(std::string_view name) const
 {
     const std::string* found = nullptr;
     for (const EntityKey& k : keys)
-        if (equalIgnoringCase(k.key, name)) found = &k.value;
+        if (platform::equalIgnoringCase(k.key, name)) found = &k.value;
     return found;
 }
 
