@@ -3,10 +3,10 @@
 #include "About.h"
 #include "InsertDlg.h"
 #include "Load.h"
-#include "packaging/PasswordDlg.h"
+#include "packaging/qt/PasswordDlg.h"
 #include "Path.h"
-#include "packaging/Progress.h"
-#include "packaging/SFX.h"
+#include "packaging/qt/Progress.h"
+#include "packaging/qt/SFX.h"
 
 #include "maps/BspReader.h"
 #include "maps/DeepScan.h"
@@ -745,19 +745,8 @@ void TMainForm::setUpZipMaster()
 {
     using namespace zipmaster;
     ZipMaster = std::make_unique<TZipMaster>(this);
-    ZipMaster->SetVerbose(false);
-    ZipMaster->SetTrace(false);
-    ZipMaster->SetAddCompLevel(9);
-    ZipMaster->SetAddOptions({AddDirNames});
-    ZipMaster->SetExtrOptions({});
+    packaging::setUpForPacking(*ZipMaster);
     ZipMaster->SetUnattended(false);
-    ZipMaster->SetSFXPath("ZipSFX.bin");
-    ZipMaster->SetSFXOverWriteMode(OvrConfirm);
-    ZipMaster->SetSFXCaption("Install Kingpin Map");
-    ZipMaster->SetKeepFreeOnDisk1(0);
-    ZipMaster->SetVersionInfo("1.60 N");
-    ZipMaster->SetAddStoreSuffixes({assGIF, assPNG, assZ, assZIP, assZOO, assARC, assLZH, assARJ, assTAZ, assTGZ,
-                                    assLHA, assRAR, assACE, assCAB, assGZ, assGZIP, assJAR});
     // Whoever packs with a password types it here.
     SetPasswordDialogRunner(packaging::runPasswordWindow);
     ZipMaster->OnProgress = [this](TZipMaster* sender, ProgressType type, const std::string& name, int32_t size) {

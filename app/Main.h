@@ -2,7 +2,7 @@
 // The main window: the map list, the custom list and every command.
 #include "maps/MapIntake.h"
 #include "packaging/PackProgress.h"
-#include "packaging/Progress.h"
+#include "packaging/qt/Progress.h"
 #include "platform/Prompts.h"
 #include "zipmaster/ZipMstr.h"
 

@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/DirectoryListBox.h"
 #include "platform/qt/QtText.h"
@@ -17,8 +18,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -44,14 +43,6 @@ void plainNotice(const std::string& text)
     platform::prompts().message(text, platform::applicationTitle(), platform::Icon::None, platform::Buttons::Ok);
 }
 
-// ASCII letters only, whatever the user's locale folds.
-bool sameIgnoringCase(const std::string& a, const char* b)
-{
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return std::equal(a.begin(), a.end(), b, b + std::strlen(b),
-                      [&lower](char x, char y) { return lower(x) == lower(y); });
-}
-
 // Whether install holds the game's first archive, main/pak0.pak, each of
 // the two names in any letter case (the game was made for Windows).
 bool holdsPak0(const std::string& install)
@@ -63,7 +54,8 @@ bool holdsPak0(const std::string& install)
         std::vector<fs::path> found;
         for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
             std::error_code kind;
-            if (sameIgnoringCase(it->path().filename().string(), name) &&
+            // ASCII letters only, whatever the user's locale folds.
+            if (platform::equalIgnoringCase(it->path().filename().string(), name) &&
                 (wantFolder ? it->is_directory(kind) : it->is_regular_file(kind)))
                 found.push_back(it->path());
         }

@@ -1,12 +1,27 @@
 #pragma once
-// The shortest of several runs of a job, in seconds: the figure least
-// disturbed by whatever else the machine is doing.
+// The figures of the benchmarks' timed runs: the shortest of several, the
+// figure least disturbed by whatever else the machine is doing, or their
+// median where runs of outside programs are compared too.
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <vector>
 
 namespace bench {
+
+// The seconds since start, of the steady clock.
+inline double secondsSince(const std::chrono::steady_clock::time_point& start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The middle one of the times (the upper of the two middle ones of an even
+// number); times must not be empty.
+inline double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
 
 inline double bestOf(int runs, const std::function<void()>& job)
 {
@@ -15,7 +30,7 @@ inline double bestOf(int runs, const std::function<void()>& job)
     for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
         job();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+        best = std::min(best, secondsSince(start));
     }
     return best;
 }

@@ -8,6 +8,7 @@
 // Each reader runs R times; the median counts. List and zipfile are timed
 // inside their process (zipfile without the interpreter's start-up), unzip as
 // the whole program, its listing sent to /dev/null.
+#include "BestOf.h"
 #include "ZipBuilder.h"
 #include "zipmaster/ZipMstr.h"
 #include "platform/ScriptedPrompts.h"
@@ -23,24 +24,13 @@
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double seconds(const std::chrono::steady_clock::time_point& start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Runs a shell command and gives its wall time, or a negative value when it
 // failed to run.
 double timeCommand(const std::string& command)
 {
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
-    const double t = seconds(start);
+    const double t = bench::secondsSince(start);
     return status == 0 ? t : -1.0;
 }
 
@@ -83,9 +73,9 @@ std::vector<Figure> measure(int entries, int runs, const std::string& path)
         for (int r = 0; r < runs; ++r) {
             const auto start = std::chrono::steady_clock::now();
             zm.SetZipFileName(path); // runs List
-            times.push_back(seconds(start));
+            times.push_back(bench::secondsSince(start));
         }
-        figures.push_back({"TZipMaster List", (long long)zm.DirEntries().size(), median(times)});
+        figures.push_back({"TZipMaster List", (long long)zm.DirEntries().size(), bench::median(times)});
     }
     {
         std::vector<double> times;
@@ -98,7 +88,7 @@ std::vector<Figure> measure(int entries, int runs, const std::string& path)
         const std::string last = readCommand("unzip -l '" + path + "' 2>/dev/null | tail -1");
         long long bytes = 0;
         if (!last.empty()) std::sscanf(last.c_str(), "%lld %lld", &bytes, &read);
-        figures.push_back({"unzip -l (whole program)", read, times.empty() ? -1.0 : median(times)});
+        figures.push_back({"unzip -l (whole program)", read, times.empty() ? -1.0 : bench::median(times)});
     }
     {
         const std::string python =
@@ -109,7 +99,7 @@ std::vector<Figure> measure(int entries, int runs, const std::string& path)
             "):\n"
             "    t = time.perf_counter(); n = len(zipfile.ZipFile(sys.argv[1]).infolist())\n"
             "    ts.append(time.perf_counter() - t)\n"
-            "print(statistics.median(ts), n)\" '" +
+            "print(statistics.bench::median(ts), n)\" '" +
             path + "' 2>/dev/null";
         const std::string out = readCommand(python);
         double t = -1;

@@ -9,6 +9,7 @@
 // inside the process, from the call to its return (which includes the List
 // of the new program); cp as the whole program. The page cache is warm for
 // both.
+#include "BestOf.h"
 #include "SfxFixtures.h"
 #include "ZipBuilder.h"
 #include "zipmaster/ZipMstr.h"
@@ -23,21 +24,6 @@
 #include <iostream>
 #include <string>
 #include <vector>
-
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double since(const std::chrono::steady_clock::time_point& start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -80,7 +66,7 @@ int main(int argc, char** argv)
             zm.SetZipFileName(dir.file("pack.zip"));
             const auto start = std::chrono::steady_clock::now();
             const int result = zm.BuildSFX();
-            convert.push_back(since(start));
+            convert.push_back(bench::secondsSince(start));
             if (result != 0) {
                 std::cerr << "BuildSFX failed: " << result << "\n";
                 return 1;
@@ -88,11 +74,12 @@ int main(int argc, char** argv)
             std::filesystem::remove(dir.file("copy.zip"));
             const auto cpStart = std::chrono::steady_clock::now();
             if (std::system(("cp " + archive + " " + dir.file("copy.zip")).c_str()) != 0) return 1;
-            copy.push_back(since(cpStart));
+            copy.push_back(bench::secondsSince(cpStart));
         }
         std::printf("| %s | %.1f MiB | BuildSFX | %.1f ms |\n", c.what, double(bytes) / (1 << 20),
-                    median(convert) * 1000);
-        std::printf("| %s | %.1f MiB | cp | %.1f ms |\n", c.what, double(bytes) / (1 << 20), median(copy) * 1000);
+                    bench::median(convert) * 1000);
+        std::printf("| %s | %.1f MiB | cp | %.1f ms |\n", c.what, double(bytes) / (1 << 20),
+                    bench::median(copy) * 1000);
     }
     return 0;
 }

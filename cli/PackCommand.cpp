@@ -171,6 +171,7 @@ int runPack(const std::vector<std::string>& args)
     }
 
     zipmaster::TZipMaster zm;
+    packaging::setUpForPacking(zm);
     zm.SetUnattended(true);
     reportOnStderr(zm);
     removeTempsOnStop(r.output);

@@ -37,8 +37,8 @@ int runSfx(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (const auto code = parseArguments(app, args, out, err)) return *code;
     const std::string appDir = platform::currentDirectory();
     zipmaster::TZipMaster zm;
+    packaging::setUpForPacking(zm);
     zm.SetUnattended(true);
-    zm.SetSFXCaption("Install Kingpin Map");
     zm.OnMessage = [&err](zipmaster::TZipMaster*, int32_t, const std::string& text) { err << text << "\n"; };
     if (!zipmaster::TZipMaster::IsExistingFile(archive)) {
         err << "trovelin-cli sfx: no such file: " << archive << "\n";

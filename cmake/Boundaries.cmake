@@ -60,7 +60,7 @@ function(trovelin_forbid_qt)
     foreach(lib IN LISTS links)
       if(lib MATCHES "(^|[:/])(Qt[0-9]*|lib[Qq]t)")
         message(FATAL_ERROR "${target} is part of the Qt-free core but links ${lib}. "
-                            "Keep Qt code in platform/qt/ or app/.")
+                            "Keep Qt code in platform/qt/, packaging/qt/ or app/.")
       endif()
     endforeach()
     _trovelin_source_paths(${target} paths)

@@ -2,27 +2,13 @@
 
 #include "platform/Text.h"
 
-#include <cstring>
-
 namespace maps {
-
-namespace {
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (platform::asciiLower(a[i]) != platform::asciiLower(b[i])) return false;
-    return true;
-}
-
-} // namespace
 
 const std::string* Entity::value(std::string_view name) const
 {
     const std::string* found = nullptr;
     for (const EntityKey& k : keys)
-        if (equalIgnoringCase(k.key, name)) found = &k.value;
+        if (platform::equalIgnoringCase(k.key, name)) found = &k.value;
     return found;
 }
 

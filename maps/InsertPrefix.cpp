@@ -1,18 +1,12 @@
 #include "InsertPrefix.h"
 
+#include "platform/Text.h"
+
 #include <algorithm>
 
 namespace maps {
 
 namespace {
-
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
-}
 
 // Every occurrence, left to right and not overlapping.
 std::string removeIgnoringCase(std::string_view text, std::string_view what)
@@ -21,7 +15,7 @@ std::string removeIgnoringCase(std::string_view text, std::string_view what)
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
-        if (text.size() - i >= what.size() && equalIgnoringCase(text.substr(i, what.size()), what)) {
+        if (text.size() - i >= what.size() && platform::equalIgnoringCase(text.substr(i, what.size()), what)) {
             i += what.size();
         } else {
             out += text[i++];

@@ -37,11 +37,27 @@ private:
 
 } // namespace
 
+void setUpForPacking(zipmaster::TZipMaster& zm)
+{
+    using namespace zipmaster;
+    zm.SetVerbose(false);
+    zm.SetTrace(false);
+    zm.SetAddCompLevel(9);
+    zm.SetAddOptions({AddDirNames});
+    zm.SetExtrOptions({});
+    zm.SetSFXPath("ZipSFX.bin");
+    zm.SetSFXOverWriteMode(OvrConfirm);
+    zm.SetSFXCaption(DefaultSfxCaption);
+    zm.SetKeepFreeOnDisk1(0);
+    zm.SetVersionInfo("1.60 N");
+    // Packed again they would only grow: kept as they are.
+    zm.SetAddStoreSuffixes({assGIF, assPNG, assZ, assZIP, assZOO, assARC, assLZH, assARJ, assTAZ, assTGZ, assLHA,
+                            assRAR, assACE, assCAB, assGZ, assGZIP, assJAR});
+}
+
 PackOutcome packCustomList(zipmaster::TZipMaster& zm, const maps::MapIntake& lists, const std::string& archive,
                            const std::string& installPath)
 {
-    zm.SetAddCompLevel(9);
-    zm.SetAddOptions({zipmaster::AddDirNames});
     zm.SetZipFileName(archive);
     zm.SetRootDir(installPath);
     // A map's names are names: "*" in one must not pack a whole folder.

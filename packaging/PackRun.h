@@ -38,9 +38,17 @@ struct PackOutcome {
     bool written() const { return packed > 0; }
 };
 
+// Sets zm up for packing as "Extract to ZIP..." and 'trovelin-cli pack' both
+// pack: level 9 with folder names, every archive suffix but ".exe" stored
+// as it is, no extract options, quiet; and the values a self-extracting
+// program gets before the [SFX] settings are assigned (the stub ZipSFX.bin,
+// overwrite mode Confirm, the caption DefaultSfxCaption). Whether it may ask
+// the user (Unattended) and its event handlers are the caller's.
+void setUpForPacking(zipmaster::TZipMaster& zm);
+
 // Packs every line of the custom list, under installPath, into archive (a
-// new one, or the one there updated) with its folder names at level 9,
-// through zm; the callers' event handlers on zm see the run as it goes.
+// new one, or the one there updated) through zm as setUpForPacking left it;
+// the callers' event handlers on zm see the run as it goes.
 // Each line is the name of one file (never a pattern or a folder), and only
 // a regular file whose real path lies inside installPath is packed.
 PackOutcome packCustomList(zipmaster::TZipMaster& zm, const maps::MapIntake& lists, const std::string& archive,

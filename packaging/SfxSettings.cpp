@@ -23,26 +23,45 @@ std::vector<uint8_t> loadIconFile(const std::string& path)
     return bytes;
 }
 
+SfxSettings readSfxSettings(const platform::IniFile& ini, SfxReader reader)
+{
+    return {ini.readString("SFX", "Caption", DefaultSfxCaption),
+            ini.readString("SFX", "Message", "<none>"),
+            ini.readString("SFX", "MessageType", "Standard"),
+            ini.readString("SFX", "CommandLine", "<none>"),
+            ini.readString("SFX", "OverwriteMode", "Confirm"),
+            ini.readString("SFX", "Icon", reader == SfxReader::OptionsWindow ? "trovelin" : "sfx")};
+}
+
+void writeSfxSettings(platform::IniFile& ini, const SfxSettings& settings)
+{
+    ini.writeString("SFX", "Caption", settings.caption);
+    ini.writeString("SFX", "Message", settings.message);
+    ini.writeString("SFX", "MessageType", settings.messageType);
+    ini.writeString("SFX", "CommandLine", settings.commandLine);
+    ini.writeString("SFX", "OverwriteMode", settings.overwriteMode);
+    ini.writeString("SFX", "Icon", settings.icon);
+}
+
 void assignSfxValues(zipmaster::TZipMaster& zm, const platform::IniFile& ini, const std::string& appDir)
 {
-    zm.SetSFXCaption(ini.readString("SFX", "Caption", "Install Kingpin Map"));
-    const std::string message = ini.readString("SFX", "Message", "<none>");
-    if (message != "<none>") {
-        const std::string type = ini.readString("SFX", "MessageType", "Standard");
+    const SfxSettings settings = readSfxSettings(ini, SfxReader::Conversion);
+    zm.SetSFXCaption(settings.caption);
+    if (settings.message != "<none>") {
+        const std::string& type = settings.messageType;
         // The self-extractor reads the style from the message's first byte.
         const std::string prefix = type == "Information" ? "\x01" : type == "Confirmation" ? "\x02" : "";
-        zm.SetSFXMessage(prefix + message);
+        zm.SetSFXMessage(prefix + settings.message);
     }
-    const std::string command = ini.readString("SFX", "CommandLine", "<none>");
-    if (command != "<none>") zm.SetSFXCommandLine(command);
-    const std::string mode = ini.readString("SFX", "OverwriteMode", "Confirm");
+    if (settings.commandLine != "<none>") zm.SetSFXCommandLine(settings.commandLine);
+    const std::string& mode = settings.overwriteMode;
     if (mode == "Confirm") zm.SetSFXOverWriteMode(zipmaster::OvrConfirm);
     else if (mode == "Always") zm.SetSFXOverWriteMode(zipmaster::OvrAlways);
     else if (mode == "Never") zm.SetSFXOverWriteMode(zipmaster::OvrNever);
-    const std::string icon = ini.readString("SFX", "Icon", "sfx");
-    if (icon == "sfx") return;
+    if (settings.icon == "sfx") return;
     zipmaster::TIcon loaded;
-    loaded.SetBytes(loadIconFile(icon == "trovelin" ? platform::besideProgram(appDir, "trovelin.ico") : icon));
+    loaded.SetBytes(
+        loadIconFile(settings.icon == "trovelin" ? platform::besideProgram(appDir, "trovelin.ico") : settings.icon));
     zm.SetSFXIcon(loaded);
 }
 

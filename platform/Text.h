@@ -23,10 +23,19 @@ inline std::string asciiUpper(std::string_view s)
     return out;
 }
 
+// Whether a and b are the same text, ASCII letters of any case alike.
+inline bool equalIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+    return true;
+}
+
 // Whether s ends in suffix, ASCII letters of any case alike (".BSP", ".Zip").
 inline bool endsWithIgnoringCase(std::string_view s, std::string_view suffix)
 {
-    return s.size() >= suffix.size() && asciiLower(s.substr(s.size() - suffix.size())) == asciiLower(suffix);
+    return s.size() >= suffix.size() && equalIgnoringCase(s.substr(s.size() - suffix.size()), suffix);
 }
 
 } // namespace platform

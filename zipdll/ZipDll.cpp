@@ -7,6 +7,7 @@
 #include "ZipDllPaths.h"
 #include "ZIPDLL.h"
 #include "platform/TempFiles.h"
+#include "platform/Text.h"
 
 #include <libdeflate.h>
 #include <zip.h>
@@ -537,8 +538,7 @@ uint64_t leastArchiveSize(zip_t* za, int64_t prefix, const std::vector<Job>& job
 bool hasSuffix(const std::string& name, const std::vector<std::string>& suffixes)
 {
     for (const std::string& suffix : suffixes)
-        if (name.size() >= suffix.size() && zipdll::equalsIgnoreCase(name.substr(name.size() - suffix.size()), suffix))
-            return true;
+        if (platform::endsWithIgnoringCase(name, suffix)) return true;
     return false;
 }
 

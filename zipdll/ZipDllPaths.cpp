@@ -1,5 +1,7 @@
 #include "ZipDllPaths.h"
 
+#include "platform/Text.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -12,8 +14,6 @@
 namespace zipdll {
 
 namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 bool hasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
@@ -30,13 +30,6 @@ std::string findEntry(FolderCache& folders, const std::string& dir, const std::s
     struct stat st {};
     if (::lstat(join(dir, name).c_str(), &st) == 0) return name;
     return folders.caseMatch(dir, name);
-}
-
-std::string lowerCase(const std::string& s)
-{
-    std::string out = s;
-    for (char& c : out) c = lower(c);
-    return out;
 }
 
 // path with every link resolved, when that lies inside realRoot; else empty.
@@ -141,7 +134,7 @@ const FolderCache::Listing& FolderCache::listing(const std::string& dir)
         ::closedir(d);
     }
     std::sort(l.names.begin(), l.names.end());
-    for (const std::string& n : l.names) l.byFolded.emplace(lowerCase(n), n);
+    for (const std::string& n : l.names) l.byFolded.emplace(platform::asciiLower(n), n);
     return m_listings.emplace(dir, std::move(l)).first->second;
 }
 
@@ -150,7 +143,7 @@ const std::vector<std::string>& FolderCache::names(const std::string& dir) { ret
 std::string FolderCache::caseMatch(const std::string& dir, const std::string& name)
 {
     const Listing& l = listing(dir);
-    const auto match = l.byFolded.find(lowerCase(name));
+    const auto match = l.byFolded.find(platform::asciiLower(name));
     return match == l.byFolded.end() ? std::string() : match->second;
 }
 
@@ -167,14 +160,6 @@ const std::string& FolderCache::realRoot(const std::string& root)
 }
 
 int openFound(const FoundFile& file) { return openChecked(file.realPath, file.device, file.inode); }
-
-bool equalsIgnoreCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
 
 std::vector<std::string> splitSuffixes(const char* text)
 {

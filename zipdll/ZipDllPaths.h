@@ -84,6 +84,4 @@ int openFound(const FoundFile& file);
 // ".gif:.png" to {".gif", ".png"}; null gives none.
 std::vector<std::string> splitSuffixes(const char* text);
 
-bool equalsIgnoreCase(const std::string& a, const std::string& b);
-
 } // namespace zipdll

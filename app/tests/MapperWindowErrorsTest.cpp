@@ -11,7 +11,7 @@
 #include "app/Path.h"
 #include "app/PathDlg.h"
 #include "packaging/PackRun.h"
-#include "packaging/SFX.h"
+#include "packaging/qt/SFX.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/qt/Dialogs.h"

@@ -2,7 +2,7 @@
 // are there, SFX Options opens without a complaint, and "Extract to ZIP..."
 // with "Auto Convert to SFX" makes an installer with the default settings.
 #include "AppFixture.h"
-#include "packaging/SFX.h"
+#include "packaging/qt/SFX.h"
 
 #include "platform/Paths.h"
 

@@ -1,5 +1,5 @@
 #include "AppFixture.h"
-#include "packaging/Progress.h"
+#include "packaging/qt/Progress.h"
 #include "TestIcons.h"
 
 #include "platform/Error.h"
@@ -601,4 +601,38 @@ TEST_F(Extract, TheProgramExtractsTheMapsFilesUnderWine)
                                         "./main/textures/custom/door.tga"}));
     for (const char* name : {"main/maps/Base1.bsp", "main/sound/my/beep.wav", "main/textures/custom/door.tga"})
         EXPECT_EQ(testkit::readFile(target.path() + "/kingpin/" + name), testkit::readFile(install.file(name))) << name;
+}
+
+// The window and 'trovelin-cli pack' set their components up alike: the same
+// install gives the same archive, byte for byte (level, folder names, a
+// picture stored as it is), and with the same [SFX] settings the same program.
+TEST_F(Extract, TheCommandLineToolPacksAndConvertsAsTheWindowDoes)
+{
+    using testkit::shellQuote;
+    const std::string picture = install.file("main/pics/shot.png");
+    testkit::writeFile(picture, std::string(4000, 'P'));
+    form->intake().custom.add("/main/pics/shot.png");
+    const auto cliPack = [&](const std::string& archive, const std::string& more) {
+        std::string output;
+        const int code =
+            testkit::runShell("cd " + shellQuote(app.path()) + " && " + shellQuote(TROVELIN_CLI) + " pack --install " +
+                                  shellQuote(install.path()) + " " + shellQuote(install.file("main/maps/Base1.bsp")) +
+                                  " --insert " + shellQuote(picture) + " -o " + shellQuote(archive) + more,
+                              output);
+        EXPECT_EQ(code, 0) << output;
+    };
+    extract(out.file("window.zip"));
+    expectDoneOnly();
+    cliPack(out.file("cli.zip"), "");
+    EXPECT_TRUE(testkit::readFile(out.file("cli.zip")) == testkit::readFile(out.file("window.zip")));
+
+    if (!exists(ZIPSFX_BIN)) GTEST_SKIP() << "the stub was not built";
+    app.write("ZIPSFX.BIN", testkit::readFile(ZIPSFX_BIN));
+    prompts.shown.clear();
+    form->MMFileConvertSFX->trigger();
+    extract(out.file("window.zip"));
+    expectDoneOnly();
+    cliPack(out.file("cli.zip"), " --sfx");
+    ASSERT_TRUE(exists(out.file("window.exe")));
+    EXPECT_TRUE(testkit::readFile(out.file("cli.exe")) == testkit::readFile(out.file("window.exe")));
 }

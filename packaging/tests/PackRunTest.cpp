@@ -46,6 +46,7 @@ protected:
         maps::Notices notices;
         lists.addMap(install + "/main/maps/one.bsp", {}, notices);
         EXPECT_TRUE(notices.empty());
+        packaging::setUpForPacking(zm);
         zm.SetUnattended(true);
         zm.SetDLLDirectory(REAL_ZIPDLL_DIR);
     }

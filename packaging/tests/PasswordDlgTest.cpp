@@ -1,7 +1,7 @@
 // The password window, driven by keys and clicks as a user would, through
 // the archive component's own calls.
 #include "AppFixture.h"
-#include "packaging/PasswordDlg.h"
+#include "packaging/qt/PasswordDlg.h"
 
 #include "zipmaster/ZipMstr.h"
 

@@ -1,5 +1,5 @@
 #include "AppFixture.h"
-#include "packaging/SFX.h"
+#include "packaging/qt/SFX.h"
 #include "TestIcons.h"
 
 #include <QGroupBox>

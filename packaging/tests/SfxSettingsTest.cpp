@@ -117,3 +117,35 @@ TEST_F(SfxSettings, Icons)
         }
     }
 }
+
+// One reader for the options window and the conversion: they differ only in
+// the icon a file without one stands for, and what the window writes reads
+// back as it was written, in the order the settings file documents.
+TEST_F(SfxSettings, ReadAndWrittenByOneReaderAndWriter)
+{
+    using packaging::SfxReader;
+    const packaging::SfxSettings shown = packaging::readSfxSettings(platform::IniFile(ini()), SfxReader::OptionsWindow);
+    const packaging::SfxSettings converted =
+        packaging::readSfxSettings(platform::IniFile(ini()), SfxReader::Conversion);
+    for (const packaging::SfxSettings& s : {shown, converted}) {
+        EXPECT_EQ(s.caption, "Install Kingpin Map");
+        EXPECT_EQ(s.message, "<none>");
+        EXPECT_EQ(s.messageType, "Standard");
+        EXPECT_EQ(s.commandLine, "<none>");
+        EXPECT_EQ(s.overwriteMode, "Confirm");
+    }
+    EXPECT_EQ(shown.icon, "trovelin");
+    EXPECT_EQ(converted.icon, "sfx");
+
+    settings("[Path]\nKingpinInstallPath=/k\n");
+    platform::IniFile file(ini());
+    packaging::writeSfxSettings(file, {"My map", "", "Odd", "<none>", "Never", "/icons/a.ico"});
+    EXPECT_EQ(testkit::readFile(ini()),
+              "[Path]\nKingpinInstallPath=/k\n[SFX]\nCaption=My map\nMessage=\nMessageType=Odd\n"
+              "CommandLine=<none>\nOverwriteMode=Never\nIcon=/icons/a.ico\n");
+    const packaging::SfxSettings back = packaging::readSfxSettings(file, SfxReader::Conversion);
+    EXPECT_EQ(back.caption, "My map");
+    EXPECT_EQ(back.message, "");
+    EXPECT_EQ(back.messageType, "Odd");
+    EXPECT_EQ(back.icon, "/icons/a.ico");
+}

@@ -1,6 +1,6 @@
 #include "Progress.h"
 
-#include "PackProgress.h"
+#include "packaging/PackProgress.h"
 #include "platform/qt/Dialogs.h"
 
 #include <QGridLayout>

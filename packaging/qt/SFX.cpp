@@ -1,6 +1,6 @@
 #include "SFX.h"
 
-#include "SfxSettings.h"
+#include "packaging/SfxSettings.h"
 
 #include "platform/Error.h"
 #include "platform/IniFile.h"
@@ -71,7 +71,7 @@ TSFXForm::TSFXForm(QWidget* owner, std::string appDir)
 
     // The widgets are made in the order the focus goes through them.
     Label1 = new QLabel("Caption", this);
-    EditCaption = makeEdit("EditCaption", "Install Kingpin Map", this);
+    EditCaption = makeEdit("EditCaption", packaging::DefaultSfxCaption, this);
     buildMessageBox();
     buildCommandBox();
     buildOverwriteBox();
@@ -230,19 +230,20 @@ void TSFXForm::showPreview(const std::vector<uint8_t>& bytes)
 
 void TSFXForm::FormCreate()
 {
-    const platform::IniFile ini(settingsFile());
-    EditCaption->setText(toQString(ini.readString("SFX", "Caption", "Install Kingpin Map")));
-    EditPop->setText(toQString(ini.readString("SFX", "Message", "<none>")));
-    const std::string type = ini.readString("SFX", "MessageType", "Standard");
+    const packaging::SfxSettings settings =
+        packaging::readSfxSettings(platform::IniFile(settingsFile()), packaging::SfxReader::OptionsWindow);
+    EditCaption->setText(toQString(settings.caption));
+    EditPop->setText(toQString(settings.message));
+    const std::string& type = settings.messageType;
     if (type == "Standard") RBOk->setChecked(true);
     else if (type == "Information") RBOkCancel->setChecked(true);
     else if (type == "Confirmation") RBYesNo->setChecked(true);
-    EditCommand->setText(toQString(ini.readString("SFX", "CommandLine", "<none>")));
-    const std::string mode = ini.readString("SFX", "OverwriteMode", "Confirm");
+    EditCommand->setText(toQString(settings.commandLine));
+    const std::string& mode = settings.overwriteMode;
     if (mode == "Confirm") RBConfirm->setChecked(true);
     else if (mode == "Always") RBAlways->setChecked(true);
     else if (mode == "Never") RBNever->setChecked(true);
-    const std::string icon = ini.readString("SFX", "Icon", "trovelin");
+    const std::string& icon = settings.icon;
     if (icon == "trovelin") {
         select(RBTrovelin, &TSFXForm::RBTrovelinClick);
         loadPreview(iconBeside("trovelin.ico"));
@@ -310,21 +311,17 @@ void TSFXForm::BtnOKClick()
             return;
         }
         platform::IniFile ini(settingsFile());
-        ini.writeString("SFX", "Caption", bytesOf(EditCaption));
-        ini.writeString("SFX", "Message", bytesOf(EditPop));
-        ini.writeString("SFX", "MessageType",
-                        RBOkCancel->isChecked() ? "Information"
-                        : RBYesNo->isChecked()  ? "Confirmation"
-                                                : "Standard");
-        ini.writeString("SFX", "CommandLine", bytesOf(EditCommand));
-        ini.writeString("SFX", "OverwriteMode",
-                        RBAlways->isChecked()  ? "Always"
-                        : RBNever->isChecked() ? "Never"
-                                               : "Confirm");
-        ini.writeString("SFX", "Icon",
-                        RBTrovelin->isChecked() ? "trovelin"
-                        : RBSfx->isChecked()    ? "sfx"
-                                                : m_customIcon);
+        packaging::writeSfxSettings(ini, {bytesOf(EditCaption), bytesOf(EditPop),
+                                          RBOkCancel->isChecked() ? "Information"
+                                          : RBYesNo->isChecked()  ? "Confirmation"
+                                                                  : "Standard",
+                                          bytesOf(EditCommand),
+                                          RBAlways->isChecked()  ? "Always"
+                                          : RBNever->isChecked() ? "Never"
+                                                                 : "Confirm",
+                                          RBTrovelin->isChecked() ? "trovelin"
+                                          : RBSfx->isChecked()    ? "sfx"
+                                                                  : m_customIcon});
         accept();
     });
 }
