@@ -208,7 +208,7 @@ std::string leftoverOfGoneProcess(const std::string& target)
     if (pid == 0) ::_exit(0);
     ::waitpid(pid, nullptr, 0);
     const std::filesystem::path path(target);
-    return (path.parent_path() / ("." + path.filename().string() + ".trovelin-" + std::to_string(pid) + "-a1B2c3"))
+    return (path.parent_path() / ('.' + path.filename().string() + ".trovelin-" + std::to_string(pid) + "-a1B2c3"))
         .string();
 }
 
