@@ -28,7 +28,9 @@ const Command Commands[] = {
 
 } // namespace
 
-int main(int argc, char** argv)
+// Before the command runs, only memory and CLI11's set-up of the constant
+// names above can throw; std::terminate is the end for those.
+int main(int argc, char** argv) // NOLINT(bugprone-exception-escape)
 {
     cli::stopCleanlyOnSignals(); // before any other thread starts
     CLI::App app{"", "trovelin-cli"};

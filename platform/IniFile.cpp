@@ -213,7 +213,7 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
     }
     if (!replaced) {
         if (!found) {
-            lines.push_back("[" + std::string(section) + "]");
+            lines.push_back('[' + std::string(section) + ']');
             insertAt = lines.size();
         }
         lines.insert(lines.begin() + std::ptrdiff_t(insertAt), entry);

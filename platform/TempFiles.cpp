@@ -65,7 +65,7 @@ int createTempBeside(const std::string& target, std::string& name)
 
 bool isTempNameFor(const std::string& name, const std::string& base, long& pid)
 {
-    const std::string prefix = "." + stemOf(base) + Marker;
+    const std::string prefix = '.' + stemOf(base) + Marker;
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
     size_t at = prefix.size();
     const size_t digits = at;

@@ -110,7 +110,7 @@ int moveInto(const std::string& trash, const std::string& file, const std::strin
         std::string name = base;
         if (n > 1) {
             const size_t dot = base.rfind('.');
-            const std::string suffix = "." + std::to_string(n);
+            const std::string suffix = '.' + std::to_string(n);
             name =
                 dot == std::string::npos || dot == 0 ? base + suffix : base.substr(0, dot) + suffix + base.substr(dot);
         }

@@ -208,7 +208,7 @@ std::string leftoverOfGoneProcess(const std::string& target)
     if (pid == 0) ::_exit(0);
     ::waitpid(pid, nullptr, 0);
     const std::filesystem::path path(target);
-    return (path.parent_path() / ("." + path.filename().string() + ".trovelin-" + std::to_string(pid) + "-a1B2c3"))
+    return (path.parent_path() / ('.' + path.filename().string() + ".trovelin-" + std::to_string(pid) + "-a1B2c3"))
         .string();
 }
 
@@ -221,7 +221,8 @@ void writeLargeTexture(const std::string& path, size_t bytes)
     for (size_t done = 0, y = 0; done < bytes; done += row.size(), ++y) {
         for (size_t i = 0; i < row.size(); ++i) {
             noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
-            row[i] = char(96 + int(60 * std::sin(double(i / 3 + y) / 40.0 + double(i % 3))) + int(noise % 12));
+            const size_t pixel = i / 3; // three bytes each
+            row[i] = char(96 + int(60 * std::sin(double(pixel + y) / 40.0 + double(i % 3))) + int(noise % 12));
         }
         out.write(row.data(), std::streamsize(std::min(row.size(), bytes - done)));
     }

@@ -41,7 +41,7 @@ Table build(const std::string& encoding)
     if (cd == iconv_t(-1)) cd = ::iconv_open(encoding.c_str(), "CP437");
     for (int b = 0x80; b <= 0xFF; ++b) {
         std::string& out = t.chars[size_t(b - 0x80)];
-        out = "?";
+        out = '?';
         if (cd == iconv_t(-1)) continue;
         char in = char(b);
         char buffer[16];

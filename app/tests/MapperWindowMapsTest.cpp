@@ -196,7 +196,7 @@ TEST_F(MapperWindow, MapsNamedOnTheCommandLineAreFoundWhereTheUserStarted)
 TEST_F(MapperWindow, RecentMapsKeepTheLastEightMostRecentFirst)
 {
     std::vector<std::string> m;
-    for (int i = 1; i <= 10; ++i) m.push_back(bsp(app, inMaps("m" + std::to_string(i) + ".bsp"), {}));
+    for (int i = 1; i <= 10; ++i) m.push_back(bsp(app, inMaps('m' + std::to_string(i) + ".bsp"), {}));
     makeForm();
     EXPECT_FALSE(form->MMFileRecent->menuAction()->isEnabled()) << "empty";
     EXPECT_TRUE(form->MMFile->actions().contains(form->MMFileRecent->menuAction()));

@@ -28,7 +28,7 @@ TEST(PackSfx, TheRealStubGivesAProgramThatUnzipAnd7zRead)
     const std::string program = testkit::readFile(dir.file("out.exe"));
     EXPECT_EQ(program.substr(0, 2), "MZ");
     EXPECT_NE(program.find("One map"), std::string::npos);
-    const std::string exe = "'" + dir.file("out.exe") + "'";
+    const std::string exe = '\'' + dir.file("out.exe") + '\'';
     for (const std::string& check : {"unzip -tq " + exe, "7z t " + exe}) {
         if (std::system(("command -v " + check.substr(0, check.find(' ')) + " >/dev/null").c_str()) != 0) continue;
         EXPECT_EQ(std::system((check + " >/dev/null").c_str()), 0) << check;

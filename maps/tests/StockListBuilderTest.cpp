@@ -56,7 +56,7 @@ TEST(PakReader, RefusesDamagedArchivesWithAReason)
         const char* reason; // part of the message
     } cases[] = {
         {"empty", "", "too short"},
-        {"short header", "PACK\0\0\0", "too short"},
+        {"short header", std::string("PACK\0\0\0", 7), "too short"},
         {"not a pak", "This is a text file that happens to be called .pak\n", "does not begin with PACK"},
         {"truncated", good.substr(0, good.size() - 10), "directory"},
         {"directory past the end", pakWithHeader(12, 64), "ends past the end"},

@@ -150,7 +150,7 @@ TEST_F(PasswordWindow, TakesAtMost80Characters)
         std::string text;
         EXPECT_EQ(ask(
                       {pwbCancel},
-                      [&](TPasswordForm& f) {
+                      [&typed = typed](TPasswordForm& f) { // clang 14 captures no binding by [&]
                           type(f.Edit, typed);
                           QTest::keyClick(f.Edit, Qt::Key_Return);
                       },

@@ -361,7 +361,7 @@ TEST_F(ZipListing, AListingKeepsNothingOfThePreviousOne)
                     {.name = "M\x81ller/\x9A"
                              "ber.txt",
                      .data = "x",
-                     .extra = "ab\x02\0xy",
+                     .extra = std::string("ab\x02\0xy", 6),
                      .comment = "\x84hm"},
                     {.name = "sound/c.wav", .data = "RIFF", .comment = "third"}};
     ZipLayout plain;

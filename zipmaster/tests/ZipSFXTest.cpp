@@ -526,7 +526,8 @@ TEST_F(BuildSfxTest, IconAndStubFaultsDeleteTheOutputSilently)
         {"image of 743 bytes", makeStandInStub({.imageSize = 743}), good, -10},
         {"image ID 2", makeStandInStub({.imageId = 2}), good, -10},
         {"not a program", std::string(2000, 'x'), good, -10},
-        {"PE signature past the end", std::string("MZ") + std::string(58, '\0') + "\xF0\xFF\0\0", good, -10},
+        {"PE signature past the end", std::string("MZ") + std::string(58, '\0') + std::string("\xF0\xFF\0\0", 4), good,
+         -10},
     };
     const std::string zip = sampleZip();
     for (const Case& c : cases) {

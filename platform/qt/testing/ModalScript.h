@@ -28,8 +28,11 @@ public:
     ModalScript(const ModalScript&) = delete;
     ModalScript& operator=(const ModalScript&) = delete;
 
+    // clang-tidy 14 takes the move of what into the step, a call of the
+    // template, for no use: it sees only a copy that a reference would save.
     template <class W>
-    ModalScript& on(std::function<void(W&)> act, std::string what = typeid(W).name())
+    ModalScript& on(std::function<void(W&)> act,
+                    std::string what = typeid(W).name()) // NOLINT(performance-unnecessary-value-param)
     {
         addStep([](QWidget* w) { return dynamic_cast<W*>(w) != nullptr; },
                 [act = std::move(act)](QWidget* w) { act(*dynamic_cast<W*>(w)); }, std::move(what));
