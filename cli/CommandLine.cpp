@@ -31,6 +31,9 @@ std::optional<int> parseArguments(CLI::App& app, const std::vector<std::string>&
 
 void addIntakeOptions(CLI::App& app, maps::IntakeOptions& options, std::string& install)
 {
+    // A script trusts what it is given: another game's .bsp gives nothing
+    // but its refusal, never a list read from bytes of another layout.
+    options.kingpinMapsOnly = true;
     CLI::App* maps = app.add_option_group("What the maps give");
     maps->add_flag_callback(
         "--no-textures", [&options] { options.textures = false; }, "do not list custom textures");

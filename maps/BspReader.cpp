@@ -19,6 +19,7 @@ constexpr size_t NameSize = 32;
 constexpr size_t EntitiesEntry = 0;
 constexpr size_t TexInfoEntry = 5;
 constexpr size_t RecordsPerRead = 4096;
+constexpr uint32_t KingpinVersion = 38; // Quake II's
 
 struct Lump {
     uint64_t offset, length;
@@ -29,7 +30,7 @@ Lump lumpAt(const unsigned char* header, size_t entry)
     return {le32(header + 8 + entry * 8), le32(header + 12 + entry * 8)};
 }
 
-enum class Outcome { Read, IoError, Invalid };
+enum class Outcome { Read, IoError, Invalid, OtherVersion };
 
 Outcome readTextures(platform::FileBytes& file, Lump lump, FoundAssets& found)
 {
@@ -91,7 +92,8 @@ Outcome readEntityLump(platform::FileBytes& file, Lump lump, FoundAssets& found,
     return Outcome::Read;
 }
 
-Outcome read(platform::FileBytes& file, FoundAssets& found, std::vector<Entity>* entities)
+Outcome read(platform::FileBytes& file, FoundAssets& found, std::vector<Entity>* entities, bool kingpinOnly,
+             uint32_t& version)
 {
     uint64_t size = 0;
     if (!file.size(size)) return Outcome::IoError;
@@ -102,6 +104,10 @@ Outcome read(platform::FileBytes& file, FoundAssets& found, std::vector<Entity>*
     if (!file.at(0, HeaderSize, bytes)) return Outcome::IoError;
     const auto* header = reinterpret_cast<const unsigned char*>(bytes);
     if (std::memcmp(header, "IBSP", 4) != 0) return Outcome::Invalid;
+    // Another game's map (Quake III's is IBSP 46) lays its lumps out
+    // otherwise: read as Kingpin's, its bytes give garbage names.
+    version = le32(header + 4);
+    if (kingpinOnly && version != KingpinVersion) return Outcome::OtherVersion;
     const Lump texinfo = lumpAt(header, TexInfoEntry);
     const Lump entitiesLump = lumpAt(header, EntitiesEntry);
     if (texinfo.offset + texinfo.length / RecordSize * RecordSize > size) return Outcome::Invalid;
@@ -114,20 +120,21 @@ Outcome read(platform::FileBytes& file, FoundAssets& found, std::vector<Entity>*
 
 } // namespace
 
-Notices readBspFile(const std::string& path, FoundAssets& found, std::vector<Entity>* entities)
+Notices readBspFile(const std::string& path, FoundAssets& found, std::vector<Entity>* entities, bool kingpinOnly)
 {
     if (entities) entities->clear();
     platform::FileBytes file;
     if (!file.open(path)) return {{NoticeKind::Error, "File I/O error.", path}};
-    return readBspFile(file, path, found, entities);
+    return readBspFile(file, path, found, entities, kingpinOnly);
 }
 
 Notices readBspFile(platform::FileBytes& file, const std::string& path, FoundAssets& found,
-                    std::vector<Entity>* entities)
+                    std::vector<Entity>* entities, bool kingpinOnly)
 {
     found.clear();
     if (entities) entities->clear();
-    Outcome outcome = read(file, found, entities);
+    uint32_t version = 0;
+    Outcome outcome = read(file, found, entities, kingpinOnly, version);
     // Not closed cleanly, or shorter now than when opened: what was read of
     // it may not be the file, so no verdict on it stands.
     if (!file.close()) outcome = Outcome::IoError;
@@ -137,6 +144,8 @@ Notices readBspFile(platform::FileBytes& file, const std::string& path, FoundAss
         return {{NoticeKind::Error, "Invalid BSP file.", path}};
     }
     if (outcome == Outcome::IoError) return {{NoticeKind::Error, "File I/O error.", path}};
+    if (outcome == Outcome::OtherVersion)
+        return {{NoticeKind::Error, "not a Kingpin map (BSP version " + std::to_string(version) + ")", path}};
     return {};
 }
 

@@ -15,10 +15,13 @@ namespace maps {
 // "Invalid BSP file.") as an error about path, nothing when it read the
 // file; it never throws one. Given entities, it also parses the entities
 // lump it read into them, for the deep scan; they are left empty when the
-// file could not be read or is invalid.
-Notices readBspFile(const std::string& path, FoundAssets& found, std::vector<Entity>* entities = nullptr);
+// file could not be read or is invalid. With kingpinOnly, a file whose
+// version is not Kingpin's (38) is refused as "not a Kingpin map (BSP
+// version N)" and nothing of it is used; without it any version is read.
+Notices readBspFile(const std::string& path, FoundAssets& found, std::vector<Entity>* entities = nullptr,
+                    bool kingpinOnly = false);
 // The same on the file at path, already open, which it closes.
 Notices readBspFile(platform::FileBytes& file, const std::string& path, FoundAssets& found,
-                    std::vector<Entity>* entities = nullptr);
+                    std::vector<Entity>* entities = nullptr, bool kingpinOnly = false);
 
 } // namespace maps

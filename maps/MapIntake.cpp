@@ -70,7 +70,7 @@ bool MapIntake::addMap(const std::string& path, const IntakeOptions& options, No
     const std::string extension = platform::asciiUpper(extensionOf(path));
     std::vector<Entity> entities;
     std::vector<Entity>* deep = options.deep ? &entities : nullptr;
-    const Notices read = extension == ".BSP"   ? readBspFile(path, found, deep)
+    const Notices read = extension == ".BSP"   ? readBspFile(path, found, deep, options.kingpinMapsOnly || options.deep)
                          : extension == ".MAP" ? readMapFile(path, found, deep)
                                                : Notices{};
     notices.insert(notices.end(), read.begin(), read.end());

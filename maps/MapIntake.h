@@ -26,6 +26,10 @@ struct IntakeOptions {
     // The deep scan as well (models, skins, characters, cut-scenes, next
     // maps, route files); off, the intake is exactly the plain one.
     bool deep = false;
+    // A .bsp of a version other than Kingpin's is refused, nothing of it
+    // listed but its own entries; the deep scan refuses one too. Off, any
+    // version is read, as the window's plain reading does.
+    bool kingpinMapsOnly = false;
 };
 
 // The map's name: its file name without folder and last extension.

@@ -88,3 +88,17 @@ TEST(ListCommandCorpus, KingpinExampleMapsListTheSameWithEveryLineEnd)
         }
     }
 }
+
+TEST(ListCommandCorpus, AQuakeThreeMapIsRefusedAndGivesOnlyItsOwnEntry)
+{
+    const std::string corpus = testkit::corpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "the shared corpus is absent";
+    testkit::TempDir dir;
+    writeStockFolder(dir);
+    for (const char* command : {"list", "list --deep --install ."}) {
+        const CliRun r = run(dir.path(), std::string(command) + " '" + corpus + "/bsp/q3-De4th_run1.bsp'");
+        EXPECT_EQ(r.exitCode, 2) << command;
+        EXPECT_EQ(r.err, corpus + "/bsp/q3-De4th_run1.bsp: not a Kingpin map (BSP version 46)\n") << command;
+        EXPECT_EQ(r.out, "/main/maps/q3-De4th_run1.bsp\n") << command;
+    }
+}

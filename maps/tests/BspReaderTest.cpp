@@ -143,3 +143,34 @@ TEST(BspReader, ReadsAReadOnlyMap)
     EXPECT_TRUE(maps::readBspFile(path, found).empty());
     EXPECT_EQ(found.textures.items(), std::vector<std::string>{"ro.tga"});
 }
+
+TEST(BspReader, KingpinOnlyRefusesAnotherVersionAndReadsAnyOtherwise)
+{
+    struct Case {
+        uint32_t version;
+        bool kingpinOnly;
+        const char* message; // none: read
+    } cases[] = {
+        {38, true, nullptr},
+        {46, true, "not a Kingpin map (BSP version 46)"},
+        {37, true, "not a Kingpin map (BSP version 37)"},
+        {46, false, nullptr},
+    };
+    testkit::TempDir dir;
+    const std::string path = dir.file("m.bsp");
+    for (const Case& c : cases) {
+        testkit::writeFile(path, testkit::makeBsp({{"walls/x"}, "\"sky\" \"s\"\n", c.version}));
+        std::vector<maps::Entity> entities;
+        FoundAssets found = stale();
+        const maps::Notices notices = maps::readBspFile(path, found, &entities, c.kingpinOnly);
+        const std::string what = std::to_string(c.version) + (c.kingpinOnly ? " kingpin only" : " any");
+        if (!c.message) {
+            EXPECT_TRUE(notices.empty()) << what;
+            EXPECT_EQ(found.sky, "s") << what;
+            continue;
+        }
+        EXPECT_EQ(notices, (maps::Notices{{maps::NoticeKind::Error, c.message, path}})) << what;
+        EXPECT_TRUE(found.textures.empty() && found.sounds.empty() && found.sky.empty()) << what;
+        EXPECT_TRUE(entities.empty()) << what;
+    }
+}

@@ -258,3 +258,26 @@ TEST_F(MapIntakeTest, AnotherGamesMapGivesOneWarningWithTheFirstTenNames)
     EXPECT_EQ(text.find("\\x0Ax"), std::string::npos) << "the eleventh name is only counted";
     EXPECT_NE(text.find("\n\nAnd 3 more names like these, none of them listed."), std::string::npos) << text;
 }
+
+TEST_F(MapIntakeTest, AnotherVersionIsRefusedWhenAskedAndByTheDeepScan)
+{
+    // The plain reading takes any version, as it always did.
+    const std::string path = dir.file("q3.bsp");
+    testkit::writeFile(path, testkit::makeBsp({{"my/wall"}, "\"noise\" \"my/hum\"\n", 46}));
+    maps::IntakeOptions kingpinOnly, deep;
+    kingpinOnly.kingpinMapsOnly = true;
+    deep.deep = true;
+    intake.installPath = dir.path();
+    for (const maps::IntakeOptions& options : {kingpinOnly, deep}) {
+        intake.clear();
+        notices.clear();
+        EXPECT_TRUE(intake.addMap(path, options, notices));
+        EXPECT_EQ(intake.custom.items(), V{"/main/maps/q3.bsp"}) << "its own entry, as the boxes say";
+        EXPECT_EQ(notices, (maps::Notices{{maps::NoticeKind::Error, "not a Kingpin map (BSP version 46)", path}}));
+    }
+    intake.clear();
+    notices.clear();
+    EXPECT_TRUE(intake.addMap(path, {}, notices));
+    EXPECT_EQ(intake.custom.items(), (V{"/main/maps/q3.bsp", "/main/sound/my/hum.wav", "/main/textures/my/wall.tga"}));
+    EXPECT_TRUE(notices.empty());
+}
