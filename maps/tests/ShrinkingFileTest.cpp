@@ -23,12 +23,11 @@ TEST(ShrinkingFile, BothReadersEndInAnIoError)
         std::string bytes;
         maps::Notices (*read)(platform::FileBytes&, const std::string&, maps::FoundAssets&, std::vector<maps::Entity>*);
     };
-    const Reader readers[] = {{"m.map", source, maps::readMapFile},
-                              {"m.bsp", testkit::makeBsp(compiled),
-                               [](platform::FileBytes& file, const std::string& path, maps::FoundAssets& found,
-                                  std::vector<maps::Entity>* entities) {
-                                   return maps::readBspFile(file, path, found, entities);
-                               }}};
+    const Reader readers[] = {
+        {"m.map", source, maps::readMapFile},
+        {"m.bsp", testkit::makeBsp(compiled),
+         [](platform::FileBytes& file, const std::string& path, maps::FoundAssets& found,
+            std::vector<maps::Entity>* entities) { return maps::readBspFile(file, path, found, entities); }}};
 
     testkit::TempDir dir;
     const size_t page = size_t(::sysconf(_SC_PAGESIZE));
