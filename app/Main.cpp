@@ -457,7 +457,21 @@ void TMainForm::addMaps(const std::vector<std::string>& paths)
         rememberRecentMaps(added);
         remember("Window", "LastMapFolder", folderOf(added.back()));
         warnAboutMapsPackingMisses(added);
+        warnAboutDifferingCopies(added);
     });
+}
+
+void TMainForm::warnAboutDifferingCopies(const std::vector<std::string>& paths)
+{
+    const std::string install = platform::readInstallPath(settingsFile());
+    const std::vector<maps::AddedMap>& held = intake().addedMaps();
+    std::string text;
+    // The maps just added are the last ones held.
+    for (auto m = held.end() - static_cast<std::ptrdiff_t>(paths.size()); m != held.end(); ++m) {
+        const std::string copy = maps::differingInstallCopy(*m, install);
+        if (!copy.empty()) text += (text.empty() ? "" : "\n\n") + maps::differingCopyWarning(m->path, copy);
+    }
+    if (!text.empty()) platform::showWarning(text);
 }
 
 void TMainForm::warnAboutMapsPackingMisses(const std::vector<std::string>& paths)

@@ -178,6 +178,9 @@ private:
     // deep scan on the count of files missing on disk.
     void listsChanged(const maps::IntakeOptions& options);
     void warnAboutMapsPackingMisses(const std::vector<std::string>& paths);
+    // One warning for the maps just added whose name the install's main/maps
+    // holds with other bytes: packing takes that copy, not the map shown.
+    void warnAboutDifferingCopies(const std::vector<std::string>& paths);
 
     // The conveniences kept in trovelin.ini ([Window], [Recent Maps]).
     void remember(const char* section, const std::string& key, const std::string& value);

@@ -2,6 +2,7 @@
 // What list and pack share before they differ: the install folder and the
 // maps read into an intake as the window adds them.
 #include "maps/MapIntake.h"
+#include "maps/MapPlace.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Printable.h"
@@ -23,13 +24,19 @@ inline std::string installFolder(const std::string& given, const std::string& ap
 
 // Reads the maps in order into intake with the stock lists of appDir, as
 // "Open/Add Map..." adds them one after the other; what the stock lists and
-// the maps had to tell, in that order.
+// the maps had to tell, in that order, with a warning after each map whose
+// name the install's main/maps holds with other bytes (packing takes those).
 inline maps::Notices addMaps(maps::MapIntake& intake, const std::string& appDir, const std::string& install,
                              const std::vector<std::string>& files, const maps::IntakeOptions& options)
 {
     maps::Notices notices = maps::loadStockLists(appDir, intake.stock);
     intake.installPath = install;
-    for (const std::string& file : files) intake.addMap(file, options, notices);
+    for (const std::string& file : files) {
+        if (!intake.addMap(file, options, notices)) continue;
+        // Said at once: packing would take another file than the one given.
+        const std::string copy = maps::differingInstallCopy(intake.addedMaps().back(), install);
+        if (!copy.empty()) notices.push_back({maps::NoticeKind::Warning, maps::differingCopyWarning(file, copy), file});
+    }
     return notices;
 }
 

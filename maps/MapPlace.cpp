@@ -4,6 +4,7 @@
 #include "platform/Text.h"
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -33,6 +34,32 @@ bool inInstallMaps(const std::string& mapPath, const std::string& installPath)
            platform::asciiLower(main.filename().string()) == "main" && main.parent_path() == realPath(installPath);
 }
 
+// Whether the two files hold the same bytes; a file that cannot be read
+// holds none that could be compared.
+bool sameBytes(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    const uintmax_t size = fs::file_size(a, error);
+    if (error || size != fs::file_size(b, error) || error) return false;
+    std::ifstream one(a, std::ios::binary), other(b, std::ios::binary);
+    constexpr size_t Block = 1 << 16;
+    std::string x(Block, '\0'), y(Block, '\0');
+    while (one && other) {
+        one.read(x.data(), Block);
+        other.read(y.data(), Block);
+        if (one.gcount() != other.gcount() || x.compare(0, size_t(one.gcount()), y, 0, size_t(one.gcount())) != 0)
+            return false;
+    }
+    return one.eof() && other.eof();
+}
+
+std::string sizeText(const std::string& path)
+{
+    std::error_code error;
+    const uintmax_t size = fs::file_size(path, error);
+    return error ? std::string("unreadable") : std::to_string(size) + " bytes";
+}
+
 } // namespace
 
 bool isMapFile(const std::string& path)
@@ -56,6 +83,26 @@ bool packingMissesMap(const AddedMap& map, const std::string& installPath)
         if (!platform::fileExists(platform::resolveCaseInsensitive(install + entry))) return true;
     }
     return false;
+}
+
+std::string differingInstallCopy(const AddedMap& map, const std::string& installPath)
+{
+    if (installPath.empty()) return {};
+    const std::string install = platform::resolveCaseInsensitive(installPath);
+    if (inInstallMaps(map.path, install)) return {};
+    const std::string own = "/main/maps/" + mapNameOf(map.path) + platform::asciiLower(extensionOf(map.path));
+    for (const auto& [entry, source] : map.listed) {
+        if (entry != own || !source.key.empty()) continue;
+        const std::string copy = platform::resolveCaseInsensitive(install + entry);
+        if (platform::fileExists(copy) && !sameBytes(map.path, copy)) return copy;
+    }
+    return {};
+}
+
+std::string differingCopyWarning(const std::string& mapPath, const std::string& copy)
+{
+    return mapPath + " (" + sizeText(mapPath) + ") differs from the install's copy " + copy + " (" + sizeText(copy) +
+           "), and packing takes the install's copy. Copy the map there to pack it.";
 }
 
 } // namespace maps

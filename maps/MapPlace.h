@@ -19,4 +19,14 @@ bool isMapFile(const std::string& path);
 // place, is what to mend first, and there is nowhere to copy the map to.
 bool packingMissesMap(const AddedMap& map, const std::string& installPath);
 
+// The install's copy that packing takes in place of a map added from
+// outside installPath/main/maps: the file of the map's own entry of its
+// extension there (found as packing finds it), when it differs from the map
+// (size, then bytes). Empty when the map is inside, its entry not listed,
+// no copy is there, or the copy holds the same bytes.
+std::string differingInstallCopy(const AddedMap& map, const std::string& installPath);
+
+// The warning about such a copy, naming both files and which one is packed.
+std::string differingCopyWarning(const std::string& mapPath, const std::string& copy);
+
 } // namespace maps

@@ -22,13 +22,13 @@ protected:
         app.write("kingpin/main/pak0.pak", testkit::makePak({{"models/actors/runt/body_001.tga", "t"},
                                                              {"models/actors/runt/legs_001.tga", "t"}}));
         app.write("kingpin/main/models/crate/tris.md2", testkit::makeMd2({"models/crate/crate.pcx"}));
-        app.write("kingpin/main/maps/base.bsp", "b");
         mapFile = app.path() + "/maps/base.bsp";
         app.write("maps/base.bsp",
                   testkit::makeBsp({{"stock/wall"},
                                     "{\n\"classname\" \"worldspawn\"\n}\n"
                                     "{\n\"classname\" \"item_pack\"\n\"model\" \"models/crate/tris.md2\"\n}\n"
                                     "{\n\"classname\" \"cast_runt\"\n\"art_skins\" \"002 001 001\"\n}\n"}));
+        app.write("kingpin/main/maps/base.bsp", testkit::readFile(mapFile)); // the copy packing takes
     }
 
     void settings(const std::string& options)

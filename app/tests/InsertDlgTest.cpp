@@ -32,12 +32,12 @@ protected:
     {
         app.writeStockLists();
         for (const char* name : {"kingpin/readme.txt", "kingpin/Pak0.pak", "kingpin/.hidden", "kingpin/main/config.cfg",
-                                 "kingpin/main/maps/BASE1.BSP", "kingpin/main/maps/alpha.txt",
-                                 "kingpin/main/maps/zed.txt", "kingpin2/extra.txt"})
+                                 "kingpin/main/maps/alpha.txt", "kingpin/main/maps/zed.txt", "kingpin2/extra.txt"})
             app.write(name, "x");
         QDir(home).mkpath("kingpin/main/sub");
         QDir(home).mkpath("KINGPIN");
         app.write("m/Base1.bsp", testkit::makeBsp({{"custom/door"}, ""}));
+        app.write("kingpin/main/maps/BASE1.BSP", testkit::readFile(app.file("m/Base1.bsp"))); // the copy packing takes
     }
 
     void startWith(const std::string& installPath)

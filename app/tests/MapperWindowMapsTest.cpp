@@ -178,8 +178,8 @@ TEST(StartArguments, GiveTheUserFolderOptionAndTheMapsAsWhole)
 TEST_F(MapperWindow, MapsNamedOnTheCommandLineAreFoundWhereTheUserStarted)
 {
     const std::string a = bsp(app, inMaps("a.bsp"), {"custom/a"});
-    bsp(app, "kingpin/main/b.bsp", {"custom/b"}); // beside the maps folder, not in it
-    app.write(inMaps("b.bsp"), "older copy");
+    const std::string b = bsp(app, "kingpin/main/b.bsp", {"custom/b"}); // beside the maps folder, not in it
+    app.write(inMaps("b.bsp"), testkit::readFile(b));
     const char* argv[] = {"trovelin", "maps/a.bsp", "b.bsp", "maps/readme.txt"};
     // Started in install/main; the application folder is elsewhere.
     const StartArguments arguments = parseStartArguments(4, argv, install + "/main");
@@ -338,7 +338,7 @@ TEST_F(MapperWindow, AMapPackingWillNotFindIsWarnedAboutOnceABatch)
     const std::string out1 = bsp(app, "work/out1.bsp", {});
     const std::string out2 = source(app, "work/Out2.map", "custom/x");
     const std::string copied = bsp(app, "work/copied.bsp", {});
-    app.write(inMaps("COPIED.BSP"), "the copy packing takes");
+    app.write(inMaps("COPIED.BSP"), testkit::readFile(copied)); // the copy packing takes
     const std::string maps = install + "/main/maps";
     makeForm();
 
@@ -371,6 +371,33 @@ TEST_F(MapperWindow, AMapPackingWillNotFindIsWarnedAboutOnceABatch)
     form->MMFileClearClick();
     form->addMaps({out1, out2});
     EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(MapperWindow, AnInstallCopyWithOtherBytesIsWarnedAboutOnceABatch)
+{
+    const std::string a = bsp(app, "work/a.bsp", {"custom/a"});
+    const std::string b = bsp(app, "work/b.bsp", {"custom/b"});
+    const std::string same = bsp(app, "work/same.bsp", {});
+    app.write(inMaps("A.bsp"), "an older build");
+    app.write(inMaps("b.bsp"), testkit::readFile(a)); // the same size, other bytes
+    app.write(inMaps("same.bsp"), testkit::readFile(same));
+    const std::string maps = install + "/main/maps";
+    makeForm();
+
+    form->addMaps({a, same, b});
+    const auto word = [](const std::string& map, const std::string& copy) {
+        return map + " (" + std::to_string(testkit::readFile(map).size()) + " bytes) differs from the install's copy " +
+               copy + " (" + std::to_string(testkit::readFile(copy).size()) +
+               " bytes), and packing takes the install's copy. Copy the map there to pack it.";
+    };
+    EXPECT_EQ(warnings(prompts),
+              std::vector<std::string>{word(a, maps + "/A.bsp") + "\n\n" + word(b, maps + "/b.bsp")});
+    EXPECT_EQ(itemsOf(form->ListBoxMap), (QStringList{"a", "b", "same"})) << "all added";
+
+    prompts.shown.clear();
+    form->MMFileClearClick();
+    form->addMaps({same, app.file(inMaps("b.bsp"))});
+    EXPECT_TRUE(prompts.shown.empty()) << "the same bytes, or the copy itself: nothing to say";
 }
 
 TEST_F(MapperWindow, ShortcutsReachTheirCommands)

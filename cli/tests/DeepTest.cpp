@@ -71,7 +71,7 @@ TEST_F(Deep, CheckMarksWhatIsMissingUnderTheInstallFolder)
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out,
               "/main/maps/one.bsp\tmissing\n/main/sound/my/hum.wav\tmissing\n/main/textures/my/door.tga\tmissing\n");
-    testkit::writeFile(main + "maps/One.BSP", "b");
+    testkit::writeFile(main + "maps/One.BSP", testkit::readFile(dir.file("maps/one.bsp")));
     testkit::writeFile(main + "sound/my/hum.wav", "w");
     testkit::writeFile(main + "textures/My/Door.TGA", "t");
     r = run(dir.path(), "list --check maps/one.bsp");

@@ -15,7 +15,7 @@ protected:
         writeStockFolder(dir);
         testkit::writeFile(dir.file("maps/two.map"), "\"sky\" \"red\"\r( 1 ) my/Door 0\r\"noise\" \"my/hum.wav\"\r");
         const std::string main = dir.file("kingpin/main");
-        testkit::writeFile(main + "/maps/one.bsp", "b");
+        testkit::writeFile(main + "/maps/one.bsp", testkit::readFile(dir.file("maps/one.bsp")));
         testkit::writeFile(main + "/maps/two.bsp", "b");
         testkit::writeFile(main + "/textures/my/door.tga", "t");
         for (const char* face : {"bk", "dn", "ft", "lf", "rt", "up"})

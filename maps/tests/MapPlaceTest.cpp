@@ -58,3 +58,48 @@ TEST(PackingMissesMap, WhenItLiesOutsideTheInstallMapsFolderAndNoCopyIsThere)
     }
     EXPECT_TRUE(notices.empty());
 }
+
+TEST(DifferingInstallCopy, IsNamedOnlyWhenPackingTakesOtherBytes)
+{
+    testkit::TempDir dir;
+    maps::Notices notices;
+    const std::string install = dir.path() + "/Kingpin";
+    const std::string bsp = testkit::makeBsp({{"custom/door"}, ""});
+    std::string sameSize = bsp;
+    sameSize.back() ^= 1;
+    testkit::writeFile(dir.file("Kingpin/main/maps/same.bsp"), bsp);
+    testkit::writeFile(dir.file("Kingpin/main/maps/Longer.BSP"), bsp + "x");
+    testkit::writeFile(dir.file("Kingpin/main/maps/flipped.bsp"), sameSize);
+    testkit::writeFile(dir.file("Kingpin/main/maps/src.bsp"), sameSize);
+    testkit::writeFile(dir.file("Kingpin/main/maps/src.map"), "{\n}\n");
+    for (const char* name : {"work/same.bsp", "work/longer.bsp", "work/flipped.bsp", "work/src.bsp"})
+        testkit::writeFile(dir.file(name), bsp);
+    testkit::writeFile(dir.file("work/src.map"), "{\r\n}\r\n");
+
+    const maps::IntakeOptions plain, noEntries{true, true, true, false, false};
+    const struct {
+        const char* map;
+        std::string install;
+        maps::IntakeOptions options;
+        std::string copy; // empty: no word
+    } cases[] = {
+        {"work/same.bsp", install, plain, ""},
+        {"work/longer.bsp", install, plain, install + "/main/maps/Longer.BSP"}, // found as packing finds it
+        {"work/flipped.bsp", install, plain, install + "/main/maps/flipped.bsp"},
+        {"work/flipped.bsp", install, noEntries, ""}, // nothing of it is packed
+        {"work/flipped.bsp", "", plain, ""},
+        {"Kingpin/main/maps/flipped.bsp", install, plain, ""}, // the copy itself
+        {"work/src.map", install, plain, ""},                  // packing takes the compiled map, not this
+        {"work/src.map", install, {true, true, true, true, true}, install + "/main/maps/src.map"},
+    };
+    for (const auto& c : cases) {
+        maps::MapIntake intake;
+        intake.addMap(dir.file(c.map), c.options, notices);
+        ASSERT_EQ(intake.addedMaps().size(), 1u);
+        EXPECT_EQ(maps::differingInstallCopy(intake.addedMaps()[0], c.install), c.copy) << c.map << " in " << c.install;
+    }
+    EXPECT_EQ(maps::differingCopyWarning("work/x.bsp", dir.file("Kingpin/main/maps/Longer.BSP")),
+              "work/x.bsp (unreadable) differs from the install's copy " + install + "/main/maps/Longer.BSP (" +
+                  std::to_string(bsp.size() + 1) +
+                  " bytes), and packing takes the install's copy. Copy the map there to pack it.");
+}
