@@ -64,6 +64,7 @@ struct PackRequest {
     std::vector<std::string> mapFiles, inserts;
     std::string output, install;
     bool sfx = false;
+    bool replace = false;
 };
 
 // Empty when the request can be packed; else the exit code, after the help
@@ -84,6 +85,10 @@ std::optional<int> parsePack(const std::vector<std::string>& args, PackRequest& 
                  "trovelin.ini, and print its name; the archive goes to the\n"
                  "trash. When that fails the archive is left in place and\n"
                  "the exit code is 1");
+    app.add_flag("--replace", r.replace,
+                 "write the archive afresh instead of updating it, so that\n"
+                 "nothing of an earlier one stays; the old archive is\n"
+                 "replaced only once the new one is complete");
     addIntakeOptions(app, r.options, r.install);
     if (const auto code = parseArguments(app, args, std::cout, std::cerr)) return code;
     if (r.mapFiles.empty() && r.inserts.empty()) {
@@ -175,7 +180,7 @@ int runPack(const std::vector<std::string>& args)
     zm.SetUnattended(true);
     reportOnStderr(zm);
     removeTempsOnStop(r.output);
-    const packaging::PackOutcome outcome = packaging::packCustomList(zm, intake, r.output, install);
+    const packaging::PackOutcome outcome = packaging::packCustomList(zm, intake, r.output, install, r.replace);
     printOutcome(outcome, intake.custom.size(), r.output);
     if (outcome.packed <= 0) return 1;
     const int code = outcome.problems.empty() && notices.empty() && !console.problemReported() ? 0 : 2;

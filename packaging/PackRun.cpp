@@ -56,9 +56,11 @@ void setUpForPacking(zipmaster::TZipMaster& zm)
 }
 
 PackOutcome packCustomList(zipmaster::TZipMaster& zm, const maps::MapIntake& lists, const std::string& archive,
-                           const std::string& installPath)
+                           const std::string& installPath, bool replace)
 {
     zm.SetZipFileName(archive);
+    // Files of earlier tries would stay in an updated archive.
+    zm.SetFreshArchive(replace);
     zm.SetRootDir(installPath);
     // A map's names are names: "*" in one must not pack a whole folder.
     zm.SetLiteralSpecs(true);

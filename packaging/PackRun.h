@@ -47,12 +47,14 @@ struct PackOutcome {
 void setUpForPacking(zipmaster::TZipMaster& zm);
 
 // Packs every line of the custom list, under installPath, into archive (a
-// new one, or the one there updated) through zm as setUpForPacking left it;
-// the callers' event handlers on zm see the run as it goes.
+// new one, or the one there updated; with replace, written afresh, the old
+// one replaced only once the new one is complete) through zm as
+// setUpForPacking left it; the callers' event handlers on zm see the run as
+// it goes.
 // Each line is the name of one file (never a pattern or a folder), and only
 // a regular file whose real path lies inside installPath is packed.
 PackOutcome packCustomList(zipmaster::TZipMaster& zm, const maps::MapIntake& lists, const std::string& archive,
-                           const std::string& installPath);
+                           const std::string& installPath, bool replace = false);
 
 // Why a run wrote no archive, for a message box: the library's messages
 // about the archive (its folder and the system's reason), else that none of

@@ -591,7 +591,7 @@ bool findListedFiles(const ZipParams* p, Reporter& reporter, std::vector<FoundFi
 // The archive opened through a source of our own: it keeps a stub, names its
 // temporary file, and stops before the Zip64 form. Null after the message.
 zip_t* openArchive(const std::string& archive, int64_t prefix, const zipdll::ArchiveLimits& limits, bool* sizeExceeded,
-                   Reporter& reporter)
+                   bool fresh, Reporter& reporter)
 {
     zip_t* za = nullptr;
     zip_error_t ze;
@@ -599,7 +599,9 @@ zip_t* openArchive(const std::string& archive, int64_t prefix, const zipdll::Arc
     const auto stillWanted = [&reporter] { return reporter.report(zacProgress, 0, 0); };
     if (zip_source_t* src =
             zipdll::archiveSource(archive, prefix, limits, sizeExceeded, stillWanted, TickInterval, &ze)) {
-        za = zip_open_from_source(src, ZIP_CREATE, &ze);
+        // Fresh, libzip ignores the old entries but still writes the new
+        // archive beside the old one and renames it into place.
+        za = zip_open_from_source(src, ZIP_CREATE | (fresh ? ZIP_TRUNCATE : 0), &ze);
         if (!za) zip_source_free(src);
     }
     if (!za)
@@ -789,7 +791,7 @@ int32_t execute(ZipParams* p)
 
     const zipdll::ArchiveLimits limits = zipdll::archiveLimits();
     bool sizeExceeded = false;
-    zip_t* za = openArchive(archive, prefix, limits, &sizeExceeded, reporter);
+    zip_t* za = openArchive(archive, prefix, limits, &sizeExceeded, p->FreshArchive != 0, reporter);
     if (!za) return 0;
 
     std::vector<Job> jobs = planJobs(za, p, found, level, storeSuffixes);

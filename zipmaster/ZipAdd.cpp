@@ -236,6 +236,7 @@ void TZipMaster::BuildZipParams(const std::string& archiveName, int32_t v)
         }
         p.AllowUndo = Flag(FHowToDelete == htdAllowUndo);
         p.CodePageMode = FCodePage == cpOEM ? 2 : 0;
+        p.FreshArchive = FFreshArchive ? 1 : 0;
     }
 }
 

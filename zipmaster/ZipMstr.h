@@ -319,6 +319,12 @@ public:
     // of its own. Off by default: Add is as documented.
     bool LiteralSpecs() const { return FLiteralSpecs; }
     void SetLiteralSpecs(bool v) { FLiteralSpecs = v; }
+    // Not published either. When set, Add writes the archive afresh: what an
+    // existing archive held is dropped, and the old file is replaced only
+    // once the new one is complete. Off by default: Add updates, as
+    // documented.
+    bool FreshArchive() const { return FFreshArchive; }
+    void SetFreshArchive(bool v) { FFreshArchive = v; }
 
     void* Owner() const { return FOwner; }
 
@@ -569,6 +575,7 @@ private:
     bool FUseDirOnlyEntries = false;
     std::string FRootDir;
     bool FLiteralSpecs = false;
+    bool FFreshArchive = false;
 
     bool FDesigning = false;
     void* FOwner = nullptr;

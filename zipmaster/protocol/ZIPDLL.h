@@ -96,7 +96,11 @@ struct ZipParams {
     int32_t StreamArg2;
     int32_t AllowUndo;     // 160
     uint16_t CodePageMode; // 160: 2 for OEM names
-    uint8_t Reserved194[18];
+    // 1: the archive is written anew, its old entries dropped (the old file
+    // still replaced only once the new one is complete); 0: updated, as
+    // documented. Carved out of the reserved bytes, so the offsets stay.
+    uint8_t FreshArchive;
+    uint8_t Reserved195[17];
     int32_t EndMarker; // 7
 };
 
