@@ -156,6 +156,9 @@ void TMainForm::createMenu()
     item(MMSetup, MMSetupSFX, "MMSetupSFX", "SFX Options", &TMainForm::MMSetupSFXClick);
     item(MMSetup, MMSetupDeepScan, "MMSetupDeepScan", "Deep Scan", &TMainForm::MMSetupDeepScanClick);
     MMSetupDeepScan->setCheckable(true);
+    item(MMSetup, MMSetupReplaceArchive, "MMSetupReplaceArchive", "Replace Existing Archive",
+         &TMainForm::MMSetupReplaceArchiveClick);
+    MMSetupReplaceArchive->setCheckable(true);
     item(MMSetup, MMSetupStockLists, "MMSetupStockLists", "Build Stock Lists...", &TMainForm::MMSetupStockListsClick);
     MMHelp = MainMenu->addMenu("&Help");
     item(MMHelp, MMHelpAbout, "MMHelpAbout", "About", &TMainForm::MMHelpAboutClick);
@@ -294,6 +297,10 @@ void TMainForm::FormCreate()
     showNotices(maps::loadStockLists(m_appDir, m_intake->stock));
     // Deep scan: off unless the settings say "1".
     MMSetupDeepScan->setChecked(platform::IniFile(settingsFile()).readString("Options", "DeepScan", "0") == "1");
+    // Replacing the archive: off unless the settings say "1", so that an
+    // existing archive is updated as documented.
+    MMSetupReplaceArchive->setChecked(platform::IniFile(settingsFile()).readString("Options", "ReplaceArchive", "0") ==
+                                      "1");
     loadRecentMaps();
     showRecentMaps();
     restoreWindow();
@@ -726,6 +733,15 @@ void TMainForm::MMSetupDeepScanClick()
     });
 }
 
+void TMainForm::MMSetupReplaceArchiveClick()
+{
+    // Checkable: Qt has already moved the mark when this runs.
+    platform::guarded([this] {
+        platform::IniFile(settingsFile())
+            .writeString("Options", "ReplaceArchive", MMSetupReplaceArchive->isChecked() ? "1" : "0");
+    });
+}
+
 void TMainForm::MMFileExtractToClick()
 {
     platform::guarded([this] { extractTo(); });
@@ -824,7 +840,8 @@ void TMainForm::extractTo()
     m_progress->show();
     platform::processEvents(); // drawn before the first file is read
 
-    const packaging::PackOutcome outcome = packaging::packCustomList(*ZipMaster, intake(), archive, install);
+    const packaging::PackOutcome outcome =
+        packaging::packCustomList(*ZipMaster, intake(), archive, install, MMSetupReplaceArchive->isChecked());
     if (m_cancelled && !outcome.written()) {
         // The archive is as it was before; nothing is converted.
         endRun();

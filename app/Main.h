@@ -84,6 +84,9 @@ public:
     QAction *MMSetupPath, *MMSetupSFX, *MMSetupStockLists;
     // "Deep Scan": checkable, kept as [Options] DeepScan of trovelin.ini.
     QAction* MMSetupDeepScan;
+    // "Replace Existing Archive": checkable, kept as [Options] ReplaceArchive;
+    // checked, "Extract to ZIP..." writes the archive afresh.
+    QAction* MMSetupReplaceArchive;
     QAction* MMHelpAbout;
 
     QToolBar* ToolBar;
@@ -141,6 +144,8 @@ public slots:
     void MMSetupStockListsClick();
     // Stores the new mark of "Deep Scan"; maps added from now on follow it.
     void MMSetupDeepScanClick();
+    // Stores the new mark of "Replace Existing Archive".
+    void MMSetupReplaceArchiveClick();
     void MMHelpAboutClick();
     // Takes the selected map out of the map list; the custom list keeps what
     // the other maps listed and what was inserted by hand.

@@ -249,6 +249,27 @@ TEST_F(Extract, AnExistingArchiveIsUpdatedWithoutAQuestion)
     EXPECT_EQ(form->ExtractDialog.fileName, out.file("pack.zip")) << "the dialog remembers the name";
 }
 
+TEST_F(Extract, ReplaceExistingArchiveWritesItAfresh)
+{
+    // An earlier try's file stays in an updated archive; checked, the item
+    // leaves only what the list holds now.
+    testkit::writeFile(install.file("main/readme.txt"), "read me\n");
+    form->intake().custom.add("/main/readme.txt");
+    form->showCustom();
+    extract(out.file("pack.zip"));
+    expectDoneOnly();
+    ASSERT_EQ(zipEntries(out.file("pack.zip")).size(), 4u);
+    form->intake().clear();
+    prompts.files.push_back(install.file("main/maps/Base1.bsp"));
+    form->MMFileOpenMap->trigger();
+    form->MMSetupReplaceArchive->trigger();
+    ASSERT_TRUE(form->MMSetupReplaceArchive->isChecked());
+    prompts.shown.clear();
+    extract(out.file("pack.zip"));
+    expectDoneOnly();
+    EXPECT_EQ(zipEntries(out.file("pack.zip")), base1Entries());
+}
+
 TEST_F(Extract, MissingFilesAreWarnedAboutBeforeDone)
 {
     ::unlink(install.file("main/sound/my/beep.wav").c_str());
