@@ -85,3 +85,19 @@ TEST_F(DeepScanMenu, OnItListsTheFurtherFilesAndCountsTheMissingOnes)
     EXPECT_EQ(form->StatusBar->currentMessage(), "1 file missing on disk");
     EXPECT_TRUE(prompts.shown.empty());
 }
+
+TEST_F(DeepScanMenu, OnItRefusesAnotherGamesMapWhichOffIsReadAsEver)
+{
+    // A Quake III map is IBSP version 46; read as Kingpin's its lumps give
+    // whatever names their bytes make.
+    const std::string other = install + "/main/maps/q3.bsp";
+    app.write("kingpin/main/maps/q3.bsp", testkit::makeBsp({{"custom/wall"}, "", 46}));
+    settings("");
+    makeForm();
+    EXPECT_EQ(addMapAnew(other), (QStringList{"/main/maps/q3.bsp", "/main/textures/custom/wall.tga"}));
+    EXPECT_TRUE(prompts.shown.empty()) << "off, the reader reads any version";
+
+    form->MMSetupDeepScan->trigger();
+    EXPECT_EQ(addMapAnew(other), QStringList{"/main/maps/q3.bsp"});
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{"not a Kingpin map (BSP version 46)"});
+}
