@@ -155,3 +155,67 @@ TEST(Verify, AFileThatIsNoArchiveCannotBeRead)
     EXPECT_EQ(run(dir.path(), "verify --install kingpin release.zip").exitCode, 1);
     EXPECT_EQ(run(dir.path(), "verify --install kingpin nothing.zip").exitCode, 1);
 }
+
+TEST(Verify, TheSameReleaseAsOurSelfExtractorVerifiesTheSame)
+{
+    const std::filesystem::path stub = std::filesystem::path(TROVELIN_CLI).parent_path() / "ZIPSFX.BIN";
+    if (!std::filesystem::exists(stub)) GTEST_SKIP() << "no ZIPSFX.BIN beside trovelin-cli (no mingw-w64)";
+    testkit::TempDir dir;
+    writeGame(dir);
+    Entries entries = cleanRelease();
+    entries.erase("main/textures/my/door.tga");
+    writeZip(dir, "release.zip", entries);
+    const CliRun zip = run(dir.path(), "verify --install kingpin release.zip");
+    testkit::writeFile(dir.file("trovelin.ini"), "[SFX]\nCaption=One map\n");
+    ::setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1); // the trash
+    const CliRun sfx = run(dir.path(), "sfx release.zip");
+    ::unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(sfx.exitCode, 0) << sfx.err;
+    const CliRun exe = run(dir.path(), "verify --install kingpin release.exe");
+    EXPECT_EQ(exe.exitCode, 2) << exe.err;
+    EXPECT_EQ(findings(exe.out), std::vector<std::string>{"missing main/textures/my/door.tga"});
+    EXPECT_EQ(exe.out, zip.out);
+}
+
+// Each real Kingpin map, packed by pack from an install whose pak0.pak holds
+// every file the map loads but one texture, which lies loose: the release
+// holds the map and that texture, and verifies clean; a Quake III map is
+// not a map of the game.
+TEST(Verify, CorpusMapsPackedByPackVerify)
+{
+    const std::string corpus = testkit::corpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "no corpus of real maps beside the tree";
+    for (const auto& item : std::filesystem::directory_iterator(corpus + "/bsp")) {
+        const std::string name = item.path().stem().string();
+        SCOPED_TRACE(name);
+        const std::string bytes = testkit::readFile(item.path().string());
+        const bool kingpin = bytes.compare(0, 8, std::string("IBSP\x26\0\0\0", 8)) == 0;
+        testkit::TempDir dir;
+        for (const char* list : {"textures.txt", "sounds.txt", "skys.txt"}) testkit::writeFile(dir.file(list), "");
+        const std::string map = "kingpin/main/maps/" + name + ".bsp";
+        testkit::writeFile(dir.file(map), bytes);
+        testkit::writeFile(dir.file("kingpin/main/pak0.pak"), testkit::makePak({{"textures/none.tga", "n"}}));
+        const CliRun listed = run(dir.path(), "list --deep --install kingpin " + map);
+        std::vector<testkit::PakFile> stock;
+        std::string loose;
+        std::istringstream lines(listed.out);
+        for (std::string line; std::getline(lines, line);) {
+            const std::string below = line.substr(std::string("/main/").size());
+            if (below.starts_with("maps/" + name)) continue;
+            if (kingpin && loose.empty() && below.starts_with("textures/")) loose = below;
+            else stock.push_back({below, "s"});
+        }
+        testkit::writeFile(dir.file("kingpin/main/pak0.pak"), testkit::makePak(stock));
+        if (!loose.empty()) testkit::writeFile(dir.file("kingpin/main/" + loose), "loose");
+        const CliRun packed = run(dir.path(), "pack --deep -o release.zip --install kingpin " + map);
+        ASSERT_EQ(packed.exitCode, kingpin ? 0 : 2) << packed.out << packed.err;
+        const CliRun r = run(dir.path(), "verify --install kingpin release.zip");
+        if (kingpin) {
+            EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+            EXPECT_EQ(findings(r.out), std::vector<std::string>{}) << r.out;
+            EXPECT_EQ(r.out.find("\n0 files found in the release"), std::string::npos) << r.out; // the loose one
+        } else {
+            EXPECT_EQ(findings(r.out), std::vector<std::string>{"not-a-map main/maps/" + name + ".bsp"}) << r.out;
+        }
+    }
+}
