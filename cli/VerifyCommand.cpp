@@ -86,7 +86,9 @@ int runVerify(const std::vector<std::string>& args, std::ostream& out, std::ostr
         for (const std::string& pak : report.paks) out << ' ' << pak;
         out << '\n';
         for (const auto& [pak, n] : report.reliedOn)
-            out << pak << ": " << n << (n == 1 ? " file" : " files") << " of the release's maps rely on it\n";
+            out << pak << ": " << n
+                << (n == 1 ? " file the release's maps load relies" : " files the release's maps load rely")
+                << " on it\n";
         out << verify::summary(report) << '\n';
     }
     return report.findings.empty() ? 0 : 2;

@@ -139,7 +139,7 @@ TEST(Verify, TheReportNamesThePaksAndWhatReliesOnThem)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out,
               "game: pak0.pak pak1.pak\n"
-              "pak1.pak: 1 file of the release's maps rely on it\n"
+              "pak1.pak: 1 file the release's maps load relies on it\n"
               "2 files found in the release, 7 in pak0.pak, 1 in pak1.pak\n");
     const CliRun json = run(dir.path(), "verify --json --install kingpin release.zip");
     EXPECT_EQ(json.exitCode, 0) << json.err;
