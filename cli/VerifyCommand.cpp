@@ -34,18 +34,28 @@ const char* const VerifyAbout =
     "\n"
     "The install folder is --install, else [Path] KingpinInstallPath of\n"
     "trovelin.ini. Exit code 0 no finding, 2 findings, 1 when the release or\n"
-    "the game cannot be read.\n";
+    "the game cannot be read.\n"
+    "\n"
+    "With --against OLD (an older release of the same maps), a map whose bytes\n"
+    "differ from OLD's of the same name is the finding changed-map (a server\n"
+    "and a player holding the two copies refuse each other: give the new one a\n"
+    "new name), and the entries added, removed or changed since OLD follow the\n"
+    "findings as notes of those kinds, which leave the exit code as it is.\n";
 
 using platform::printable;
 
 nlohmann::ordered_json toJson(const verify::Report& report)
 {
-    nlohmann::ordered_json findings = nlohmann::ordered_json::array();
-    for (const verify::Finding& f : report.findings)
-        findings.push_back({{"kind", verify::kindName(f.kind)}, {"path", f.path}, {"map", f.map}, {"why", f.why}});
+    const auto list = [](const std::vector<verify::Finding>& items) {
+        nlohmann::ordered_json array = nlohmann::ordered_json::array();
+        for (const verify::Finding& f : items)
+            array.push_back({{"kind", verify::kindName(f.kind)}, {"path", f.path}, {"map", f.map}, {"why", f.why}});
+        return array;
+    };
     return {{"game", {{"install", report.install}, {"paks", report.paks}, {"relied_on", report.reliedOn}}},
             {"maps", report.maps},
-            {"findings", findings},
+            {"findings", list(report.findings)},
+            {"notes", list(report.notes)},
             {"found_in_release", report.foundInRelease},
             {"found_in_paks", report.foundInPak},
             {"summary", verify::summary(report)}};
@@ -57,7 +67,7 @@ int runVerify(const std::vector<std::string>& args) { return runVerify(args, std
 
 int runVerify(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    std::string release, install;
+    std::string release, install, against;
     std::vector<std::string> paks;
     bool json = false;
     CLI::App app{"", "trovelin-cli verify"};
@@ -67,11 +77,12 @@ int runVerify(const std::vector<std::string>& args, std::ostream& out, std::ostr
     app.add_option("--paks", paks, "the paks a player has (default: every one present)")
         ->delimiter(',')
         ->type_name("NAME,...");
+    app.add_option("--against", against, "an older release of the same maps, to compare with")->type_name("OLD");
     app.add_flag("--json", json, "print one JSON object instead");
     if (const auto code = parseArguments(app, args, out, err)) return *code;
 
     const verify::Report report =
-        verify::verifyRelease(release, installFolder(install, platform::currentDirectory()), paks);
+        verify::verifyRelease(release, installFolder(install, platform::currentDirectory()), paks, against);
     if (!report.error.empty()) {
         err << "trovelin-cli verify: " << platform::escapedText(report.error, true) << '\n';
         return 1;
@@ -79,9 +90,10 @@ int runVerify(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (json) {
         out << toJson(report).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     } else {
-        for (const verify::Finding& f : report.findings)
-            out << verify::kindName(f.kind) << '\t' << printable(f.path) << '\t' << printable(f.map) << '\t'
-                << printable(f.why) << '\n';
+        for (const auto* list : {&report.findings, &report.notes})
+            for (const verify::Finding& f : *list)
+                out << verify::kindName(f.kind) << '\t' << printable(f.path) << '\t' << printable(f.map) << '\t'
+                    << printable(f.why) << '\n';
         out << "game:";
         for (const std::string& pak : report.paks) out << ' ' << pak;
         out << '\n';

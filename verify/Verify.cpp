@@ -28,6 +28,8 @@ const char* kindName(Kind kind)
     switch (kind) {
     case Kind::NotAMap:
         return "not-a-map";
+    case Kind::ChangedMap:
+        return "changed-map";
     case Kind::Missing:
         return "missing";
     case Kind::Case:
@@ -40,6 +42,12 @@ const char* kindName(Kind kind)
         return "outside";
     case Kind::Unused:
         return "unused";
+    case Kind::Added:
+        return "added";
+    case Kind::Removed:
+        return "removed";
+    case Kind::Changed:
+        return "changed";
     }
     return "";
 }
@@ -160,16 +168,54 @@ std::set<std::string> namesLoaded(const std::string& mapFile, const std::string&
     return names;
 }
 
+bool isMapEntry(std::string_view name)
+{
+    return name.starts_with("main/maps/") && name.find('/', 10) == std::string_view::npos &&
+           platform::endsWithIgnoringCase(name, ".bsp");
+}
+
+// What came, went and changed since the older release; a map that changed
+// under its old name is a finding, since a server and a player holding the
+// two copies refuse each other.
+void compare(const std::vector<ReleaseEntry>& entries, const std::vector<ReleaseEntry>& old, Report& report)
+{
+    std::map<std::string, const std::string*> before;
+    for (const ReleaseEntry& e : old) before[e.name] = &e.bytes;
+    for (const ReleaseEntry& e : entries) {
+        const auto it = before.find(e.name);
+        if (it == before.end()) {
+            report.notes.push_back({Kind::Added, e.name, "", "not in the older release"});
+            continue;
+        }
+        if (*it->second != e.bytes) {
+            if (isMapEntry(e.name))
+                report.findings.push_back({Kind::ChangedMap, e.name, e.name,
+                                           "its bytes differ from the older release's: a server and a player "
+                                           "holding the other copy refuse each other; give it a new name"});
+            else report.notes.push_back({Kind::Changed, e.name, "", "its bytes differ from the older release's"});
+        }
+        before.erase(it);
+    }
+    for (const auto& [name, bytes] : before)
+        report.notes.push_back({Kind::Removed, name, "", "only in the older release"});
+    std::sort(report.notes.begin(), report.notes.end(),
+              [](const Finding& a, const Finding& b) { return a.path < b.path; });
+}
+
 } // namespace
 
-Report verifyRelease(const std::string& release, const std::string& install, const std::vector<std::string>& chosenPaks)
+Report verifyRelease(const std::string& release, const std::string& install, const std::vector<std::string>& chosenPaks,
+                     const std::string& against)
 {
     Report report;
     report.install = install;
-    std::vector<ReleaseEntry> entries;
+    std::vector<ReleaseEntry> entries, old;
     Game game;
-    if (!readRelease(release, entries, report.error) || !loadGame(install, chosenPaks, game, report.error))
+    if (!readRelease(release, entries, report.error) ||
+        (!against.empty() && !readRelease(against, old, report.error)) ||
+        !loadGame(install, chosenPaks, game, report.error))
         return report;
+    if (!against.empty()) compare(entries, old, report);
     report.paks = game.paks;
     const auto pakOf = [&](const std::string& name) -> const std::string* {
         const auto it = game.holder.find(maps::pakKey(name));
@@ -194,10 +240,7 @@ Report verifyRelease(const std::string& release, const std::string& install, con
         // name the game cannot hold is no file of it.
         if (maps::gamePath("", e.name.substr(5), below) && !pakOf(below) && !below.ends_with(".pak"))
             player.write("main/" + below, e.bytes);
-        const std::string_view rest = std::string_view(e.name).substr(5);
-        if (rest.starts_with("maps/") && rest.find('/', 5) == std::string_view::npos &&
-            platform::endsWithIgnoringCase(rest, ".bsp"))
-            mapEntries.push_back(&e);
+        if (isMapEntry(e.name)) mapEntries.push_back(&e);
     }
 
     const maps::InstallFiles files(player.root());

@@ -12,8 +12,9 @@
 
 namespace verify {
 
-// Worst first: the order findings are shown in.
-enum class Kind { NotAMap, Missing, Case, TooLong, Shadowed, Outside, Unused };
+// Worst first: the order findings are shown in. The last three are notes of
+// the comparison with an older release, never findings.
+enum class Kind { NotAMap, ChangedMap, Missing, Case, TooLong, Shadowed, Outside, Unused, Added, Removed, Changed };
 const char* kindName(Kind kind);
 
 struct Finding {
@@ -31,13 +32,17 @@ struct Report {
     size_t foundInRelease = 0;                // needed files found in the release
     std::vector<std::string> maps;            // the release's maps, "main/maps/x.bsp"
     std::vector<Finding> findings;            // worst first, then by path
+    std::vector<Finding> notes;               // added, removed, changed since the older release, by path
     std::string error;                        // not empty: the release or the game could not be read
 };
 
 // The paks a player has: chosen (names such as "pak1.pak") or, when empty,
-// every pak0.pak ... pak9.pak in install's main folder.
-Report verifyRelease(const std::string& release, const std::string& install,
-                     const std::vector<std::string>& chosenPaks);
+// every pak0.pak ... pak9.pak in install's main folder. With against (an
+// older release of the same maps), a map whose bytes differ from the old
+// one's of the same name is the finding changed-map, and the other entries
+// that came, went or changed are notes.
+Report verifyRelease(const std::string& release, const std::string& install, const std::vector<std::string>& chosenPaks,
+                     const std::string& against = {});
 
 // "12 files found in the release, 30 in pak0.pak, 2 missing".
 std::string summary(const Report& report);

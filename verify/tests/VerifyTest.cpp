@@ -219,3 +219,31 @@ TEST(Verify, CorpusMapsPackedByPackVerify)
         }
     }
 }
+
+// Against an older release: the map changed under its old name is the one
+// finding; what else came, went or changed are notes, printed after it.
+TEST(Verify, AgainstAnOlderReleaseAChangedMapIsAFindingTheRestNotes)
+{
+    testkit::TempDir dir;
+    writeGame(dir);
+    Entries old = cleanRelease();
+    old["main/sound/my/old.wav"] = "o";
+    writeZip(dir, "old.zip", old);
+    Entries entries = cleanRelease();
+    entries["main/maps/one.bsp"] = theMap("my/hum\"\n}\n{\n\"classname\" \"info_null");
+    entries["main/textures/my/door.tga"] = "a new door";
+    entries["notes.txt"] = "What changed.\n";
+    writeZip(dir, "new.zip", entries);
+    const CliRun r = run(dir.path(), "verify --install kingpin --against old.zip new.zip");
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(findings(r.out),
+              (std::vector<std::string>{"changed-map main/maps/one.bsp", "removed main/sound/my/old.wav",
+                                        "changed main/textures/my/door.tga", "added notes.txt"}))
+        << r.out;
+    // Notes alone leave the exit code 0.
+    writeZip(dir, "same.zip", cleanRelease());
+    writeZip(dir, "renamed.zip", old);
+    const CliRun same = run(dir.path(), "verify --install kingpin --against renamed.zip same.zip");
+    EXPECT_EQ(same.exitCode, 0) << same.out;
+    EXPECT_EQ(findings(same.out), std::vector<std::string>{"removed main/sound/my/old.wav"});
+}
