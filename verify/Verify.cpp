@@ -106,7 +106,10 @@ public:
     {
         const fs::path file = m_root / relative;
         fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        std::ofstream out(file, std::ios::binary);
+        // A cut copy would be read as the release's file: no verdict on it.
+        if (!out.write(bytes.data(), std::streamsize(bytes.size())) || (out.close(), !out))
+            throw fs::filesystem_error("cannot write", file, std::error_code(errno, std::generic_category()));
     }
     void link(const std::string& relative, const std::string& target) const
     {
@@ -202,6 +205,9 @@ void compare(const std::vector<ReleaseEntry>& entries, const std::vector<Release
               [](const Finding& a, const Finding& b) { return a.path < b.path; });
 }
 
+// Lays out the player's game and resolves what each map loads.
+void resolve(const std::vector<ReleaseEntry>& entries, const std::string& install, const Game& game, Report& report);
+
 } // namespace
 
 Report verifyRelease(const std::string& release, const std::string& install, const std::vector<std::string>& chosenPaks,
@@ -217,6 +223,22 @@ Report verifyRelease(const std::string& release, const std::string& install, con
         return report;
     if (!against.empty()) compare(entries, old, report);
     report.paks = game.paks;
+    try {
+        resolve(entries, install, game, report);
+    } catch (const fs::filesystem_error& e) {
+        // The player's game could not be laid out (a full disk, an entry
+        // that is both a file and a folder): nothing it found stands.
+        report.findings.clear();
+        report.notes.clear();
+        report.error = std::string("the player's game cannot be laid out: ") + e.what();
+    }
+    return report;
+}
+
+namespace {
+
+void resolve(const std::vector<ReleaseEntry>& entries, const std::string& install, const Game& game, Report& report)
+{
     const auto pakOf = [&](const std::string& name) -> const std::string* {
         const auto it = game.holder.find(maps::pakKey(name));
         return it == game.holder.end() ? nullptr : &game.paks[it->second];
@@ -297,8 +319,9 @@ Report verifyRelease(const std::string& release, const std::string& install, con
     std::stable_sort(report.findings.begin(), report.findings.end(), [](const Finding& a, const Finding& b) {
         return std::tie(a.kind, a.path, a.map) < std::tie(b.kind, b.path, b.map);
     });
-    return report;
 }
+
+} // namespace
 
 std::string summary(const Report& report)
 {
