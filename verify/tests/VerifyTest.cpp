@@ -147,13 +147,27 @@ TEST(Verify, TheReportNamesThePaksAndWhatReliesOnThem)
     EXPECT_NE(json.out.find("\"findings\":[]"), std::string::npos) << json.out;
 }
 
-TEST(Verify, AFileThatIsNoArchiveCannotBeRead)
+// A release or a game that cannot be read gives exit code 1 and says why.
+TEST(Verify, WhatCannotBeReadIsSaid)
 {
     testkit::TempDir dir;
     writeGame(dir);
-    testkit::writeFile(dir.file("release.zip"), "not an archive");
-    EXPECT_EQ(run(dir.path(), "verify --install kingpin release.zip").exitCode, 1);
-    EXPECT_EQ(run(dir.path(), "verify --install kingpin nothing.zip").exitCode, 1);
+    testkit::writeFile(dir.file("bad.zip"), "not an archive");
+    writeZip(dir, "release.zip", cleanRelease());
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"--install kingpin bad.zip", "bad.zip: not a readable archive"},
+        {"--install kingpin nothing.zip", "nothing.zip: no such file"},
+        {"--install kingpin --paks pak0.pak,pak5.pak release.zip", "pak5.pak: no such pak"},
+        {"--install nowhere release.zip", "no pak0.pak ... pak9.pak"},
+        {"release.zip", "no install folder"},
+    };
+    for (const auto& [args, said] : cases) {
+        SCOPED_TRACE(args);
+        const CliRun r = run(dir.path(), std::string("verify ") + args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+    }
 }
 
 TEST(Verify, TheSameReleaseAsOurSelfExtractorVerifiesTheSame)
