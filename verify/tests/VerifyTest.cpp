@@ -90,6 +90,7 @@ TEST(Verify, EachKindIsFoundWhereItIsAndNowhereElse)
     const std::string longSound = "my/" + std::string(60, 'l');
     const std::vector<Case> cases = {
         {"clean", {}, {}, "", {}},
+        {"clean with both paks named", {}, {}, "--paks pak0.pak,pak1.pak", {}},
         {"missing", {}, {"main/textures/my/door.tga"}, "", {"missing main/textures/my/door.tga"}},
         {"missing without the second pak", {}, {}, "--paks pak0.pak", {"missing main/textures/wip/only.tga"}},
         {"shadowed", {{"main/textures/stock/wall.tga", "mine"}}, {}, "", {"shadowed main/textures/stock/wall.tga"}},
