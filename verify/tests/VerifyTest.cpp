@@ -16,13 +16,13 @@ namespace {
 using Entries = std::map<std::string, std::string>; // name in the release -> bytes
 
 // The map uses a stock and a custom texture, one that only the second pak
-// holds, a custom sound and a stock sky.
-std::string theMap(const std::string& noise = "my/hum")
+// holds, a custom sound and a stock sky; more entities may follow.
+std::string theMap(const std::string& noise = "my/hum", const std::string& more = "")
 {
     return testkit::makeBsp({{"stock/wall", "my/door", "wip/only"},
                              "{\n\"classname\" \"worldspawn\"\n\"sky\" \"stocksky\"\n}\n{\n"
                              "\"classname\" \"target_speaker\"\n\"noise\" \"" +
-                                 noise + "\"\n}\n"});
+                                 noise + "\"\n}\n" + more});
 }
 
 // install/main/pak0.pak with the stock, pak1.pak with one texture more.
@@ -88,6 +88,7 @@ struct Case {
 TEST(Verify, EachKindIsFoundWhereItIsAndNowhereElse)
 {
     const std::string longSound = "my/" + std::string(60, 'l');
+    const std::string itemWithModel = "{\n\"classname\" \"item_pack\"\n\"model\" \"models/my/item.md2\"\n}\n";
     const std::vector<Case> cases = {
         {"clean", {}, {}, "", {}},
         {"clean with both paks named", {}, {}, "--paks pak0.pak,pak1.pak", {}},
@@ -115,6 +116,13 @@ TEST(Verify, EachKindIsFoundWhereItIsAndNowhereElse)
          "",
          {"not-a-map main/maps/cut.bsp"}},
         {"unused", {{"main/textures/old/left.tga", "x"}}, {}, "", {"unused main/textures/old/left.tga"}},
+        // The model comes from the release, and its skin is looked for too.
+        {"missing (a skin of the release's model)",
+         {{"main/maps/one.bsp", theMap("my/hum", itemWithModel)},
+          {"main/models/my/item.md2", testkit::makeMd2({"models/my/skin.tga"})}},
+         {},
+         "",
+         {"missing main/models/my/skin.tga"}},
         {"outside", {{"textures/my/door.tga", "d"}}, {}, "", {"outside textures/my/door.tga"}},
     };
     for (const Case& c : cases) {
@@ -245,7 +253,7 @@ TEST(Verify, AgainstAnOlderReleaseAChangedMapIsAFindingTheRestNotes)
     old["main/sound/my/old.wav"] = "o";
     writeZip(dir, "old.zip", old);
     Entries entries = cleanRelease();
-    entries["main/maps/one.bsp"] = theMap("my/hum\"\n}\n{\n\"classname\" \"info_null");
+    entries["main/maps/one.bsp"] = theMap("my/hum", "{\n\"classname\" \"info_null\"\n}\n");
     entries["main/textures/my/door.tga"] = "a new door";
     entries["notes.txt"] = "What changed.\n";
     writeZip(dir, "new.zip", entries);
