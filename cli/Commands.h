@@ -15,4 +15,9 @@ int runList(const std::vector<std::string>& args);
 int runStockLists(const std::vector<std::string>& args);
 int runStockLists(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// verify RELEASE [--install DIR] [--paks NAME,...] [--json]: the release
+// checked as a player's game loads it (verify/).
+int runVerify(const std::vector<std::string>& args);
+int runVerify(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
 } // namespace cli

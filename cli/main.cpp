@@ -24,6 +24,7 @@ const Command Commands[] = {
     {"pack", "pack the custom files of maps into a ZIP archive", cli::runPack},
     {"sfx", "turn a ZIP archive into a self-extracting program", cli::runSfx},
     {"stock-lists", "build the stock lists from the game's .pak archives", cli::runStockLists},
+    {"verify", "check a release as a player's game loads it", cli::runVerify},
 };
 
 } // namespace
