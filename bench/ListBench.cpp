@@ -99,7 +99,7 @@ std::vector<Figure> measure(int entries, int runs, const std::string& path)
             "):\n"
             "    t = time.perf_counter(); n = len(zipfile.ZipFile(sys.argv[1]).infolist())\n"
             "    ts.append(time.perf_counter() - t)\n"
-            "print(statistics.bench::median(ts), n)\" '" +
+            "print(statistics.median(ts), n)\" '" +
             path + "' 2>/dev/null";
         const std::string out = readCommand(python);
         double t = -1;

@@ -46,7 +46,7 @@ inline maps::Notices addMaps(maps::MapIntake& intake, const std::string& appDir,
 inline void printNotices(const maps::Notices& notices, std::ostream& out)
 {
     for (const maps::Notice& n : notices) {
-        if (n.text.find(n.about) == std::string::npos) out << platform::printable(n.about) << ": ";
+        if (n.text.find(platform::printable(n.about)) == std::string::npos) out << platform::printable(n.about) << ": ";
         out << platform::escapedText(n.text, true, "\n\t") << '\n';
     }
 }

@@ -8,7 +8,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -39,8 +38,8 @@ std::vector<std::pair<int, std::string>> openFolders()
     std::vector<std::pair<int, std::string>> folders;
     for (const std::string& target : targets) {
         std::vector<std::string> places = {target};
-        char resolved[PATH_MAX];
-        if (::realpath(target.c_str(), resolved) && target != resolved) places.emplace_back(resolved);
+        // A link's new version is written beside the file it points to.
+        if (const std::string real = platform::replacedFileOf(target); real != target) places.push_back(real);
         for (const std::string& place : places) {
             const size_t slash = place.rfind('/');
             const std::string dir = slash == std::string::npos ? "." : place.substr(0, slash + 1);

@@ -19,7 +19,6 @@ constexpr size_t NameSize = 32;
 constexpr size_t EntitiesEntry = 0;
 constexpr size_t TexInfoEntry = 5;
 constexpr size_t RecordsPerRead = 4096;
-constexpr uint32_t KingpinVersion = 38; // Quake II's
 
 struct Lump {
     uint64_t offset, length;
@@ -107,7 +106,7 @@ Outcome read(platform::FileBytes& file, FoundAssets& found, std::vector<Entity>*
     // Another game's map (Quake III's is IBSP 46) lays its lumps out
     // otherwise: read as Kingpin's, its bytes give garbage names.
     version = le32(header + 4);
-    if (kingpinOnly && version != KingpinVersion) return Outcome::OtherVersion;
+    if (kingpinOnly && version != KingpinBspVersion) return Outcome::OtherVersion;
     const Lump texinfo = lumpAt(header, TexInfoEntry);
     const Lump entitiesLump = lumpAt(header, EntitiesEntry);
     if (texinfo.offset + texinfo.length / RecordSize * RecordSize > size) return Outcome::Invalid;
@@ -144,8 +143,7 @@ Notices readBspFile(platform::FileBytes& file, const std::string& path, FoundAss
         return {{NoticeKind::Error, "Invalid BSP file.", path}};
     }
     if (outcome == Outcome::IoError) return {{NoticeKind::Error, "File I/O error.", path}};
-    if (outcome == Outcome::OtherVersion)
-        return {{NoticeKind::Error, "not a Kingpin map (BSP version " + std::to_string(version) + ")", path}};
+    if (outcome == Outcome::OtherVersion) return {{NoticeKind::Error, notKingpinMapText(version), path}};
     return {};
 }
 

@@ -5,9 +5,18 @@
 
 #include "platform/FileBytes.h"
 
+#include <cstdint>
 #include <string>
 
 namespace maps {
+
+// The BSP version of Quake II's maps, which Kingpin's are.
+inline constexpr uint32_t KingpinBspVersion = 38;
+// "not a Kingpin map (BSP version 46)".
+inline std::string notKingpinMapText(uint32_t version)
+{
+    return "not a Kingpin map (BSP version " + std::to_string(version) + ")";
+}
 
 // Reads a compiled map ("IBSP"): texture names from the texture information
 // lump, "sky" and "noise" values from the entities lump. Replaces what found

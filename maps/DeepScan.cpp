@@ -500,9 +500,8 @@ void deepScan(const std::vector<Entity>& entities, const std::string& mapName, c
 std::string deepScanWarning(const std::string& mapPath, const std::vector<std::string>& lines)
 {
     if (lines.empty()) return {};
-    std::string text = "The deep scan of " + mapPath + " found what the game will not do as the map says:";
-    for (const std::string& line : lines) text += "\n\n" + line;
-    return text;
+    return mapWarning("The deep scan of " + shownName(mapPath) + " found what the game will not do as the map says:",
+                      lines);
 }
 
 std::string missingOnDiskText(size_t count)

@@ -19,6 +19,10 @@ std::string unsafeNameReason(std::string_view name);
 // terminal.
 std::string shownName(std::string_view name);
 
+// A map's one warning: its opening words (which name the map), then a
+// paragraph for each line.
+std::string mapWarning(const std::string& opening, const std::vector<std::string>& lines);
+
 // The one warning of a map whose names were not all listed: the map's path,
 // then a paragraph for each name.
 std::string unlistedNamesWarning(const std::string& mapPath, const std::vector<std::string>& lines);

@@ -120,9 +120,10 @@ void MapIntake::listFindings(const std::string& mapPath, const std::string& mapN
     if (options.bsp) list("/main/maps/" + mapName + ".bsp", nullptr, mapName);
     if (options.map) list("/main/maps/" + mapName + ".map", nullptr, mapName);
     if (options.sky && !found.sky.empty() && !stock.skys.contains(asciiLower(found.sky))) {
+        const bool unsafe = !unsafeNameReason(found.sky).empty();
         for (const char* face : {"bk.tga", "dn.tga", "ft.tga", "lf.tga", "rt.tga", "up.tga"}) {
             list("/main/env/" + found.sky + face, "sky", found.sky);
-            if (!unsafeNameReason(found.sky).empty()) break; // one word for the six faces
+            if (unsafe) break; // one word for the six faces
         }
     }
     for (const std::string& texture : found.textures) {

@@ -39,7 +39,6 @@ bool inflateRaw(const std::string& packed, size_t unpackedSize, std::string& out
         z.avail_out = uInt(Step);
         result = inflate(&z, Z_NO_FLUSH);
         out.resize(done + Step - z.avail_out);
-        if (result == Z_BUF_ERROR && z.avail_in == 0) break; // cut short
     }
     inflateEnd(&z);
     return result == Z_STREAM_END && out.size() == unpackedSize;

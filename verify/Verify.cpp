@@ -58,7 +58,6 @@ namespace {
 constexpr size_t MaxQPath = 64;
 constexpr size_t BspHeaderSize = 160;
 constexpr size_t BspLumps = 19;
-constexpr uint32_t KingpinBspVersion = 38;
 
 bool isTextFile(std::string_view name) { return platform::endsWithIgnoringCase(name, ".txt"); }
 
@@ -69,8 +68,8 @@ std::string notAMapReason(const std::string& bytes)
         return "truncated: " + std::to_string(bytes.size()) + " bytes, shorter than a map's header";
     const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
     if (bytes.compare(0, 4, "IBSP") != 0) return "not a compiled map (no \"IBSP\" at its start)";
-    if (const uint32_t version = platform::le32(h + 4); version != KingpinBspVersion)
-        return "not a Kingpin map (BSP version " + std::to_string(version) + ")";
+    if (const uint32_t version = platform::le32(h + 4); version != maps::KingpinBspVersion)
+        return maps::notKingpinMapText(version);
     for (size_t i = 0; i < BspLumps; ++i) {
         const uint64_t offset = platform::le32(h + 8 + i * 8), length = platform::le32(h + 12 + i * 8);
         if (offset + length > bytes.size())

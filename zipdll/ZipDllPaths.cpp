@@ -105,6 +105,8 @@ void collect(FolderCache& folders, const std::string& realRoot, const std::strin
     if (depth > 64) return; // a loop of links
     for (const std::string& n : folders.names(dir)) {
         if (n[0] == '.' && !o.hiddenFiles) continue;
+        const bool matches = pattern.empty() || ::fnmatch(pattern.c_str(), n.c_str(), FNM_CASEFOLD) == 0;
+        if (!matches && !o.recurse) continue; // resolve only what can be taken
         const std::string path = join(dir, n);
         const std::string entry = entryDir.empty() ? n : entryDir + "/" + n;
         const std::string real = realPathInside(path, realRoot);
@@ -112,8 +114,7 @@ void collect(FolderCache& folders, const std::string& realRoot, const std::strin
         if (real.empty() || ::stat(real.c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
             if (o.recurse) collect(folders, realRoot, fileSpec, path, entry, pattern, o, out, depth + 1);
-        } else if (S_ISREG(st.st_mode) &&
-                   (pattern.empty() || ::fnmatch(pattern.c_str(), n.c_str(), FNM_CASEFOLD) == 0)) {
+        } else if (S_ISREG(st.st_mode) && matches) {
             if (isReadableFile(real, st)) addFile(fileSpec, path, real, st, entry, o, out);
         }
     }

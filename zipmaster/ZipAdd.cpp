@@ -2,6 +2,8 @@
 // job in one parameter block, one call of ZipDllExec, and what follows.
 #include "ZipMstr.h"
 
+#include "platform/Printable.h"
+
 #include "platform/Paths.h"
 
 #include <dlfcn.h>
@@ -37,23 +39,6 @@ constexpr int32_t ErrRefused = 22;
 bool IsControlCharacter(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
 bool HasControlCharacter(const std::string& line) { return std::any_of(line.begin(), line.end(), IsControlCharacter); }
-
-// line with its control characters written as \xNN, so that a message shows
-// every byte and none acts on a terminal.
-std::string ShownName(const std::string& line)
-{
-    static const char Hex[] = "0123456789ABCDEF";
-    std::string shown;
-    for (char c : line) {
-        if (!IsControlCharacter(c)) {
-            shown += c;
-            continue;
-        }
-        const auto b = static_cast<unsigned char>(c);
-        shown += {'\\', 'x', Hex[b >> 4], Hex[b & 15]};
-    }
-    return shown;
-}
 
 const char* const StoreSuffixNames[] = {"gif", "png", "z",   "zip", "zoo", "arc", "lzh",  "arj", "taz",
                                         "tgz", "lha", "rar", "ace", "cab", "gz",  "gzip", "jar", "exe"};
@@ -372,7 +357,7 @@ void TZipMaster::FillSpecLines(const AddJob& job)
             ZipCallbackRec refusal{};
             refusal.Arg1 = ErrRefused;
             refusal.Arg2 = int32_t(i + 1);
-            CallbackMessage(refusal, "Control character in the name, refused: " + ShownName(FFSpecArgs[i]));
+            CallbackMessage(refusal, "Control character in the name, refused: " + platform::printable(FFSpecArgs[i]));
             continue;
         }
         FillSpecEntry(FSpecEntries[i], FFSpecArgs[i]);
