@@ -463,41 +463,33 @@ void TMainForm::addMaps(const std::vector<std::string>& paths)
         listsChanged(options);
         rememberRecentMaps(added);
         remember("Window", "LastMapFolder", folderOf(added.back()));
-        warnAboutMapsPackingMisses(added);
-        warnAboutDifferingCopies(added);
+        warnAboutInstallCopies(added);
     });
 }
 
-void TMainForm::warnAboutDifferingCopies(const std::vector<std::string>& paths)
-{
-    const std::string install = platform::readInstallPath(settingsFile());
-    const std::vector<maps::AddedMap>& held = intake().addedMaps();
-    std::string text;
-    // The maps just added are the last ones held.
-    for (auto m = held.end() - static_cast<std::ptrdiff_t>(paths.size()); m != held.end(); ++m) {
-        const std::string copy = maps::differingInstallCopy(*m, install);
-        if (!copy.empty()) text += (text.empty() ? "" : "\n\n") + maps::differingCopyWarning(m->path, copy);
-    }
-    if (!text.empty()) platform::showWarning(text);
-}
-
-void TMainForm::warnAboutMapsPackingMisses(const std::vector<std::string>& paths)
+void TMainForm::warnAboutInstallCopies(const std::vector<std::string>& paths)
 {
     const std::string install = platform::readInstallPath(settingsFile());
     const std::vector<maps::AddedMap>& held = intake().addedMaps();
     std::vector<std::string> missed;
+    std::string differing;
     // The maps just added are the last ones held.
-    for (auto m = held.end() - static_cast<std::ptrdiff_t>(paths.size()); m != held.end(); ++m)
+    for (auto m = held.end() - static_cast<std::ptrdiff_t>(paths.size()); m != held.end(); ++m) {
         if (maps::packingMissesMap(*m, install)) missed.push_back(m->path);
-    if (missed.empty()) return;
-    const bool one = missed.size() == 1;
-    std::string text = std::string(one ? "This map is" : "These maps are") + " not in " +
-                       platform::joinPath(install, "main/maps") + ", and \"Extract to ZIP...\" will not find " +
-                       (one ? "it" : "them") +
-                       ": it takes every file it packs, the maps too, from the main folder of the install path.\n";
-    for (const std::string& path : missed) text += "\n" + path;
-    text += std::string("\n\nCopy ") + (one ? "it" : "them") + " there before packing.";
-    platform::showWarning(text);
+        const std::string copy = maps::differingInstallCopy(*m, install);
+        if (!copy.empty()) differing += (differing.empty() ? "" : "\n\n") + maps::differingCopyWarning(m->path, copy);
+    }
+    if (!missed.empty()) {
+        const bool one = missed.size() == 1;
+        std::string text = std::string(one ? "This map is" : "These maps are") + " not in " +
+                           platform::joinPath(install, "main/maps") + ", and \"Extract to ZIP...\" will not find " +
+                           (one ? "it" : "them") +
+                           ": it takes every file it packs, the maps too, from the main folder of the install path.\n";
+        for (const std::string& path : missed) text += "\n" + path;
+        text += std::string("\n\nCopy ") + (one ? "it" : "them") + " there before packing.";
+        platform::showWarning(text);
+    }
+    if (!differing.empty()) platform::showWarning(differing);
 }
 
 void TMainForm::MMFileRescanClick()

@@ -182,10 +182,11 @@ private:
     // After the lists changed: both shown, the commands' state, and with the
     // deep scan on the count of files missing on disk.
     void listsChanged(const maps::IntakeOptions& options);
-    void warnAboutMapsPackingMisses(const std::vector<std::string>& paths);
-    // One warning for the maps just added whose name the install's main/maps
-    // holds with other bytes: packing takes that copy, not the map shown.
-    void warnAboutDifferingCopies(const std::vector<std::string>& paths);
+    // For the maps just added, from one reading of the install path: one
+    // warning for those packing would miss (not in the install's main/maps),
+    // then one for those whose name main/maps holds with other bytes
+    // (packing takes that copy, not the map shown).
+    void warnAboutInstallCopies(const std::vector<std::string>& paths);
 
     // The conveniences kept in trovelin.ini ([Window], [Recent Maps]).
     void remember(const char* section, const std::string& key, const std::string& value);

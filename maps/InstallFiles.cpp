@@ -31,11 +31,18 @@ InstallFiles::InstallFiles(const std::string& install) : m_install(install)
             paksSkipped.push_back({pak, error});
             continue;
         }
-        for (const PakEntry& e : entries) m_paks[pakKey(e.name)] = {pak, e.offset, e.length};
+        const std::string pakName = pak.substr(pak.rfind('/') + 1);
+        for (const PakEntry& e : entries) m_paks[pakKey(e.name)] = {pak, pakName, e.offset, e.length};
     }
 }
 
 bool InstallFiles::inPak(std::string_view name) const { return m_paks.count(pakKey(name)) != 0; }
+
+const std::string* InstallFiles::pakHolding(std::string_view name) const
+{
+    const auto at = m_paks.find(pakKey(name));
+    return at == m_paks.end() ? nullptr : &at->second.pakName;
+}
 
 bool InstallFiles::readFromPak(std::string_view name, std::string& bytes) const
 {

@@ -24,6 +24,9 @@ public:
     // Whether an archive holds the game-relative name ("models/x/tris.md2"),
     // ignoring ASCII letter case and the kind of slash.
     bool inPak(std::string_view name) const;
+    // The file name of the archive the game takes that name from (the last
+    // that holds it), or null when none does.
+    const std::string* pakHolding(std::string_view name) const;
     // The stored bytes of that name from the archive the game reads last.
     bool readFromPak(std::string_view name, std::string& bytes) const;
     // The loose file install/main/name, found as packing finds it (folder by
@@ -35,7 +38,7 @@ public:
 
 private:
     struct Stored {
-        std::string pak;
+        std::string pak, pakName; // its path, and its file name
         uint32_t offset = 0, length = 0;
     };
     std::string m_install;                // without trailing separators

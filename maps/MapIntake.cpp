@@ -121,7 +121,7 @@ void MapIntake::listFindings(const std::string& mapPath, const std::string& mapN
     if (options.map) list("/main/maps/" + mapName + ".map", nullptr, mapName);
     if (options.sky && !found.sky.empty() && !stock.skys.contains(asciiLower(found.sky))) {
         const bool unsafe = !unsafeNameReason(found.sky).empty();
-        for (const char* face : {"bk.tga", "dn.tga", "ft.tga", "lf.tga", "rt.tga", "up.tga"}) {
+        for (const char* face : SkyFaces) {
             list("/main/env/" + found.sky + face, "sky", found.sky);
             if (unsafe) break; // one word for the six faces
         }
@@ -136,7 +136,7 @@ void MapIntake::listFindings(const std::string& mapPath, const std::string& mapN
     }
     for (const std::string& sound : found.sounds) {
         if (!options.sounds) break;
-        const std::string file = asciiLower(sound).find(".wav") != std::string::npos ? sound : sound + ".wav";
+        const std::string file = soundFileOf(sound);
         if (!stock.sounds.contains(asciiLower(file))) list("/main/sound/" + file, "noise", sound);
     }
     if (refused > NamesShown)

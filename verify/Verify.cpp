@@ -7,7 +7,6 @@
 #include "maps/GameNames.h"
 #include "maps/InstallFiles.h"
 #include "maps/MapIntake.h"
-#include "maps/PakReader.h"
 #include "platform/Bytes.h"
 #include "platform/Text.h"
 
@@ -120,8 +119,7 @@ private:
 };
 
 struct Game {
-    std::vector<std::string> paks;
-    std::map<std::string, size_t> holder; // pakKey -> index in paks of the last that holds it
+    std::vector<std::string> paks; // "pak0.pak", ... as the player has them
 };
 
 bool loadGame(const std::string& install, const std::vector<std::string>& chosen, Game& game, std::string& error)
@@ -137,13 +135,6 @@ bool loadGame(const std::string& install, const std::vector<std::string>& chosen
         if (std::find(game.paks.begin(), game.paks.end(), name) == game.paks.end())
             return error = name + ": no such pak in " + main.string() + " (pak0.pak ... pak9.pak)", false;
     if (game.paks.empty()) return error = main.string() + ": no pak0.pak ... pak9.pak", false;
-    for (size_t i = 0; i < game.paks.size(); ++i) {
-        std::vector<maps::PakEntry> entries;
-        std::string why;
-        if (!maps::readPakDirectory((main / game.paks[i]).string(), entries, why))
-            return error = (main / game.paks[i]).string() + ": " + why, false;
-        for (const maps::PakEntry& e : entries) game.holder[maps::pakKey(e.name)] = i;
-    }
     return true;
 }
 
@@ -159,11 +150,9 @@ std::set<std::string> namesLoaded(const std::string& mapFile, const std::string&
         if (maps::unsafeNameReason(name).empty()) names.insert(name);
     };
     for (const std::string& texture : found.textures) add("textures/" + texture);
-    for (const std::string& sound : found.sounds)
-        add("sound/" + (platform::asciiLower(sound).find(".wav") != std::string::npos ? sound : sound + ".wav"));
+    for (const std::string& sound : found.sounds) add("sound/" + maps::soundFileOf(sound));
     if (!found.sky.empty())
-        for (const char* face : {"bk.tga", "dn.tga", "ft.tga", "lf.tga", "rt.tga", "up.tga"})
-            add("env/" + found.sky + face);
+        for (const char* face : maps::SkyFaces) add("env/" + found.sky + face);
     maps::DeepScanResult deep;
     maps::deepScan(entities, mapName, files, deep);
     for (const maps::DeepFinding& f : deep.findings) add(f.name);
@@ -238,13 +227,19 @@ namespace {
 
 void resolve(const std::vector<ReleaseEntry>& entries, const std::string& install, const Game& game, Report& report)
 {
-    const auto pakOf = [&](const std::string& name) -> const std::string* {
-        const auto it = game.holder.find(maps::pakKey(name));
-        return it == game.holder.end() ? nullptr : &game.paks[it->second];
-    };
-
     const PlayerGame player;
     for (const std::string& pak : game.paks) player.link("main/" + pak, (fs::path(install) / "main" / pak).string());
+    // The paks' directories, read once: what the game takes from them, and
+    // the models the deep scan reads there.
+    const maps::InstallFiles files(player.root());
+    if (!files.paksSkipped.empty()) {
+        const maps::PakProblem& damaged = files.paksSkipped.front();
+        report.notes.clear();
+        report.error =
+            (fs::path(install) / "main" / fs::path(damaged.path).filename()).string() + ": " + damaged.reason;
+        return;
+    }
+    const auto pakOf = [&](const std::string& name) { return files.pakHolding(name); };
     std::set<std::string> loose;                             // "main/..." as stored
     std::map<std::string, std::vector<std::string>> byLower; // lower case -> stored names
     std::vector<const ReleaseEntry*> mapEntries;
@@ -264,7 +259,6 @@ void resolve(const std::vector<ReleaseEntry>& entries, const std::string& instal
         if (isMapEntry(e.name)) mapEntries.push_back(&e);
     }
 
-    const maps::InstallFiles files(player.root());
     std::set<std::string> used;
     std::set<std::string> inRelease;
     std::map<std::string, std::set<std::string>> inPak;
