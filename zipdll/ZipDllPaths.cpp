@@ -122,7 +122,7 @@ void collect(FolderCache& folders, const std::string& realRoot, const std::strin
 
 } // namespace
 
-const FolderCache::Listing& FolderCache::listing(const std::string& dir)
+FolderCache::Listing& FolderCache::listing(const std::string& dir)
 {
     const auto known = m_listings.find(dir);
     if (known != m_listings.end()) return known->second;
@@ -135,7 +135,6 @@ const FolderCache::Listing& FolderCache::listing(const std::string& dir)
         ::closedir(d);
     }
     std::sort(l.names.begin(), l.names.end());
-    for (const std::string& n : l.names) l.byFolded.emplace(platform::asciiLower(n), n);
     return m_listings.emplace(dir, std::move(l)).first->second;
 }
 
@@ -143,7 +142,11 @@ const std::vector<std::string>& FolderCache::names(const std::string& dir) { ret
 
 std::string FolderCache::caseMatch(const std::string& dir, const std::string& name)
 {
-    const Listing& l = listing(dir);
+    Listing& l = listing(dir);
+    if (!l.folded) {
+        for (const std::string& n : l.names) l.byFolded.emplace(platform::asciiLower(n), n);
+        l.folded = true;
+    }
     const auto match = l.byFolded.find(platform::asciiLower(name));
     return match == l.byFolded.end() ? std::string() : match->second;
 }

@@ -57,9 +57,11 @@ public:
 private:
     struct Listing {
         std::vector<std::string> names;
-        std::unordered_map<std::string, std::string> byFolded; // lower-case name to the first name
+        // lower-case name to the first name, made when the fallback first asks
+        std::unordered_map<std::string, std::string> byFolded;
+        bool folded = false;
     };
-    const Listing& listing(const std::string& dir);
+    Listing& listing(const std::string& dir);
     std::unordered_map<std::string, Listing> m_listings;
     std::unordered_map<std::string, std::string> m_realRoots;
 };
