@@ -7,6 +7,7 @@
 #include "Path.h"
 #include "packaging/qt/Progress.h"
 #include "packaging/qt/SFX.h"
+#include "VerifyReport.h"
 
 #include "maps/BspReader.h"
 #include "maps/DeepScan.h"
@@ -147,6 +148,7 @@ void TMainForm::createMenu()
     item(MMFile, MMFileExtractTo, "MMFileExtractTo", "Extract to ZIP...", &TMainForm::MMFileExtractToClick);
     item(MMFile, MMFileConvertSFX, "MMFileConvertSFX", "Auto Convert to SFX", &TMainForm::MMFileConvertSFXClick);
     MMFileConvertSFX->setCheckable(true);
+    item(MMFile, MMFileVerify, "MMFileVerify", "Verify Release...", &TMainForm::MMFileVerifyClick);
     MMFile->addSeparator();
     item(MMFile, MMFileExit, "MMFileExit", "Exit", &TMainForm::MMFileExitClick);
     MMEdit = MainMenu->addMenu("&Edit");
@@ -159,6 +161,9 @@ void TMainForm::createMenu()
     item(MMSetup, MMSetupReplaceArchive, "MMSetupReplaceArchive", "Replace Existing Archive",
          &TMainForm::MMSetupReplaceArchiveClick);
     MMSetupReplaceArchive->setCheckable(true);
+    item(MMSetup, MMSetupVerifyAfter, "MMSetupVerifyAfter", "Verify After Packing",
+         &TMainForm::MMSetupVerifyAfterClick);
+    MMSetupVerifyAfter->setCheckable(true);
     item(MMSetup, MMSetupStockLists, "MMSetupStockLists", "Build Stock Lists...", &TMainForm::MMSetupStockListsClick);
     MMHelp = MainMenu->addMenu("&Help");
     item(MMHelp, MMHelpAbout, "MMHelpAbout", "About", &TMainForm::MMHelpAboutClick);
@@ -301,6 +306,9 @@ void TMainForm::FormCreate()
     // existing archive is updated as documented.
     MMSetupReplaceArchive->setChecked(platform::IniFile(settingsFile()).readString("Options", "ReplaceArchive", "0") ==
                                       "1");
+    // Off unless the settings say "1": the documented run ends with "Done.".
+    MMSetupVerifyAfter->setChecked(platform::IniFile(settingsFile()).readString("Options", "VerifyAfterPacking", "0") ==
+                                   "1");
     loadRecentMaps();
     showRecentMaps();
     restoreWindow();
@@ -734,6 +742,46 @@ void TMainForm::MMSetupReplaceArchiveClick()
     });
 }
 
+void TMainForm::MMSetupVerifyAfterClick()
+{
+    // Checkable: Qt has already moved the mark when this runs.
+    platform::guarded([this] {
+        platform::IniFile(settingsFile())
+            .writeString("Options", "VerifyAfterPacking", MMSetupVerifyAfter->isChecked() ? "1" : "0");
+    });
+}
+
+void TMainForm::MMFileVerifyClick()
+{
+    platform::guarded([this] {
+        platform::FileDialogRequest request;
+        request.title = "Verify Release";
+        request.filter = "Releases (*.zip,*.exe)|*.zip;*.exe";
+        request.initialDir = lastFolder("LastArchiveFolder", "DefaultExtractPath");
+        const std::optional<std::string> chosen = platform::prompts().openFile(request);
+        if (chosen) verifyRelease(*chosen);
+    });
+}
+
+void TMainForm::verifyRelease(const std::string& release)
+{
+    const std::string install =
+        platform::IniFile(settingsFile()).readString(platform::InstallPathSection, platform::InstallPathKey, "");
+    // What the status bar said (the account of a pack) comes back after.
+    const QString said = StatusBar->currentMessage();
+    StatusBar->showMessage("Verifying...");
+    platform::setBusyCursor(true);
+    const verify::Report report = verify::verifyRelease(release, install, {});
+    platform::setBusyCursor(false);
+    StatusBar->showMessage(said);
+    if (!report.error.empty()) {
+        platform::showError("The release could not be verified: " + report.error);
+        return;
+    }
+    TVerifyForm form(report, release, this);
+    form.exec();
+}
+
 void TMainForm::MMFileExtractToClick()
 {
     platform::guarded([this] { extractTo(); });
@@ -864,6 +912,8 @@ void TMainForm::extractTo()
     // Stays once "Done." is gone, so what was written can still be read.
     StatusBar->showMessage(toQString(writtenSummary(archive, converted)));
     platform::prompts().message("Done.", "Information", platform::Icon::Information, platform::Buttons::Ok);
+    // Once converted, the component names the program.
+    if (MMSetupVerifyAfter->isChecked()) verifyRelease(converted ? ZipMaster->ZipFileName() : archive);
 }
 
 bool TMainForm::convertToProgram(const platform::IniFile& ini)

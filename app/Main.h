@@ -80,6 +80,9 @@ public:
     QMenu* MMFileRecent;
     // "Rescan": every listed map read again with the boxes as they are now.
     QAction* MMFileRescan;
+    // "Verify Release...": a ZIP or program checked as a player's game loads
+    // it, the report in a window of its own.
+    QAction* MMFileVerify;
     QAction* MMEditInsert;
     QAction *MMSetupPath, *MMSetupSFX, *MMSetupStockLists;
     // "Deep Scan": checkable, kept as [Options] DeepScan of trovelin.ini.
@@ -87,6 +90,9 @@ public:
     // "Replace Existing Archive": checkable, kept as [Options] ReplaceArchive;
     // checked, "Extract to ZIP..." writes the archive afresh.
     QAction* MMSetupReplaceArchive;
+    // "Verify After Packing": checkable, kept as [Options] VerifyAfterPacking;
+    // checked, "Extract to ZIP..." ends with the report of what it wrote.
+    QAction* MMSetupVerifyAfter;
     QAction* MMHelpAbout;
 
     QToolBar* ToolBar;
@@ -135,6 +141,7 @@ public slots:
     void MMFileClearClick();
     void MMFileExtractToClick();
     void MMFileConvertSFXClick();
+    void MMFileVerifyClick();
     void MMFileExitClick();
     void MMEditInsertClick();
     void MMSetupPathClick();
@@ -146,6 +153,8 @@ public slots:
     void MMSetupDeepScanClick();
     // Stores the new mark of "Replace Existing Archive".
     void MMSetupReplaceArchiveClick();
+    // Stores the new mark of "Verify After Packing".
+    void MMSetupVerifyAfterClick();
     void MMHelpAboutClick();
     // Takes the selected map out of the map list; the custom list keeps what
     // the other maps listed and what was inserted by hand.
@@ -211,6 +220,8 @@ private:
     void endRun();
     // The explanation of the line the text cursor rests on, at the cursor.
     void explainCursorLine();
+    // The release checked against the install path's game, the report shown.
+    void verifyRelease(const std::string& release);
     // The status bar's account of a run that wrote archive (and, when
     // converted, the program that took its place).
     std::string writtenSummary(const std::string& archive, bool converted) const;

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace verify {
+struct Report;
+}
+
 namespace cli {
 
 int runList(const std::vector<std::string>& args);
@@ -19,5 +23,8 @@ int runStockLists(const std::vector<std::string>& args, std::ostream& out, std::
 // checked as a player's game loads it (verify/).
 int runVerify(const std::vector<std::string>& args);
 int runVerify(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The report as verify prints it: a line per finding and note (kind, path,
+// map, why, tab-separated), the game's lines, the summary.
+void printReport(const verify::Report& report, std::ostream& out);
 
 } // namespace cli

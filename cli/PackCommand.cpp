@@ -3,6 +3,7 @@
 #include "PackCommand.h"
 
 #include "CommandLine.h"
+#include "Commands.h"
 #include "ConsolePrompts.h"
 #include "Intake.h"
 #include "SfxCommand.h"
@@ -12,6 +13,7 @@
 #include "platform/Paths.h"
 #include "platform/Printable.h"
 #include "platform/Text.h"
+#include "verify/Verify.h"
 #include "zipmaster/ZipMstr.h"
 
 #include <sys/stat.h>
@@ -36,8 +38,8 @@ const char* const PackAbout =
     "a link to a place outside the install folder: not packed\").\n"
     "\n"
     "Exit code: 0 every file packed, 2 some files missing (the archive, or the\n"
-    "program, holds the rest) or a message on stderr (a warning of --deep too),\n"
-    "1 failure.\n";
+    "program, holds the rest), a message on stderr (a warning of --deep too) or\n"
+    "a finding of --verify, 1 failure.\n";
 
 // A file picked under the install folder as the insert dialog enters it:
 // "/" and its path below the install folder, with forward slashes.
@@ -65,6 +67,7 @@ struct PackRequest {
     std::string output, install;
     bool sfx = false;
     bool replace = false;
+    bool verify = false;
 };
 
 // Empty when the request can be packed; else the exit code, after the help
@@ -89,6 +92,10 @@ std::optional<int> parsePack(const std::vector<std::string>& args, PackRequest& 
                  "write the archive afresh instead of updating it, so that\n"
                  "nothing of an earlier one stays; the old archive is\n"
                  "replaced only once the new one is complete");
+    app.add_flag("--verify", r.verify,
+                 "then check what was written (the program with --sfx) as\n"
+                 "'verify' does, with every pak of the install, and print\n"
+                 "its report; any finding makes the exit code 2");
     addIntakeOptions(app, r.options, r.install);
     if (const auto code = parseArguments(app, args, std::cout, std::cerr)) return code;
     if (r.mapFiles.empty() && r.inserts.empty()) {
@@ -185,7 +192,15 @@ int runPack(const std::vector<std::string>& args)
     if (outcome.packed <= 0) return 1;
     const int code = outcome.problems.empty() && notices.empty() && !console.problemReported() ? 0 : 2;
     if (r.sfx && convertWithSettings(zm, appDir, std::cout, std::cerr) != 0) return 1;
-    return code;
+    if (!r.verify) return code;
+    // Once converted, the component names the program.
+    const verify::Report report = verify::verifyRelease(zm.ZipFileName(), install, {});
+    if (!report.error.empty()) {
+        std::cerr << "trovelin-cli pack: cannot verify: " << platform::printable(report.error) << '\n';
+        return 1;
+    }
+    printReport(report, std::cout);
+    return report.findings.empty() ? code : 2;
 }
 
 } // namespace cli

@@ -63,6 +63,16 @@ nlohmann::ordered_json toJson(const verify::Report& report)
 
 } // namespace
 
+void printReport(const verify::Report& report, std::ostream& out)
+{
+    for (const auto* list : {&report.findings, &report.notes})
+        for (const verify::Finding& f : *list)
+            out << verify::kindName(f.kind) << '\t' << printable(f.path) << '\t' << printable(f.map) << '\t'
+                << printable(f.why) << '\n';
+    for (const std::string& line : verify::gameLines(report)) out << line << '\n';
+    out << verify::summary(report) << '\n';
+}
+
 int runVerify(const std::vector<std::string>& args) { return runVerify(args, std::cout, std::cerr); }
 
 int runVerify(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -87,22 +97,8 @@ int runVerify(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << "trovelin-cli verify: " << platform::escapedText(report.error, true) << '\n';
         return 1;
     }
-    if (json) {
-        out << toJson(report).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    } else {
-        for (const auto* list : {&report.findings, &report.notes})
-            for (const verify::Finding& f : *list)
-                out << verify::kindName(f.kind) << '\t' << printable(f.path) << '\t' << printable(f.map) << '\t'
-                    << printable(f.why) << '\n';
-        out << "game:";
-        for (const std::string& pak : report.paks) out << ' ' << pak;
-        out << '\n';
-        for (const auto& [pak, n] : report.reliedOn)
-            out << pak << ": " << n
-                << (n == 1 ? " file the release's maps load relies" : " files the release's maps load rely")
-                << " on it\n";
-        out << verify::summary(report) << '\n';
-    }
+    if (json) out << toJson(report).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    else printReport(report, out);
     return report.findings.empty() ? 0 : 2;
 }
 

@@ -330,4 +330,16 @@ std::string summary(const Report& report)
     return text;
 }
 
+std::vector<std::string> gameLines(const Report& report)
+{
+    std::string game = "game:";
+    for (const std::string& pak : report.paks) game += " " + pak;
+    std::vector<std::string> lines{game};
+    for (const auto& [pak, n] : report.reliedOn)
+        lines.push_back(pak + ": " + std::to_string(n) +
+                        (n == 1 ? " file the release's maps load relies" : " files the release's maps load rely") +
+                        " on it");
+    return lines;
+}
+
 } // namespace verify

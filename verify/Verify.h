@@ -47,4 +47,8 @@ Report verifyRelease(const std::string& release, const std::string& install, con
 // "12 files found in the release, 30 in pak0.pak, 2 missing".
 std::string summary(const Report& report);
 
+// What the game was: "game: pak0.pak pak1.pak", then for each pak beyond
+// pak0.pak "pak1.pak: 3 files the release's maps load rely on it".
+std::vector<std::string> gameLines(const Report& report);
+
 } // namespace verify

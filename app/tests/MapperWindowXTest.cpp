@@ -152,3 +152,41 @@ wait_gone "$sfx"
             << name << ": " << x << " " << y << " " << w << " x " << h;
     }
 }
+
+TEST_F(MapperWindowX, TheVerificationReportAfterPackingAndFromTheFileMenuAtOneAndAHalfTimesTheSize)
+{
+    app.write("kingpin/main/pak0.pak",
+              testkit::makePak({{"textures/stock/wall.tga", "t"}, {"textures/my/door.tga", "the game's"}}));
+    app.write("kingpin/main/maps/mine.bsp", testkit::makeBsp({{"my/door"}, "{\n\"classname\" \"worldspawn\"\n}\n"}));
+    app.write("kingpin/main/textures/my/door.tga", "mine");
+    app.write("trovelin.ini", testkit::readFile(app.ini()) + "[Options]\nVerifyAfterPacking=1\n");
+    std::string out;
+    // Packed, "Done.", the report; Enter closes it. Then "Verify Release..."
+    // (File menu, two up from the bottom) on the same archive; Escape closes.
+    const int rc = scenario(R"sh(
+"$TROVELIN" kingpin/main/maps/mine.bsp &
+main=$(find_window '^Trovelin$')
+extract_to "$main" "$PWD/release.zip"
+info=$(find_window '^Information$')
+press "$info" Return
+report=$(find_window '^Verification Report$')
+geometry "$report" >report-geometry.txt
+press "$report" Return
+wait_gone "$report"
+press "$main" alt+f
+sleep 0.5
+xdotool key Up Up Return
+open=$(find_window '^Verify Release$')
+press "$open" ctrl+a
+type_into "$open" "$PWD/release.zip"
+press "$open" Return
+report=$(find_window '^Verification Report$')
+press "$report" Escape
+wait_gone "$report"
+)sh",
+                            out, "QT_SCALE_FACTOR=1.5");
+    ASSERT_EQ(rc, 0) << out;
+    int x = -1, y = -1, w = 0, h = 0;
+    std::istringstream(testkit::readFile(app.file("report-geometry.txt"))) >> x >> y >> w >> h;
+    EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 900) << x << " " << y << " " << w << " x " << h;
+}

@@ -270,3 +270,46 @@ TEST(Verify, AgainstAnOlderReleaseAChangedMapIsAFindingTheRestNotes)
     EXPECT_EQ(same.exitCode, 0) << same.out;
     EXPECT_EQ(findings(same.out), std::vector<std::string>{"removed main/sound/my/old.wav"});
 }
+
+// pack --verify: the release just written checked as verify checks it. A
+// texture the stock lists miss is packed loose although pak0.pak holds it:
+// packing is complete, and only the check says the player never sees it.
+TEST(Verify, PackVerifyChecksWhatWasWritten)
+{
+    const bool haveStub = std::filesystem::exists(std::filesystem::path(TROVELIN_CLI).parent_path() / "ZIPSFX.BIN");
+    const struct {
+        const char* name;
+        const char* stockTextures;
+        const char* options;
+        int exitCode;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"clean", "stock/wall.tga\n", "", 0, {}},
+        {"shadowed", "", "", 2, {"shadowed main/textures/stock/wall.tga"}},
+        {"the program made", "", "--sfx", 2, {"shadowed main/textures/stock/wall.tga"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.options) == "--sfx" && !haveStub) continue;
+        testkit::TempDir dir;
+        writeGame(dir);
+        testkit::writeFile(dir.file("textures.txt"), c.stockTextures);
+        testkit::writeFile(dir.file("sounds.txt"), "");
+        testkit::writeFile(dir.file("skys.txt"), "stocksky\n");
+        testkit::writeFile(dir.file("trovelin.ini"), "[SFX]\nCaption=One map\n");
+        testkit::writeFile(dir.file("kingpin/main/maps/one.bsp"),
+                           testkit::makeBsp({{"stock/wall", "my/door"}, "{\n\"classname\" \"worldspawn\"\n}\n"}));
+        testkit::writeFile(dir.file("kingpin/main/textures/my/door.tga"), "d");
+        testkit::writeFile(dir.file("kingpin/main/textures/stock/wall.tga"), "mine");
+        ::setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1); // the trash of --sfx
+        const CliRun r = run(dir.path(), std::string("pack --verify ") + c.options +
+                                             " -o release.zip --install kingpin kingpin/main/maps/one.bsp");
+        ::unsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        // The pack's own lines first, then the report.
+        const size_t report = r.out.find(std::string(c.options).empty() ? "\n" : ".exe\n");
+        ASSERT_NE(report, std::string::npos) << r.out;
+        EXPECT_EQ(findings(r.out.substr(r.out.find('\n', report) + 1)), c.expected) << r.out;
+        EXPECT_NE(r.out.find("game: pak0.pak pak1.pak\n"), std::string::npos) << r.out;
+    }
+}
