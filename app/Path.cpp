@@ -11,6 +11,8 @@
 #include "platform/qt/DirectoryListBox.h"
 #include "platform/qt/QtText.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -186,7 +188,12 @@ void TPathForm::BitBtnInstallClick()
 void TPathForm::BitBtnExtractClick()
 {
     platform::guarded([this] {
-        choosePath(EditExtract, "Select Extract Path", namesDirectory(EditExtract) ? EditExtract->text() : QString());
+        QString start = namesDirectory(EditExtract) ? EditExtract->text() : QString();
+        // Releases are mostly kept beside the game: start there when nothing
+        // better is known.
+        if (namesDirectory(EditInstall) && EditExtract->text().isEmpty())
+            start = QDir::cleanPath(EditInstall->text() + "/..");
+        choosePath(EditExtract, "Select Extract Path", start);
     });
 }
 
@@ -194,8 +201,12 @@ void TPathForm::BitBtnMapClick()
 {
     platform::guarded([this] {
         QString start = namesDirectory(EditMap) ? EditMap->text() : QString();
-        // Maps mostly live under the game: start there when nothing better is known.
-        if (namesDirectory(EditInstall) && EditMap->text().isEmpty()) start = EditInstall->text();
+        // Maps mostly live in the game's map folder: start there when nothing
+        // better is known, else in the game's folder.
+        if (namesDirectory(EditInstall) && EditMap->text().isEmpty()) {
+            const QString maps = EditInstall->text() + "/main/maps";
+            start = QFileInfo(maps).isDir() ? maps : EditInstall->text();
+        }
         choosePath(EditMap, "Select Map Path", start);
     });
 }

@@ -80,9 +80,12 @@ TEST_F(PathForm, ARefusedWriteIsReportedAndTheFormStaysOpen)
 
 TEST_F(PathForm, EachChooserStartsByItsRuleAndItsFolderIsTakenHoweverItCloses)
 {
-    for (const char* dir : {"kingpin/main", "out", "maps/sub"}) QDir(QString::fromStdString(app.path())).mkpath(dir);
+    for (const char* dir : {"kingpin/main", "out", "maps/sub", "games/kingpin/main/maps"})
+        QDir(QString::fromStdString(app.path())).mkpath(dir);
     const QString home = QString::fromStdString(app.path());
     const QString kingpin = home + "/kingpin", out = home + "/out", maps = home + "/maps";
+    // A game with its map folder, in a folder of games.
+    const QString games = home + "/games", game = games + "/kingpin", gameMaps = game + "/main/maps";
     enum class Close { Ok, System, OkInSubfolder };
     struct Case {
         QPushButton* TPathForm::*button;
@@ -102,9 +105,14 @@ TEST_F(PathForm, EachChooserStartsByItsRuleAndItsFolderIsTakenHoweverItCloses)
          Close::OkInSubfolder, kingpin + "/main"},
         {&TPathForm::BitBtnExtract, &TPathForm::EditExtract, kingpin, out, "", "Select Extract Path", out,
          Close::System, out},
-        {&TPathForm::BitBtnExtract, &TPathForm::EditExtract, kingpin, "", "", "Select Extract Path", home, Close::Ok,
+        {&TPathForm::BitBtnExtract, &TPathForm::EditExtract, game, "", "", "Select Extract Path", games, Close::Ok,
+         games},
+        {&TPathForm::BitBtnExtract, &TPathForm::EditExtract, game + "/", "", "", "Select Extract Path", games,
+         Close::Ok, games},
+        {&TPathForm::BitBtnExtract, &TPathForm::EditExtract, missing, "", "", "Select Extract Path", home, Close::Ok,
          home},
         {&TPathForm::BitBtnMap, &TPathForm::EditMap, kingpin, "", "", "Select Map Path", kingpin, Close::Ok, kingpin},
+        {&TPathForm::BitBtnMap, &TPathForm::EditMap, game, "", "", "Select Map Path", gameMaps, Close::Ok, gameMaps},
         {&TPathForm::BitBtnMap, &TPathForm::EditMap, kingpin, "", maps, "Select Map Path", maps, Close::OkInSubfolder,
          maps + "/sub"},
         {&TPathForm::BitBtnMap, &TPathForm::EditMap, kingpin, "", missing, "Select Map Path", home, Close::System,
