@@ -39,6 +39,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
@@ -172,6 +173,7 @@ void TMainForm::createMenu()
     MMFileExtractTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     MMEditInsert->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     MMFileRescan->setShortcut(QKeySequence(Qt::Key_F5));
+    MMFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 void TMainForm::createToolBar()
@@ -623,10 +625,17 @@ void TMainForm::restoreWindow()
         const auto [stop, error] = std::from_chars(value.data(), end, place[i]);
         if (value.empty() || error != std::errc() || stop != end) return;
     }
-    const QRect wanted(place[0], place[1], place[2], place[3]);
+    QRect wanted(place[0], place[1], place[2], place[3]);
     // Only onto a screen there is now: a monitor unplugged since must not
     // leave the window out of reach.
-    if (wanted.width() <= 0 || wanted.height() <= 0 || !QGuiApplication::screenAt(wanted.center())) return;
+    const QScreen* screen = wanted.isValid() ? QGuiApplication::screenAt(wanted.center()) : nullptr;
+    if (!screen) return;
+    // And within it: a smaller screen or a larger scale since must not cut
+    // off the status bar or the boxes.
+    const QRect room = screen->availableGeometry();
+    wanted.setSize(wanted.size().boundedTo(room.size()));
+    wanted.moveLeft(std::clamp(wanted.left(), room.left(), room.right() - wanted.width() + 1));
+    wanted.moveTop(std::clamp(wanted.top(), room.top(), room.bottom() - wanted.height() + 1));
     resize(wanted.size());
     move(wanted.topLeft());
 }

@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -472,6 +473,24 @@ TEST_F(MapperWindow, TheWindowsPlaceIsKeptAndTakenBackWhileOnAScreen)
         makeForm();
         EXPECT_EQ(form->pos(), centred) << window;
         EXPECT_EQ(form->size(), QSize(640, 480)) << window;
+    }
+
+    // Kept at another scale or on a larger screen: fitted into the screen
+    // it lands on, the size kept where it fits.
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        int left, top, width, height;
+        QRect expected;
+    } fits[] = {
+        {30, 40, room.width() + 300, room.height() + 200, room},
+        {room.right() - 300, room.bottom() - 250, 500, 400, QRect(room.right() - 499, room.bottom() - 399, 500, 400)},
+    };
+    for (const auto& f : fits) {
+        app.write("trovelin.ini", path + "[Window]\nLeft=" + std::to_string(f.left) + "\nTop=" + std::to_string(f.top) +
+                                      "\nWidth=" + std::to_string(f.width) + "\nHeight=" + std::to_string(f.height) +
+                                      "\n");
+        makeForm();
+        EXPECT_EQ(QRect(form->pos(), form->size()), f.expected) << f.left << " " << f.top;
     }
     EXPECT_TRUE(prompts.shown.empty());
 }

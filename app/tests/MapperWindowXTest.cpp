@@ -190,3 +190,37 @@ wait_gone "$report"
     std::istringstream(testkit::readFile(app.file("report-geometry.txt"))) >> x >> y >> w >> h;
     EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 900) << x << " " << y << " " << w << " x " << h;
 }
+
+TEST_F(MapperWindowX, CtrlQQuitsAndTheWindowComesBackWithinTheScreenAtALargerScale)
+{
+    std::string out;
+    // Made large at scale 1 and quit with Ctrl+Q (the place is kept); at 1.5
+    // the same place would reach past the screen's edges.
+    const int rc = scenario(R"sh(
+"$TROVELIN" &
+program=$!
+main=$(find_window '^Trovelin$')
+xdotool windowsize --sync "$main" 1100 800
+xdotool windowmove --sync "$main" 150 80
+sleep 0.5
+press "$main" ctrl+q
+wait_gone "$main"
+wait "$program"
+cp trovelin.ini first.ini
+QT_SCALE_FACTOR=1.5 "$TROVELIN" &
+program=$!
+main=$(find_window '^Trovelin$')
+sleep 0.5
+geometry "$main" >main-geometry.txt
+press "$main" ctrl+q
+wait_gone "$main"
+wait "$program"
+)sh",
+                            out);
+    ASSERT_EQ(rc, 0) << out;
+    const std::string first = testkit::readFile(app.file("first.ini"));
+    EXPECT_NE(first.find("Width=1100\nHeight=800\n"), std::string::npos) << first;
+    int x = -1, y = -1, w = 0, h = 0;
+    std::istringstream(testkit::readFile(app.file("main-geometry.txt"))) >> x >> y >> w >> h;
+    EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 900) << x << " " << y << " " << w << " x " << h;
+}
