@@ -23,12 +23,9 @@ std::string path()
     return platform::joinPath(home, ".local/share/trovelin");
 }
 
-void enter(const std::string& folder, const std::vector<std::string>& dataFolders)
+void copyIcons(const std::string& folder, const std::vector<std::string>& dataFolders)
 {
     std::error_code error;
-    fs::create_directories(folder, error);
-    if (error || !platform::directoryExists(folder))
-        throw platform::Error("Cannot make the folder " + folder + (error ? ": " + error.message() : std::string()));
     for (const char* icon : {"trovelin.ico", "sfx.ico"}) {
         if (platform::fileExists(platform::besideProgram(folder, icon))) continue;
         for (const std::string& data : dataFolders) {
@@ -44,6 +41,15 @@ void enter(const std::string& folder, const std::vector<std::string>& dataFolder
             break;
         }
     }
+}
+
+void enter(const std::string& folder, const std::vector<std::string>& dataFolders)
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error || !platform::directoryExists(folder))
+        throw platform::Error("Cannot make the folder " + folder + (error ? ": " + error.message() : std::string()));
+    copyIcons(folder, dataFolders);
     if (::chdir(folder.c_str()) != 0)
         throw platform::Error("Cannot open the folder " + folder + ": " +
                               std::error_code(errno, std::generic_category()).message());

@@ -16,11 +16,16 @@ inline constexpr const char* Option = "--user-folder";
 // XDG_DATA_HOME nor HOME says where it is.
 std::string path();
 
-// Creates the folder (and its parents) when missing, copies in each of the
-// icons trovelin.ico and sfx.ico it lacks from the first of dataFolders that
-// holds it, and makes the folder the working directory. Throws
-// platform::Error when the folder cannot be made or entered. An icon that
-// cannot be found or copied is left out: SFX Options names it when needed.
+// Copies into folder each of the icons trovelin.ico and sfx.ico it lacks
+// from the first of dataFolders that holds it: the program's icons ship in
+// its data folder, and SFX Options looks for them in the application folder.
+// An icon that cannot be found or copied is left out: SFX Options names it
+// when needed. Every start does this for its application folder.
+void copyIcons(const std::string& folder, const std::vector<std::string>& dataFolders);
+
+// Creates the folder (and its parents) when missing, copies the icons in
+// (copyIcons), and makes the folder the working directory. Throws
+// platform::Error when the folder cannot be made or entered.
 void enter(const std::string& folder, const std::vector<std::string>& dataFolders);
 
 } // namespace userfolder

@@ -25,15 +25,18 @@ int main(int argc, char** argv)
     // relative to where the user started the program are found there.
     const StartArguments arguments = parseStartArguments(argc, argv, platform::currentDirectory());
     // Started from the desktop's menu: the per-user folder is the
-    // application folder (UserFolder.h).
+    // application folder (UserFolder.h). Either way the application folder
+    // gets the icons that ship with the program.
+    const std::vector<std::string> dataFolders{platform::installedDataDirectory(), platform::systemDataDirectory()};
     if (arguments.userFolder) {
         try {
-            userfolder::enter(userfolder::path(),
-                              {platform::installedDataDirectory(), platform::systemDataDirectory()});
+            userfolder::enter(userfolder::path(), dataFolders);
         } catch (const std::exception& error) {
             platform::reportError(error);
             return 1;
         }
+    } else {
+        userfolder::copyIcons(platform::currentDirectory(), dataFolders);
     }
     // Packing and converting run on this thread: the windows stay live
     // through these, and the pointer says the program is busy.

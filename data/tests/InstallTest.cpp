@@ -121,10 +121,14 @@ void packMap(const std::string& prefix)
     EXPECT_NE(out.find("main/maps/office.bsp"), std::string::npos) << out;
 }
 
+enum class Start { Menu, MenuWithXdgDataHome, Shell };
+
 // The window as the menu entry starts it (its Exec line, from a folder that
 // is not the application folder): once the per-user folder holds both icons
-// the program must be running in it, as its working directory.
-void startFromMenu(const std::string& prefix, bool withXdgDataHome)
+// the program must be running in it, as its working directory. Started from
+// a shell in a fresh folder, that folder is the application folder and gets
+// the icons.
+void startFrom(const std::string& prefix, Start start)
 {
     testkit::TempDir elsewhere, home;
     std::string exec;
@@ -133,8 +137,11 @@ void startFromMenu(const std::string& prefix, bool withXdgDataHome)
         if (line.rfind("Exec=", 0) == 0) exec = line.substr(5);
     ASSERT_EQ(exec, "trovelin --user-folder %F");
     exec.erase(exec.size() - 3); // as a launcher given no files expands it
-    const std::string folder =
-        withXdgDataHome ? home.path() + "/data/trovelin" : home.path() + "/.local/share/trovelin";
+    if (start == Start::Shell) exec = "trovelin";
+    const bool withXdgDataHome = start == Start::MenuWithXdgDataHome;
+    const std::string folder = start == Start::Shell ? elsewhere.path()
+                               : withXdgDataHome     ? home.path() + "/data/trovelin"
+                                                     : home.path() + "/.local/share/trovelin";
 
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -167,7 +174,9 @@ void startFromMenu(const std::string& prefix, bool withXdgDataHome)
     EXPECT_TRUE(running);
     for (const char* icon : {"trovelin.ico", "sfx.ico"})
         EXPECT_EQ(testkit::readFile(folder + "/" + icon), testkit::readFile(prefix + "/share/trovelin/" + icon));
-    EXPECT_TRUE(fs::is_empty(elsewhere.path())) << "nothing is written where it was started";
+    if (start != Start::Shell) {
+        EXPECT_TRUE(fs::is_empty(elsewhere.path())) << "nothing is written where it was started";
+    }
 }
 
 void validate(const std::string& prefix)
@@ -217,8 +226,9 @@ TEST(InstalledTree, HoldsEverythingAndWorksFromAnyFolder)
     if (!fs::exists(prefix.path() + "/share/trovelin/ZIPSFX.BIN")) GTEST_SKIP() << "the stub was not built";
     expectInstalledFiles(prefix.path());
     validate(prefix.path());
-    startFromMenu(prefix.path(), false);
-    startFromMenu(prefix.path(), true);
+    startFrom(prefix.path(), Start::Menu);
+    startFrom(prefix.path(), Start::MenuWithXdgDataHome);
+    startFrom(prefix.path(), Start::Shell);
     packMap(prefix.path());
 }
 
