@@ -98,6 +98,37 @@ void SfxPlainFolder(wchar_t* folder)
         folder[--n] = 0;
 }
 
+static int IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+int SfxExpandCommand(const wchar_t* command, const wchar_t* folder, wchar_t* out, size_t outLen)
+{
+    const size_t folderLength = wcslen(folder);
+    size_t n = 0;
+    while (*command) {
+        size_t length = folderLength;
+        int named;
+        if (command[0] != L'>' || command[1] != L'<') {
+            if (n + 1 >= outLen) return 0;
+            out[n++] = *command++;
+            continue;
+        }
+        command += 2;
+        named = *command && !wcschr(L" \t\"|", *command);
+        if (named) {
+            /* The folder's separators and the name's give way to one. */
+            while (length > 0 && IsSeparator(folder[length - 1])) --length;
+            while (IsSeparator(*command)) ++command;
+        }
+        if (n + length + (size_t)named >= outLen) return 0;
+        memcpy(out + n, folder, length * sizeof(wchar_t));
+        n += length;
+        if (named) out[n++] = L'\\';
+    }
+    if (n >= outLen) return 0;
+    out[n] = 0;
+    return 1;
+}
+
 /* folder + "\" + tail into out (SFX_MAX_PATH characters); 0 when too long. */
 static int Join(wchar_t* out, const wchar_t* folder, const wchar_t* tail)
 {

@@ -1,5 +1,6 @@
 /* Where the player's Kingpin is, without Windows: the places looked at and
- * their order, Steam's libraryfolders.vdf and appmanifest files. sfxstub.c
+ * their order, Steam's libraryfolders.vdf and appmanifest files; and the
+ * command line run after extraction with the chosen folder put in. sfxstub.c
  * gives it the registry and the file system through SfxSystem; the tests
  * give it tables. Plain C99, wide text as the stub keeps it. */
 #ifndef SFXPATHS_H
@@ -47,6 +48,15 @@ void SfxReadVdf(const wchar_t* text, SfxVdfVisit visit, void* context);
  * around it, nothing from the first ';' on, backslashes, no trailing
  * backslash (but after a drive, "C:\"). In place. */
 void SfxPlainFolder(wchar_t* folder);
+
+/* command with every "><" replaced by folder, into out (outLen characters);
+ * 0 when it does not fit. When a name follows the "><" (anything but the
+ * end, a space, a tab, '"' or '|'), exactly one backslash separates the
+ * folder from it, whether the folder ends in one ("C:\", or a folder typed
+ * so) or the name starts with one or more ("\" or "/"): "><Readme.txt" and
+ * "><\main\x.txt" both name a file inside the folder. Otherwise the folder
+ * stands as chosen. */
+int SfxExpandCommand(const wchar_t* command, const wchar_t* folder, wchar_t* out, size_t outLen);
 
 #ifdef __cplusplus
 }

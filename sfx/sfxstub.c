@@ -393,28 +393,18 @@ static int ExtractAll(void)
 }
 
 /* The command line after extraction: "|" separates the program from its
- * arguments, "><" stands for the chosen folder. */
+ * arguments, "><" stands for the chosen folder (sfxpaths.c puts it in). */
 static int RunCommand(void)
 {
     wchar_t expanded[1024], program[1024];
     const wchar_t* args = NULL;
-    const wchar_t* s;
-    size_t n = 0;
     SHELLEXECUTEINFOW info;
     HMODULE shell;
     ShellExecuteExWFn execute;
-    for (s = G.command; *s && n < 1000; ++s) {
-        if (s[0] == L'>' && s[1] == L'<') {
-            size_t fl = wcslen(G.folder);
-            if (n + fl >= 1000) break;
-            wcscpy(expanded + n, G.folder);
-            n += fl;
-            ++s;
-        } else {
-            expanded[n++] = *s;
-        }
+    if (!SfxExpandCommand(G.command, G.folder, expanded, sizeof expanded / sizeof *expanded)) {
+        Report(MB_ICONERROR, L"Cannot run %ls", G.command);
+        return EXIT_COMMAND;
     }
-    expanded[n] = 0;
     wcscpy(program, expanded);
     {
         wchar_t* bar = wcschr(program, L'|');

@@ -343,6 +343,50 @@ TEST_F(StubTest, RunsUnderWine)
     EXPECT_NE(log(7).find("damaged or truncated"), std::string::npos) << log(7);
 }
 
+// The command line's "><" names a file inside the chosen folder, whether the
+// name after it starts with a backslash or not and whether the folder was
+// given with a trailing one: cmd.exe echoes the arguments it was started with
+// into a file in its working folder, the chosen one. The 64-bit twin too,
+// where the stub itself runs.
+TEST_F(StubTest, CommandLineNamesFilesInsideTheFolderUnderWine)
+{
+    if (!testkit::haveProgram("flock")) GTEST_SKIP() << "flock missing";
+    const WineRunner wine = findWine();
+    if (!wine.skipReason.empty()) GTEST_SKIP() << wine.skipReason;
+    if (!wine.note.empty()) std::cerr << "note: " << wine.note << "\n";
+    const std::string d = dir.path();
+    std::vector<std::string> stubs = {wine.stub};
+    if (wine.stub != ZIPSFX64_BIN && fs::exists(ZIPSFX64_BIN)) stubs.push_back(ZIPSFX64_BIN);
+    zm.SetSFXCommandLine("cmd.exe|/c echo ><Readme.txt ><\\main\\x.txt ><main\\x.txt> said.txt");
+    const std::string zipBytes = makeZip({.entries = {{.name = "Readme.txt", .data = "read me"}}}).bytes;
+    std::string batch = "@echo off\r\n";
+    for (size_t i = 0; i < stubs.size(); ++i) {
+        zm.SetSFXPath(stubs[i]);
+        const std::string program = makeProgram(zipBytes, "arguments" + std::to_string(i));
+        for (const char* folder : {"plain", "trailing\\"})
+            batch += "start /wait " + windowsPath(program) + " /S /D=" + windowsPath(d) + "\\" + std::to_string(i) +
+                     folder + "\r\n";
+    }
+    batch += "exit /b 0\r\n";
+    testkit::writeFile(dir.file("arguments.bat"), batch);
+    std::string out;
+    ASSERT_EQ(
+        testkit::runShell(
+            underWine(wine.command + " cmd /c " + testkit::shellQuote(windowsPath(dir.file("arguments.bat"))), false),
+            out),
+        0)
+        << out;
+
+    for (size_t i = 0; i < stubs.size(); ++i)
+        for (const std::string name : {"plain", "trailing"}) {
+            const std::string folder = d + "/" + std::to_string(i) + name, w = windowsPath(folder);
+            std::string said = fileText(folder + "/said.txt");
+            while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == ' ')) said.pop_back();
+            EXPECT_EQ(said, w + "\\Readme.txt " + w + "\\main\\x.txt " + w + "\\main\\x.txt") << stubs[i];
+            EXPECT_EQ(fileText(folder + "/Readme.txt"), "read me") << folder;
+        }
+}
+
 // Programs that must write nothing they are asked to, each a row run
 // silently with /O in one start of wine: names Windows takes for ports,
 // directories whose entries share a record or disagree with it (changed in

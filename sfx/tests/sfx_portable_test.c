@@ -861,6 +861,47 @@ static void PlainFolders(void)
     }
 }
 
+/* The folder put in for "><": one backslash before a name that follows,
+ * however the folder ends and the name starts. */
+static void CommandLines(void)
+{
+    static const struct {
+        const wchar_t *command, *folder, *out;
+    } rows[] = {
+        {L"notepad.exe|><Readme.txt", L"C:\\Kingpin", L"notepad.exe|C:\\Kingpin\\Readme.txt"},
+        {L"notepad.exe|><Readme.txt", L"C:\\Kingpin\\", L"notepad.exe|C:\\Kingpin\\Readme.txt"},
+        {L"notepad.exe|><\\main\\x.txt", L"C:\\Kingpin", L"notepad.exe|C:\\Kingpin\\main\\x.txt"},
+        {L"notepad.exe|><\\main\\x.txt", L"C:\\Kingpin\\", L"notepad.exe|C:\\Kingpin\\main\\x.txt"},
+        {L"notepad.exe|><main\\x.txt", L"C:\\Kingpin", L"notepad.exe|C:\\Kingpin\\main\\x.txt"},
+        {L"notepad.exe|></main/x.txt", L"C:/Kingpin/", L"notepad.exe|C:/Kingpin\\main/x.txt"},
+        {L"notepad.exe|><Readme.txt", L"C:\\", L"notepad.exe|C:\\Readme.txt"},
+        {L"notepad.exe|><\\main\\x.txt", L"C:\\", L"notepad.exe|C:\\main\\x.txt"},
+        {L"notepad.exe|><\\\\x.txt", L"\\\\server\\share\\", L"notepad.exe|\\\\server\\share\\x.txt"},
+        /* In both parts, and more than once. */
+        {L"><\\setup.exe|/d ><\\main", L"D:\\Kp", L"D:\\Kp\\setup.exe|/d D:\\Kp\\main"},
+        /* No name after it: the folder as chosen. */
+        {L"explorer.exe|><", L"C:\\Kingpin\\", L"explorer.exe|C:\\Kingpin\\"},
+        {L"explorer.exe|\"><\" /e", L"C:\\Kingpin", L"explorer.exe|\"C:\\Kingpin\" /e"},
+        {L"><|x", L"C:\\", L"C:\\|x"},
+        {L"a.exe|>< ><\\", L"C:\\Kp", L"a.exe|C:\\Kp C:\\Kp\\"},
+        /* A lone '>' or '<' is the command's own. */
+        {L"cmd.exe|/c echo a>b <c", L"C:\\Kp", L"cmd.exe|/c echo a>b <c"},
+        {L"", L"C:\\Kp", L""},
+    };
+    wchar_t out[64];
+    unsigned i;
+    for (i = 0; i < sizeof rows / sizeof *rows; ++i) {
+        int ok = SfxExpandCommand(rows[i].command, rows[i].folder, out, 64);
+        if (!ok || wcscmp(out, rows[i].out) != 0)
+            fprintf(stderr, "command line %u: %ls\n", i, ok ? out : L"(too long)");
+        CHECK(ok && wcscmp(out, rows[i].out) == 0);
+    }
+    /* What does not fit is refused, not cut short. */
+    CHECK(SfxExpandCommand(L"a|><x", L"C:\\Kp", out, 10) == 1 && wcscmp(out, L"a|C:\\Kp\\x") == 0);
+    CHECK(SfxExpandCommand(L"a|><x", L"C:\\Kp", out, 9) == 0);
+    CHECK(SfxExpandCommand(L"a|><", L"C:\\Kp", out, 7) == 0);
+}
+
 int main(void)
 {
     printf("pointers of %u bits, size_t of %u bits\n", (unsigned)(sizeof(void*) * 8), (unsigned)(sizeof(size_t) * 8));
@@ -878,6 +919,7 @@ int main(void)
     FindsTheGame();
     ReadsKeyValues();
     PlainFolders();
+    CommandLines();
     printf("%d passed, %d failed\n", g_passed, g_failed);
     return g_failed != 0;
 }
