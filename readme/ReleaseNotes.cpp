@@ -17,13 +17,12 @@ namespace {
 
 struct FreeKey {
     const char* key;
-    std::string FreeFields::* field;
+    std::string FreeFields::*field;
 };
 
 const FreeKey FreeKeys[] = {
-    {"Author", &FreeFields::author},           {"Contact", &FreeFields::contact},
-    {"Description", &FreeFields::description}, {"Credits", &FreeFields::credits},
-    {"KnownBugs", &FreeFields::knownBugs},     {"Permissions", &FreeFields::permissions},
+    {"Author", &FreeFields::author},   {"Contact", &FreeFields::contact},     {"Description", &FreeFields::description},
+    {"Credits", &FreeFields::credits}, {"KnownBugs", &FreeFields::knownBugs}, {"Permissions", &FreeFields::permissions},
 };
 
 // The game reads these keys with atoi (ED_ParseField, F_INT): blanks, a
@@ -203,8 +202,8 @@ std::string playersText(const MapFacts& facts)
         std::string text = "up to " + n + " (" + n +
                            (facts.deathmatchSpawns == 1 ? " deathmatch spawn point" : " deathmatch spawn points");
         if (facts.teamSpawns[0] + facts.teamSpawns[1] > 0)
-            text += "; team 1: " + std::to_string(facts.teamSpawns[0]) +
-                    ", team 2: " + std::to_string(facts.teamSpawns[1]);
+            text +=
+                "; team 1: " + std::to_string(facts.teamSpawns[0]) + ", team 2: " + std::to_string(facts.teamSpawns[1]);
         return text + ")";
     }
     return facts.singleStarts > 0 ? "1" : "";
@@ -218,8 +217,7 @@ std::string releaseNotes(maps::MapIntake& intake, const FreeFields& fields)
     std::string out = "Kingpin level information\n=========================\n\n";
     std::string title, files;
     for (const MapFacts& f : facts) files += (files.empty() ? "" : ", ") + cleanText(f.file);
-    if (!facts.empty())
-        title = cleanText(facts[0].title.empty() ? maps::mapNameOf(facts[0].file) : facts[0].title);
+    if (!facts.empty()) title = cleanText(facts[0].title.empty() ? maps::mapNameOf(facts[0].file) : facts[0].title);
     field(out, "Title", title);
     field(out, facts.size() == 1 ? "File name" : "File names", files);
     field(out, "Author", orNotGiven(fields.author));
@@ -270,7 +268,8 @@ std::string releaseNotes(maps::MapIntake& intake, const FreeFields& fields)
         ++onDisk;
     }
     if (intake.custom.size() == 0) out += "  (none: the game has everything these levels use)\n";
-    std::string total = packaging::sizeText(bytes) + " in " + std::to_string(onDisk) + (onDisk == 1 ? " file" : " files");
+    std::string total =
+        packaging::sizeText(bytes) + " in " + std::to_string(onDisk) + (onDisk == 1 ? " file" : " files");
     if (missing > 0)
         total += " (" + std::to_string(missing) + (missing == 1 ? " listed file is" : " listed files are") +
                  " not under the install folder)";
@@ -281,11 +280,12 @@ std::string releaseNotes(maps::MapIntake& intake, const FreeFields& fields)
     freeSection(out, "Permissions", fields.permissions, "(not given)");
 
     heading(out, "How to install");
-    out += "  From the ZIP archive: unpack it into your Kingpin folder (the one that\n"
-           "  holds kingpin.exe) with its folder names kept, so that the files land in\n"
-           "  main\\maps, main\\textures and the other folders beside the game's own.\n"
-           "  From the self-extracting program: run it, give it your Kingpin folder\n"
-           "  and let it unpack there.\n";
+    out +=
+        "  From the ZIP archive: unpack it into your Kingpin folder (the one that\n"
+        "  holds kingpin.exe) with its folder names kept, so that the files land in\n"
+        "  main\\maps, main\\textures and the other folders beside the game's own.\n"
+        "  From the self-extracting program: run it, give it your Kingpin folder\n"
+        "  and let it unpack there.\n";
     if (!facts.empty()) {
         out += "  Then start Kingpin, open the console and type";
         for (size_t i = 0; i < facts.size(); ++i)

@@ -24,8 +24,7 @@ TEST(ReleaseNotes, SpawnPointsGiveGameTypeAndPlayersAsTheGameFindsThem)
     };
     const Case cases[] = {
         {R"({"classname" "info_player_start"})", "Single player", "1"},
-        {R"({"classname" "info_player_start"}{"classname" "info_player_coop"})", "Single player, cooperative",
-         "1"},
+        {R"({"classname" "info_player_start"}{"classname" "info_player_coop"})", "Single player, cooperative", "1"},
         {R"({"classname" "info_player_deathmatch"}{"classname" "info_player_deathmatch"})", "Deathmatch",
          "up to 2 (2 deathmatch spawn points)"},
         {R"({"classname" "info_player_deathmatch" "style" "1"}{"classname" "info_player_deathmatch" "style" " 2x"}
@@ -120,15 +119,16 @@ TEST(ReleaseNotes, FreeFieldsComeFromTheReadmeSectionAndOnlyAuthorAndContactAreR
 {
     testkit::TempDir dir;
     platform::IniFile ini(dir.file("trovelin.ini"));
-    testkit::writeFile(ini.fileName(), "[Readme]\r\nauthor=Ann\r\nDescription=\"Docks at night\"\r\n"
-                                       "KnownBugs=none\r\nPermissions=Share it\r\nCredits=id\r\n");
+    testkit::writeFile(ini.fileName(),
+                       "[Readme]\r\nauthor=Ann\r\nDescription=\"Docks at night\"\r\n"
+                       "KnownBugs=none\r\nPermissions=Share it\r\nCredits=id\r\n");
     readme::FreeFields fields = readme::readFreeFields(ini);
     EXPECT_EQ(fields, (readme::FreeFields{"Ann", "", "Docks at night", "id", "none", "Share it"}));
 
     fields = {"Bob", "bob.example.org", "changed", "changed", "changed", "changed"};
     readme::rememberAuthor(ini, fields);
-    EXPECT_EQ(readme::readFreeFields(ini), (readme::FreeFields{"Bob", "bob.example.org", "Docks at night", "id",
-                                                               "none", "Share it"}));
+    EXPECT_EQ(readme::readFreeFields(ini),
+              (readme::FreeFields{"Bob", "bob.example.org", "Docks at night", "id", "none", "Share it"}));
 }
 
 // The game's own example maps (Kingpin SDK 1.21, examples/maps).
