@@ -209,11 +209,20 @@ std::string playersText(const MapFacts& facts)
     return facts.singleStarts > 0 ? "1" : "";
 }
 
-std::string releaseNotes(maps::MapIntake& intake, const FreeFields& fields)
+std::vector<MapFacts> factsOfMaps(const maps::MapIntake& intake)
 {
     std::vector<MapFacts> facts;
     for (const maps::AddedMap& added : intake.addedMaps()) facts.push_back(readFacts(added.path));
+    return facts;
+}
 
+std::string releaseNotes(const maps::MapIntake& intake, const FreeFields& fields)
+{
+    return releaseNotes(factsOfMaps(intake), intake, fields);
+}
+
+std::string releaseNotes(const std::vector<MapFacts>& facts, const maps::MapIntake& intake, const FreeFields& fields)
+{
     std::string out = "Kingpin level information\n=========================\n\n";
     std::string title, files;
     for (const MapFacts& f : facts) files += (files.empty() ? "" : ", ") + cleanText(f.file);
