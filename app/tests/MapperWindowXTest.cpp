@@ -158,11 +158,13 @@ TEST_F(MapperWindowX, ReleaseNotesTypedInTheDialogArePackedWithTheRelease)
     app.write("kingpin/main/maps/dock.bsp",
               testkit::makeBsp({{"custom/one"}, "{\n\"classname\" \"worldspawn\"\n\"message\" \"Night Dock\"\n}\n"}));
     app.write("kingpin/main/textures/custom/one.tga", "1");
+    // An author of earlier releases, whose name Windows-1252 holds in one byte.
+    app.write("trovelin.ini", testkit::readFile(app.ini()) + "[Readme]\nAuthor=Zoë\n");
     std::string out;
-    // "Release Notes..." by its access key: author, contact and two lines of
-    // description typed, OK by Enter in a one-line field; then "Pack Notes"
-    // and "Extract to ZIP...". At one and a half times the size, so that
-    // the dialog has to fit the screen.
+    // "Release Notes..." by its access key: the author kept, contact and two
+    // lines of description typed, OK by Enter in a one-line field; then
+    // "Pack Notes" and "Extract to ZIP...". At one and a half times the
+    // size, so that the dialog has to fit the screen.
     const int rc = scenario(R"sh(
 "$TROVELIN" kingpin/main/maps/dock.bsp &
 main=$(find_window '^Trovelin$')
@@ -171,8 +173,6 @@ sleep 0.5
 xdotool key n
 notes=$(find_window '^Release Notes$')
 geometry "$notes" >notes-geometry.txt
-press "$notes" ctrl+a
-type_into "$notes" "Zoë"
 press "$notes" Tab
 type_into "$notes" "zoe@example.org"
 press "$notes" Tab
