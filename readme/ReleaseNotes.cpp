@@ -235,6 +235,7 @@ std::string releaseNotes(const std::vector<MapFacts>& facts, const maps::MapInta
 
     heading(out, facts.size() == 1 ? "The level" : "The levels");
     for (const MapFacts& f : facts) {
+        if (&f != &facts.front()) out += "\n";
         out += cleanText(f.file) + "\n";
         if (!f.read) {
             out += "  (could not be read)\n";
@@ -296,10 +297,9 @@ std::string releaseNotes(const std::vector<MapFacts>& facts, const maps::MapInta
         "  From the self-extracting program: run it, give it your Kingpin folder\n"
         "  and let it unpack there.\n";
     if (!facts.empty()) {
-        out += "  Then start Kingpin, open the console and type";
-        for (size_t i = 0; i < facts.size(); ++i)
-            out += std::string(i == 0 ? " " : " or ") + "\"map " + cleanText(maps::mapNameOf(facts[i].file)) + "\"";
-        out += ".\n";
+        out += facts.size() == 1 ? "  Then start Kingpin, open the console and type:\n"
+                                 : "  Then start Kingpin, open the console and type one of:\n";
+        for (const MapFacts& f : facts) out += "    map " + cleanText(maps::mapNameOf(f.file)) + "\n";
     }
     return out;
 }

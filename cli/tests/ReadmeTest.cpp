@@ -113,6 +113,6 @@ TEST_F(Readme, KingpinTeamplayExample)
     for (const char* expected :
          {"Title           : Rival Teams\\r\\n", "  Game type     : Single player, deathmatch, team play\\r\\n",
           "  Players       : up to 19 (19 deathmatch spawn points; team 1: 9, team 2: 7)\\r\\n",
-          "  CD track      : 3\\r\\n", "  Sky           : st\\r\\n", "type \"map rival_teams\".\\r\\n"})
+          "  CD track      : 3\\r\\n", "  Sky           : st\\r\\n", "type:\\r\\n    map rival_teams\\r\\n"})
         EXPECT_NE(got.find(expected), std::string::npos) << expected << "\nin\n" << got;
 }

@@ -96,7 +96,7 @@ TEST(ReleaseNotes, FilledFromTheMapTheCustomListAndTheFreeFields)
              " in 3 files (7 listed files are not under the install folder)\n",
              "Known bugs\n----------\n  line one\n  line two → three\n",
              "Credits\n-------\n  (not given)\n",
-             "type \"map dock\".\n",
+             "console and type:\n    map dock\n",
          })
         EXPECT_NE(notes.find(expected), std::string::npos) << expected << "\nin\n" << notes;
     const size_t mapBytes = testkit::readFile(r.dir.file("kingpin/main/maps/dock.bsp")).size();
@@ -113,6 +113,27 @@ TEST(ReleaseNotes, FilledFromTheMapTheCustomListAndTheFreeFields)
     size_t bareLf = 0;
     for (size_t i = 0; i < packed.size(); ++i) bareLf += packed[i] == '\n' && (i == 0 || packed[i - 1] != '\r');
     EXPECT_EQ(bareLf, 0u);
+}
+
+TEST(ReleaseNotes, SeveralMapsTheFirstNamesTheReleaseAMapThatCannotBeReadSaysSo)
+{
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("kingpin/main/maps/bad.bsp"), "junk");
+    testkit::writeFile(dir.file("kingpin/main/maps/yard.bsp"),
+                       testkit::makeBsp({{}, R"({"classname" "worldspawn" "message" "Yard"})"}));
+    maps::MapIntake intake;
+    intake.installPath = dir.file("kingpin");
+    maps::Notices notices;
+    for (const char* map : {"bad.bsp", "yard.bsp"}) intake.addMap(dir.file("kingpin/main/maps/") + map, {}, notices);
+    const std::string notes = readme::releaseNotes(intake, {});
+    for (const char* expected : {
+             "Title           : bad\n", // no title of its own: the map's name
+             "File names      : bad.bsp, yard.bsp\n",
+             "The levels\n----------\nbad.bsp\n  (could not be read)\n\nyard.bsp\n  Title         : Yard\n",
+             "type one of:\n    map bad\n    map yard\n",
+         })
+        EXPECT_NE(notes.find(expected), std::string::npos) << expected << "\nin\n" << notes;
+    EXPECT_EQ(readme::notesEntry(intake), "/main/maps/bad.txt");
 }
 
 TEST(ReleaseNotes, FreeFieldsComeFromTheReadmeSectionAndOnlyAuthorAndContactAreRemembered)
