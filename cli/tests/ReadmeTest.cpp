@@ -69,7 +69,8 @@ TEST_F(Readme, PackPutsTheSameNotesInTheArchiveInWindows1252WithCrLf)
         expected += c;
     }
     const std::string oe = "\xC3\xAB"; // ë in UTF-8, one byte 0xEB in Windows-1252
-    expected.replace(expected.find(oe), oe.size(), "\xEB");
+    const size_t at = expected.find(oe);
+    expected = expected.substr(0, at) + '\xEB' + expected.substr(at + oe.size());
 
     testkit::writeFile(dir.file("expected"), expected);
     int code = 0;
