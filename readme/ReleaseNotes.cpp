@@ -8,8 +8,10 @@
 #include "platform/Text.h"
 #include "zipmaster/ZipOem.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 
 namespace readme {
 
@@ -77,8 +79,10 @@ void heading(std::string& out, const std::string& title)
 void freeSection(std::string& out, const std::string& title, const std::string& text, const char* none)
 {
     heading(out, title);
-    const std::string clean = cleanText(text);
-    if (clean.find_first_not_of(" \n") == std::string::npos) {
+    std::string clean = cleanText(text);
+    // A last line break typed after the text makes no empty line.
+    while (!clean.empty() && (clean.back() == '\n' || clean.back() == ' ')) clean.pop_back();
+    if (clean.empty()) {
         out += std::string("  ") + none + "\n";
         return;
     }

@@ -72,7 +72,7 @@ struct Release {
         intake.addMap(dir.file("kingpin/main/maps/dock.bsp"), {}, notices);
         fields.author = "Zoë";
         fields.contact = "zoe@example.org";
-        fields.knownBugs = "line one\r\nline two → three";
+        fields.knownBugs = "line one\r\nline two → three\r\n";
     }
 };
 
@@ -94,7 +94,7 @@ TEST(ReleaseNotes, FilledFromTheMapTheCustomListAndTheFreeFields)
              "  env/nightup.tga\n  maps/dock.bsp\n",
              "Total size      : ", // the sizes on disk: 1000 + 48 + the map
              " in 3 files (7 listed files are not under the install folder)\n",
-             "Known bugs\n----------\n  line one\n  line two → three\n",
+             "Known bugs\n----------\n  line one\n  line two → three\n\nPermissions\n",
              "Credits\n-------\n  (not given)\n",
              "console and type:\n    map dock\n",
          })
