@@ -5,6 +5,7 @@
 #include "Load.h"
 #include "packaging/qt/PasswordDlg.h"
 #include "Path.h"
+#include "ReleaseNotesDlg.h"
 #include "packaging/qt/Progress.h"
 #include "packaging/qt/SFX.h"
 #include "VerifyReport.h"
@@ -165,6 +166,10 @@ void TMainForm::createMenu()
     item(MMSetup, MMSetupVerifyAfter, "MMSetupVerifyAfter", "Verify After Packing",
          &TMainForm::MMSetupVerifyAfterClick);
     MMSetupVerifyAfter->setCheckable(true);
+    item(MMSetup, MMSetupReleaseNotes, "MMSetupReleaseNotes", "Release &Notes...",
+         &TMainForm::MMSetupReleaseNotesClick);
+    item(MMSetup, MMSetupPackNotes, "MMSetupPackNotes", "Pack No&tes", &TMainForm::MMSetupPackNotesClick);
+    MMSetupPackNotes->setCheckable(true);
     item(MMSetup, MMSetupStockLists, "MMSetupStockLists", "Build Stock Lists...", &TMainForm::MMSetupStockListsClick);
     MMHelp = MainMenu->addMenu("&Help");
     item(MMHelp, MMHelpAbout, "MMHelpAbout", "About", &TMainForm::MMHelpAboutClick);
@@ -311,6 +316,9 @@ void TMainForm::FormCreate()
     // Off unless the settings say "1": the documented run ends with "Done.".
     MMSetupVerifyAfter->setChecked(platform::IniFile(settingsFile()).readString("Options", "VerifyAfterPacking", "0") ==
                                    "1");
+    // Packing the notes: off unless the settings say "1", so that the archive
+    // holds the listed files alone, as documented.
+    MMSetupPackNotes->setChecked(platform::IniFile(settingsFile()).readString("Options", "PackNotes", "0") == "1");
     loadRecentMaps();
     showRecentMaps();
     restoreWindow();
@@ -791,6 +799,51 @@ void TMainForm::verifyRelease(const std::string& release)
     form.exec();
 }
 
+void TMainForm::MMSetupPackNotesClick()
+{
+    // Checkable: Qt has already moved the mark when this runs.
+    platform::guarded([this] {
+        platform::IniFile(settingsFile()).writeString("Options", "PackNotes", MMSetupPackNotes->isChecked() ? "1" : "0");
+    });
+}
+
+void TMainForm::MMSetupReleaseNotesClick()
+{
+    platform::guarded([this] {
+        TReleaseNotesDialog dialog(this, intake(), notesFields());
+        if (dialog.exec() != QDialog::Accepted) return;
+        m_notesFields = dialog.fields();
+        platform::IniFile ini(settingsFile());
+        readme::rememberAuthor(ini, *m_notesFields);
+    });
+}
+
+readme::FreeFields TMainForm::notesFields() const
+{
+    return m_notesFields ? *m_notesFields : readme::readFreeFields(platform::IniFile(settingsFile()));
+}
+
+void TMainForm::packNotes(const std::string& archive)
+{
+    const std::string entry = readme::notesEntry(intake());
+    if (entry.empty()) {
+        platform::showWarning("The release notes need a map, whose name they take: none were packed.");
+        return;
+    }
+    bool replaced = false;
+    const std::string text = readme::archiveText(readme::releaseNotes(intake(), notesFields()), replaced);
+    const packaging::PackOutcome outcome = packaging::packGeneratedFile(*ZipMaster, archive, entry, text);
+    if (!outcome.written()) {
+        std::string why;
+        for (const packaging::PackProblem& p : outcome.problems) why += "\n" + p.text;
+        platform::showWarning("The release notes " + entry.substr(1) + " could not be packed:" + why);
+    } else if (replaced) {
+        platform::showWarning(
+            "The release notes hold characters that Windows-1252 has no place for; they are "
+            "packed as \"?\".");
+    }
+}
+
 void TMainForm::MMFileExtractToClick()
 {
     platform::guarded([this] { extractTo(); });
@@ -915,6 +968,8 @@ void TMainForm::extractTo()
         platform::showWarning(text);
     }
 
+    // Before a conversion, so that the program carries them too.
+    if (MMSetupPackNotes->isChecked() && !m_cancelled) packNotes(archive);
     // A cancel that came once the archive was written stops the conversion.
     const bool converted = MMFileConvertSFX->isChecked() && !m_cancelled && convertToProgram(ini);
     endRun();

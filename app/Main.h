@@ -3,6 +3,7 @@
 #include "maps/MapIntake.h"
 #include "packaging/PackProgress.h"
 #include "packaging/qt/Progress.h"
+#include "readme/ReleaseNotes.h"
 #include "platform/Prompts.h"
 #include "zipmaster/ZipMstr.h"
 
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,11 @@ public:
     // "Verify After Packing": checkable, kept as [Options] VerifyAfterPacking;
     // checked, "Extract to ZIP..." ends with the report of what it wrote.
     QAction* MMSetupVerifyAfter;
+    // "Release Notes...": the notes of the listed maps and their free fields.
+    QAction* MMSetupReleaseNotes;
+    // "Pack Notes": checkable, kept as [Options] PackNotes; checked, "Extract
+    // to ZIP..." adds the notes as main/maps/<first map>.txt.
+    QAction* MMSetupPackNotes;
     QAction* MMHelpAbout;
 
     QToolBar* ToolBar;
@@ -155,6 +162,11 @@ public slots:
     void MMSetupReplaceArchiveClick();
     // Stores the new mark of "Verify After Packing".
     void MMSetupVerifyAfterClick();
+    // Opens the notes; OK keeps their fields for packing and stores author
+    // and contact.
+    void MMSetupReleaseNotesClick();
+    // Stores the new mark of "Pack Notes".
+    void MMSetupPackNotesClick();
     void MMHelpAboutClick();
     // Takes the selected map out of the map list; the custom list keeps what
     // the other maps listed and what was inserted by hand.
@@ -225,6 +237,12 @@ private:
     // The status bar's account of a run that wrote archive (and, when
     // converted, the program that took its place).
     std::string writtenSummary(const std::string& archive, bool converted) const;
+    // The notes' free fields: as last accepted in "Release Notes...", else
+    // [Readme] of the settings.
+    readme::FreeFields notesFields() const;
+    // Adds the notes to the archive just written; a warning when they could
+    // not be packed whole.
+    void packNotes(const std::string& archive);
 
     std::string m_appDir;
     std::unique_ptr<maps::MapIntake> m_intake;
@@ -232,6 +250,7 @@ private:
     bool m_archiveChosen = false; // a name was chosen in "Extract to ZIP..."'s dialog
     QPointer<TProgressForm> m_progress;
     bool m_extracting = false;
+    std::optional<readme::FreeFields> m_notesFields;
     bool m_cancelled = false; // the progress window's Cancel was pressed
     // The messages given while converting.
     int m_conversionMessages = 0;

@@ -14,6 +14,9 @@ namespace cli {
 
 int runList(const std::vector<std::string>& args);
 
+// readme [--install DIR] [list options] MAP...: the maps' release notes.
+int runReadme(const std::vector<std::string>& args);
+
 // stock-lists --from INSTALL [-o DIR]: the stock lists from the game's .pak
 // archives.
 int runStockLists(const std::vector<std::string>& args);

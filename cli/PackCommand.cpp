@@ -10,6 +10,7 @@
 #include "Signals.h"
 
 #include "packaging/PackRun.h"
+#include "readme/ReleaseNotes.h"
 #include "platform/Paths.h"
 #include "platform/Printable.h"
 #include "platform/Text.h"
@@ -19,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -68,6 +70,7 @@ struct PackRequest {
     bool sfx = false;
     bool replace = false;
     bool verify = false;
+    bool readme = false;
 };
 
 // Empty when the request can be packed; else the exit code, after the help
@@ -96,8 +99,16 @@ std::optional<int> parsePack(const std::vector<std::string>& args, PackRequest& 
                  "then check what was written (the program with --sfx) as\n"
                  "'verify' does, with every pak of the install, and print\n"
                  "its report; any finding makes the exit code 2");
+    app.add_flag("--readme", r.readme,
+                 "pack the maps' release notes too (as 'readme' prints\n"
+                 "them) as main/maps/<first map>.txt, CR LF and\n"
+                 "Windows-1252");
     addIntakeOptions(app, r.options, r.install);
     if (const auto code = parseArguments(app, args, std::cout, std::cerr)) return code;
+    if (r.readme && r.mapFiles.empty()) {
+        std::cerr << "trovelin-cli pack: --readme needs a map, whose name the notes take\n";
+        return 1;
+    }
     if (r.mapFiles.empty() && r.inserts.empty()) {
         std::cerr << "trovelin-cli pack: at least one map or --insert file is needed\n";
         return 1;
@@ -151,6 +162,28 @@ void printOutcome(const packaging::PackOutcome& outcome, size_t listed, const st
                       << (p.error == NotFound ? "" : "\t" + platform::printable(p.text)) << '\n';
 }
 
+// Adds the release notes to the archive just written: 0 done, 2 done with
+// characters Windows-1252 lacks, 1 not packed (the library's reasons on
+// stderr).
+int packNotes(zipmaster::TZipMaster& zm, maps::MapIntake& intake, const std::string& appDir, const std::string& output)
+{
+    const platform::IniFile ini(platform::besideProgram(appDir, "trovelin.ini"));
+    bool replaced = false;
+    const std::string text = readme::archiveText(readme::releaseNotes(intake, readme::readFreeFields(ini)), replaced);
+    const std::string entry = readme::notesEntry(intake);
+    const packaging::PackOutcome notes = packaging::packGeneratedFile(zm, output, entry, text);
+    if (notes.packed <= 0) {
+        for (const packaging::PackProblem& p : notes.problems) std::cerr << platform::printable(p.text) << '\n';
+        std::cerr << "trovelin-cli pack: the release notes " << platform::printable(entry) << " were not packed\n";
+        return 1;
+    }
+    std::cout << "release notes: " << platform::printable(entry.substr(1)) << '\n';
+    if (!replaced) return 0;
+    std::cerr << "trovelin-cli pack: the release notes hold characters that Windows-1252 has no place for; "
+                 "they are packed as \"?\"\n";
+    return 2;
+}
+
 } // namespace
 
 int runPack(const std::vector<std::string>& args)
@@ -190,7 +223,12 @@ int runPack(const std::vector<std::string>& args)
     const packaging::PackOutcome outcome = packaging::packCustomList(zm, intake, r.output, install, r.replace);
     printOutcome(outcome, intake.custom.size(), r.output);
     if (outcome.packed <= 0) return 1;
-    const int code = outcome.problems.empty() && notices.empty() && !console.problemReported() ? 0 : 2;
+    int code = outcome.problems.empty() && notices.empty() && !console.problemReported() ? 0 : 2;
+    if (r.readme) {
+        const int notes = packNotes(zm, intake, appDir, r.output);
+        if (notes == 1) return 1;
+        code = std::max(code, notes);
+    }
     if (r.sfx && convertWithSettings(zm, appDir, std::cout, std::cerr) != 0) return 1;
     if (!r.verify) return code;
     // Once converted, the component names the program.

@@ -22,6 +22,7 @@ const Command Commands[] = {
     {"list", "list the custom files that maps use", cli::runList},
     {"ls", "list the entries of a ZIP archive", cli::runLs},
     {"pack", "pack the custom files of maps into a ZIP archive", cli::runPack},
+    {"readme", "print the release notes of maps", cli::runReadme},
     {"sfx", "turn a ZIP archive into a self-extracting program", cli::runSfx},
     {"stock-lists", "build the stock lists from the game's .pak archives", cli::runStockLists},
     {"verify", "check a release as a player's game loads it", cli::runVerify},

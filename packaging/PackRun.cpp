@@ -2,8 +2,15 @@
 
 #include "SfxSettings.h"
 
+#include "platform/Error.h"
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <stdlib.h>
 
 namespace packaging {
 
@@ -34,6 +41,25 @@ private:
     zipmaster::TMessageEvent m_callers;
     size_t m_seen = 0;
 };
+
+// Runs Add on zm as set up and gathers what the library said; lists, when
+// given, tells why each line about a file was listed.
+PackOutcome addSpecs(zipmaster::TZipMaster& zm, const maps::MapIntake* lists)
+{
+    PackOutcome outcome;
+    {
+        OwnMessages own(zm);
+        zm.Add();
+        outcome.componentMessage = own.last;
+    }
+    outcome.packed = zm.ExecResult();
+    for (const zipmaster::TZipMaster::AddMessage& m : zm.AddMessages()) {
+        if (m.error == 0) continue;
+        PackProblem& p = outcome.problems.emplace_back(PackProblem{m.error, m.text, m.line, {}});
+        if (lists && !m.line.empty() && lists->custom.contains(m.line)) p.why = lists->whyListed(m.line);
+    }
+    return outcome;
+}
 
 } // namespace
 
@@ -66,19 +92,38 @@ PackOutcome packCustomList(zipmaster::TZipMaster& zm, const maps::MapIntake& lis
     zm.SetLiteralSpecs(true);
     // The custom list itself, not a display of it, so that names keep their bytes.
     zm.FSpecArgs().assign(lists.custom.begin(), lists.custom.end());
-    PackOutcome outcome;
-    {
-        OwnMessages own(zm);
-        zm.Add();
-        outcome.componentMessage = own.last;
-    }
-    outcome.packed = zm.ExecResult();
-    for (const zipmaster::TZipMaster::AddMessage& m : zm.AddMessages()) {
-        if (m.error == 0) continue;
-        PackProblem& p = outcome.problems.emplace_back(PackProblem{m.error, m.text, m.line, {}});
-        if (!m.line.empty() && lists.custom.contains(m.line)) p.why = lists.whyListed(m.line);
-    }
-    return outcome;
+    return addSpecs(zm, &lists);
+}
+
+PackOutcome packGeneratedFile(zipmaster::TZipMaster& zm, const std::string& archive, const std::string& entry,
+                              const std::string& bytes)
+{
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "trovelin-pack-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw platform::Error("Cannot make a temporary folder for " + entry + ": " + std::strerror(errno));
+    const fs::path root = pattern;
+    struct Removed {
+        fs::path root;
+        ~Removed()
+        {
+            std::error_code ignored;
+            fs::remove_all(root, ignored);
+        }
+    } removed{root};
+    const fs::path file = root / fs::path(entry).relative_path();
+    std::error_code made;
+    fs::create_directories(file.parent_path(), made);
+    std::ofstream out(file, std::ios::binary);
+    if (made || !out.write(bytes.data(), std::streamsize(bytes.size())) || (out.close(), !out))
+        throw platform::Error("Cannot write " + entry + " to " + root.string() + ": " + std::strerror(errno));
+
+    zm.SetZipFileName(archive);
+    zm.SetFreshArchive(false); // the run's own files stay
+    zm.SetRootDir(root.string());
+    zm.SetLiteralSpecs(true);
+    zm.FSpecArgs().assign({entry});
+    return addSpecs(zm, nullptr);
 }
 
 std::string notWrittenText(const PackOutcome& outcome, const std::string& archive)

@@ -56,6 +56,15 @@ void setUpForPacking(zipmaster::TZipMaster& zm);
 PackOutcome packCustomList(zipmaster::TZipMaster& zm, const maps::MapIntake& lists, const std::string& archive,
                            const std::string& installPath, bool replace = false);
 
+// Adds one file that the program made (the release notes), never taken from
+// the install folder, to the archive a run has just written: bytes as entry
+// ("/main/maps/x.txt"), through zm as that run left it, updating the archive
+// (an entry of that name already in it is replaced). The file is written to a
+// fresh temporary folder, which goes afterwards. Throws platform::Error when
+// that folder cannot be written.
+PackOutcome packGeneratedFile(zipmaster::TZipMaster& zm, const std::string& archive, const std::string& entry,
+                              const std::string& bytes);
+
 // Why a run wrote no archive, for a message box: the library's messages
 // about the archive (its folder and the system's reason), else that none of
 // the listed files could be packed; then the files it could not pack, each

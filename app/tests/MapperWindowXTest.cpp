@@ -224,3 +224,68 @@ wait "$program"
     std::istringstream(testkit::readFile(app.file("main-geometry.txt"))) >> x >> y >> w >> h;
     EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 900) << x << " " << y << " " << w << " x " << h;
 }
+
+TEST_F(MapperWindowX, ReleaseNotesTypedInTheDialogArePackedWithTheRelease)
+{
+    app.write("kingpin/main/maps/dock.bsp",
+              testkit::makeBsp({{"custom/one"}, "{\n\"classname\" \"worldspawn\"\n\"message\" \"Night Dock\"\n}\n"}));
+    app.write("kingpin/main/textures/custom/one.tga", "1");
+    // An author of earlier releases, whose name Windows-1252 holds in one byte.
+    app.write("trovelin.ini", testkit::readFile(app.ini()) + "[Readme]\nAuthor=Zoë\n");
+    std::string out;
+    // "Release Notes..." by its access key: the author kept, contact and two
+    // lines of description typed, OK by Enter in a one-line field; then
+    // "Pack Notes" and "Extract to ZIP...". At one and a half times the
+    // size, so that the dialog has to fit the screen.
+    const int rc = scenario(R"sh(
+"$TROVELIN" kingpin/main/maps/dock.bsp &
+main=$(find_window '^Trovelin$')
+press "$main" alt+s
+sleep 0.5
+xdotool key n
+notes=$(find_window '^Release Notes$')
+geometry "$notes" >notes-geometry.txt
+press "$notes" Tab
+type_into "$notes" "zoe@example.org"
+press "$notes" Tab
+type_into "$notes" "Line one"
+press "$notes" Return
+type_into "$notes" "Line two"
+press "$notes" shift+Tab
+press "$notes" Return
+wait_gone "$notes"
+press "$main" alt+s
+sleep 0.5
+xdotool key t
+extract_to "$main" "$PWD/release.zip"
+info=$(find_window '^Information$')
+press "$info" Return
+wait_gone "$info"
+)sh",
+                            out, "QT_SCALE_FACTOR=1.5");
+    ASSERT_EQ(rc, 0) << out;
+    int x = -1, y = -1, w = 0, h = 0;
+    std::istringstream(testkit::readFile(app.file("notes-geometry.txt"))) >> x >> y >> w >> h;
+    EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 900) << x << " " << y << " " << w << " x " << h;
+
+    // Author and contact remembered, the description only for this release.
+    const std::string ini = testkit::readFile(app.ini());
+    for (const char* line : {"Author=Zoë", "Contact=zoe@example.org", "PackNotes=1"})
+        EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
+    EXPECT_EQ(ini.find("Description"), std::string::npos) << ini;
+
+    // Python's zipfile, every CRC checked: the notes in Windows-1252 with CR LF.
+    ASSERT_EQ(testkit::runShell("python3 -c 'import zipfile; z = zipfile.ZipFile(\"" + app.file("release.zip") +
+                                    "\"); assert z.testzip() is None; print(z.namelist()); "
+                                    "t = z.read(\"main/maps/dock.txt\"); print(t.count(b\"\\n\") == "
+                                    "t.count(b\"\\r\\n\")); print(repr(t))'",
+                                out),
+              0)
+        << out;
+    EXPECT_EQ(out.substr(0, out.find("\nTrue\n") + 6),
+              "['main/maps/dock.bsp', 'main/textures/custom/one.tga', 'main/maps/dock.txt']\nTrue\n")
+        << out;
+    for (const char* expected : {"Title           : Night Dock\\r\\n", "Author          : Zo\\xeb\\r\\n",
+                                 "E-mail or web   : zoe@example.org\\r\\n", "  Line one\\r\\n  Line two\\r\\n"})
+        EXPECT_NE(out.find(expected), std::string::npos) << expected << " in\n" << out;
+}
