@@ -14,8 +14,8 @@ namespace {
 const char* const ListAbout =
     "Adds the maps in order, as \"Open/Add Map...\" does, and prints the custom\n"
     "files as the window lists them, one a line. The stock lists (skys.txt,\n"
-    "sounds.txt, textures.txt) are read from the working directory. --deep and\n"
-    "--check need the install folder.\n"
+    "sounds.txt, textures.txt) are read from the working directory. --deep,\n"
+    "--follow and --check need the install folder.\n"
     "\n"
     "Exit code: 0 done, 2 done with messages on stderr (a map's error, a warning of\n"
     "--deep) or files --check found missing, 1 failure or misuse.\n";
@@ -42,11 +42,12 @@ int runList(const std::vector<std::string>& args)
     if (const auto code = parseArguments(app, args, std::cout, std::cerr)) return *code;
 
     const std::string appDir = platform::currentDirectory();
-    if (options.deep || check) {
+    if (options.deep || options.follow || check) {
         install = installFolder(install, appDir);
         if (install.empty()) {
-            std::cerr << "trovelin-cli list: --deep and --check need the install folder: give --install or set "
-                         "KingpinInstallPath in trovelin.ini\n";
+            std::cerr
+                << "trovelin-cli list: --deep, --follow and --check need the install folder: give --install or set "
+                   "KingpinInstallPath in trovelin.ini\n";
             return 1;
         }
     }

@@ -1,0 +1,109 @@
+// A release of several maps as scripts make it, through the real
+// trovelin-cli: --follow adds a map's next maps, pack --dry-run weighs the
+// release without writing it, list --json gives the list to a script.
+#include "CliRun.h"
+#include "testkit/Fixtures.h"
+#include "testkit/Shell.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An install with the series a -> b -> c -> a: b also goes to a map nobody
+// installed, c to the game's own kpdm1 (in pak0.pak); the three share a
+// texture, and each has one of its own.
+class Series : public ::testing::Test {
+protected:
+    testkit::TempDir dir;
+    std::string main;
+
+    void SetUp() override
+    {
+        writeStockFolder(dir);
+        main = dir.path() + "/kingpin/main/";
+        testkit::writeFile(dir.file("trovelin.ini"), "[Path]\nKingpinInstallPath=" + dir.path() + "/kingpin\n");
+        map("a", "{\n\"classname\" \"worldspawn\"\n\"nextmap\" \"b\"\n}\n");
+        map("b",
+            "{\n\"classname\" \"worldspawn\"\n}\n{\n\"classname\" \"target_changelevel\"\n"
+            "\"map\" \"c$start+gone\"\n}\n");
+        map("c",
+            "{\n\"classname\" \"worldspawn\"\n\"nextmap\" \"a\"\n}\n{\n\"classname\" \"target_changelevel\"\n"
+            "\"map\" \"kpdm1\"\n}\n");
+        map("kpdm1", "{\n\"classname\" \"worldspawn\"\n}\n");
+        testkit::writeFile(main + "pak0.pak", testkit::makePak({{"maps/kpdm1.bsp", "stock"}}));
+        testkit::writeFile(main + "textures/series/wall.tga", std::string(2000, 'w'));
+        testkit::writeFile(main + "textures/own/a.tga", "aa");
+        testkit::writeFile(main + "textures/own/b.tga", "bbb");
+    }
+
+    void map(const std::string& name, const std::string& entities)
+    {
+        testkit::writeFile(main + "maps/" + name + ".bsp",
+                           testkit::makeBsp({{"series/wall", "own/" + name}, entities}));
+    }
+};
+
+} // namespace
+
+TEST_F(Series, FollowAddsTheNextMapsUnderTheInstallOnce)
+{
+    const std::string listed =
+        "/main/maps/a.bsp\n/main/maps/b.bsp\n/main/maps/c.bsp\n/main/textures/own/a.tga\n"
+        "/main/textures/own/b.tga\n/main/textures/own/c.tga\n/main/textures/series/wall.tga\n";
+    CliRun r = run(dir.path(), "list --follow kingpin/main/maps/a.bsp");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, listed);
+    // Given twice, or from the middle of the series, the same maps once each.
+    r = run(dir.path(), "list --follow kingpin/main/maps/b.bsp kingpin/main/maps/a.bsp");
+    EXPECT_EQ(r.out, listed);
+    EXPECT_EQ(r.err, "kingpin/main/maps/a.bsp: Map already in list.\n") << "the map given twice, as ever";
+    EXPECT_EQ(run(dir.path(), "list kingpin/main/maps/a.bsp").out,
+              "/main/maps/a.bsp\n/main/textures/own/a.tga\n/main/textures/series/wall.tga\n")
+        << "without --follow the one map";
+
+    // With --deep the next maps that are not followed are still listed,
+    // the missing one marked; the stock one is the game's.
+    r = run(dir.path(), "list --follow --deep --check kingpin/main/maps/a.bsp");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.out.find("/main/maps/gone.bsp\tmissing\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("kpdm1"), std::string::npos) << r.out;
+
+    r = run(dir.path(), "pack --follow -o out.zip kingpin/main/maps/a.bsp");
+    EXPECT_EQ(r.exitCode, 2) << "own/c.tga is missing";
+    EXPECT_EQ(r.out.rfind("packed 6 of 7 files, 1 missing, archive ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("missing: /main/textures/own/c.tga\tfrom " + main + "maps/c.bsp\n"), std::string::npos)
+        << "a map followed is named by its place in the install";
+    std::string names;
+    ASSERT_EQ(testkit::runShell("python3 -c 'import sys,zipfile; print(\" \".join(sorted(zipfile.ZipFile(sys.argv[1])"
+                                ".namelist())))' " +
+                                    testkit::shellQuote(dir.file("out.zip")),
+                                names),
+              0)
+        << names;
+    EXPECT_EQ(names,
+              "main/maps/a.bsp main/maps/b.bsp main/maps/c.bsp main/textures/own/a.tga "
+              "main/textures/own/b.tga main/textures/series/wall.tga\n");
+}
+
+TEST_F(Series, FollowOnTheKingpinExampleMaps)
+{
+    const std::string corpus = testkit::corpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "the shared corpus is absent";
+    // bar_sy goes on to "sy_h$from_bar", here a mapper's own map that comes
+    // back to bar_sy; rival_teams to kpdm2, the game's own; grind to itself.
+    testkit::writeFile(
+        main + "maps/sy_h.bsp",
+        testkit::makeBsp({{"own/sy_h"}, "{\n\"classname\" \"worldspawn\"\n\"nextmap\" \"bar_sy\"\n}\n"}));
+    testkit::writeFile(main + "pak0.pak", testkit::makePak({{"maps/kpdm2.bsp", "stock"}}));
+    testkit::writeFile(main + "maps/grind.bsp", testkit::readFile(corpus + "/bsp/grind.bsp"));
+    const std::string maps = testkit::shellQuote(corpus + "/kingpin/bar_sy.map") + " " +
+                             testkit::shellQuote(corpus + "/kingpin/rival_teams.map") + " kingpin/main/maps/grind.bsp";
+    const CliRun plain = run(dir.path(), "list --no-textures --no-sounds --no-sky " + maps);
+    const CliRun followed = run(dir.path(), "list --no-textures --no-sounds --no-sky --follow " + maps);
+    EXPECT_EQ(followed.exitCode, 0) << followed.err;
+    EXPECT_EQ(followed.err, "");
+    EXPECT_EQ(plain.out, "/main/maps/bar_sy.bsp\n/main/maps/grind.bsp\n/main/maps/rival_teams.bsp\n");
+    EXPECT_EQ(followed.out,
+              "/main/maps/bar_sy.bsp\n/main/maps/grind.bsp\n/main/maps/rival_teams.bsp\n"
+              "/main/maps/sy_h.bsp\n");
+}
