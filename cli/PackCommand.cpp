@@ -9,6 +9,7 @@
 #include "Signals.h"
 
 #include "packaging/PackRun.h"
+#include "packaging/ReleaseSize.h"
 #include "platform/Paths.h"
 #include "platform/Printable.h"
 #include "platform/Text.h"
@@ -65,6 +66,7 @@ struct PackRequest {
     std::string output, install;
     bool sfx = false;
     bool replace = false;
+    bool dryRun = false;
 };
 
 // Empty when the request can be packed; else the exit code, after the help
@@ -89,6 +91,11 @@ std::optional<int> parsePack(const std::vector<std::string>& args, PackRequest& 
                  "write the archive afresh instead of updating it, so that\n"
                  "nothing of an earlier one stays; the old archive is\n"
                  "replaced only once the new one is complete");
+    app.add_flag("--dry-run", r.dryRun,
+                 "write nothing: print each file that would be packed and\n"
+                 "its size on disk (LINE<tab>BYTES), the missing ones as\n"
+                 "\"missing:\" lines, and the total: \"would pack 6 of 7\n"
+                 "files, 2012 bytes (2.0 KB), 1 missing\"");
     addIntakeOptions(app, r.options, r.install);
     if (const auto code = parseArguments(app, args, std::cout, std::cerr)) return code;
     if (r.mapFiles.empty() && r.inserts.empty()) {
@@ -144,6 +151,21 @@ void printOutcome(const packaging::PackOutcome& outcome, size_t listed, const st
                       << (p.error == NotFound ? "" : "\t" + platform::printable(p.text)) << '\n';
 }
 
+// What the run would pack, read from the disk alone; the number missing.
+size_t printDryRun(maps::MapIntake& intake)
+{
+    const packaging::ReleaseSize size = packaging::measureRelease(intake.custom, intake.installFiles());
+    for (const packaging::ListedFile& f : size.files)
+        if (f.size) std::cout << platform::printable(f.entry) << '\t' << *f.size << '\n';
+    for (const packaging::ListedFile& f : size.files)
+        if (!f.size)
+            std::cout << "missing: " << platform::printable(f.entry) << '\t'
+                      << platform::printable(intake.whyListed(f.entry)) << '\n';
+    std::cout << "would pack " << size.found << " of " << size.files.size() << " files, " << size.bytes << " bytes ("
+              << packaging::sizeText(size.bytes) << "), " << size.missing() << " missing\n";
+    return size.missing();
+}
+
 } // namespace
 
 int runPack(const std::vector<std::string>& args)
@@ -173,6 +195,13 @@ int runPack(const std::vector<std::string>& args)
     if (intake.custom.size() == 0) {
         std::cerr << "trovelin-cli pack: nothing to pack\n";
         return 1;
+    }
+
+    if (r.dryRun) {
+        const size_t missing = printDryRun(intake);
+        std::cout.flush();
+        if (!std::cout) return 1;
+        return notices.empty() && missing == 0 ? 0 : 2;
     }
 
     zipmaster::TZipMaster zm;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 // An install with the series a -> b -> c -> a: b also goes to a map nobody
@@ -106,4 +108,43 @@ TEST_F(Series, FollowOnTheKingpinExampleMaps)
     EXPECT_EQ(followed.out,
               "/main/maps/bar_sy.bsp\n/main/maps/grind.bsp\n/main/maps/rival_teams.bsp\n"
               "/main/maps/sy_h.bsp\n");
+}
+
+namespace {
+
+// Every name under the folder, hidden ones too, with its size.
+std::string folderListing(const std::string& dir)
+{
+    std::string listing;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+        listing += e.path().string() + " " + (e.is_regular_file() ? std::to_string(e.file_size()) : "") + "\n";
+    return listing;
+}
+
+} // namespace
+
+TEST_F(Series, DryRunWeighsTheReleaseAndWritesNothing)
+{
+    testkit::writeFile(dir.file("old.zip"), "not touched");
+    const std::string before = folderListing(dir.path());
+    for (const char* output : {"new.zip", "old.zip"}) {
+        const CliRun r =
+            run(dir.path(), std::string("pack --follow --dry-run -o ") + output + " kingpin/main/maps/a.bsp");
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(r.out,
+                  "/main/maps/a.bsp\t356\n/main/maps/b.bsp\t400\n/main/maps/c.bsp\t407\n"
+                  "/main/textures/own/a.tga\t2\n/main/textures/own/b.tga\t3\n/main/textures/series/wall.tga\t2000\n"
+                  "missing: /main/textures/own/c.tga\tfrom " +
+                      main + "maps/c.bsp\nwould pack 6 of 7 files, 3168 bytes (3.1 KB), 1 missing\n");
+        EXPECT_EQ(folderListing(dir.path()), before) << "no archive, no temporary file";
+    }
+    EXPECT_EQ(testkit::readFile(dir.file("old.zip")), "not touched");
+
+    // All there: exit code 0, and the real run packs what the dry run said.
+    testkit::writeFile(main + "textures/own/c.tga", "c");
+    const CliRun dry = run(dir.path(), "pack --follow --dry-run -o new.zip kingpin/main/maps/a.bsp");
+    EXPECT_EQ(dry.exitCode, 0) << dry.out;
+    EXPECT_NE(dry.out.find("\nwould pack 7 of 7 files, "), std::string::npos) << dry.out;
+    const CliRun real = run(dir.path(), "pack --follow -o new.zip kingpin/main/maps/a.bsp");
+    EXPECT_EQ(real.out.rfind("packed 7 of 7 files, 0 missing", 0), 0u) << real.out;
 }
