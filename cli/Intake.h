@@ -46,12 +46,16 @@ inline maps::Notices addMaps(maps::MapIntake& intake, const std::string& appDir,
 // Each notice a line naming its file: "maps/x.bsp: File I/O error."; a text
 // that names it already ("The deep scan of maps/x.bsp found ...") as it is.
 // Both parts may hold a map's bytes: escaped, a warning's own line breaks kept.
+inline std::string noticeLine(const maps::Notice& n)
+{
+    std::string line;
+    if (n.text.find(platform::printable(n.about)) == std::string::npos) line = platform::printable(n.about) + ": ";
+    return line + platform::escapedText(n.text, true, "\n\t");
+}
+
 inline void printNotices(const maps::Notices& notices, std::ostream& out)
 {
-    for (const maps::Notice& n : notices) {
-        if (n.text.find(platform::printable(n.about)) == std::string::npos) out << platform::printable(n.about) << ": ";
-        out << platform::escapedText(n.text, true, "\n\t") << '\n';
-    }
+    for (const maps::Notice& n : notices) out << noticeLine(n) << '\n';
 }
 
 } // namespace cli

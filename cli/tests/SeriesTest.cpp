@@ -148,3 +148,85 @@ TEST_F(Series, DryRunWeighsTheReleaseAndWritesNothing)
     const CliRun real = run(dir.path(), "pack --follow -o new.zip kingpin/main/maps/a.bsp");
     EXPECT_EQ(real.out.rfind("packed 7 of 7 files, 0 missing", 0), 0u) << real.out;
 }
+
+namespace {
+
+// Runs a Python check on the JSON that trovelin-cli printed; its output.
+std::string checkJson(const testkit::TempDir& dir, const std::string& json, const std::string& python, int& exitCode)
+{
+    testkit::writeFile(dir.file("out.json"), json);
+    return testkit::runShell("python3 -c " +
+                                 testkit::shellQuote("import json, sys\nd = json.load(open(sys.argv[1]))\n" + python) +
+                                 " " + testkit::shellQuote(dir.file("out.json")),
+                             exitCode);
+}
+
+} // namespace
+
+TEST_F(Series, ListJsonGivesEachFileItsSourcesAndWhetherItIsMissing)
+{
+    CliRun r = run(dir.path(), "list --json --follow --deep kingpin/main/maps/a.bsp kingpin/main/maps/b.bsp");
+    EXPECT_EQ(r.exitCode, 2) << "the map given twice";
+    int code = 0;
+    std::string out = checkJson(dir, r.out,
+                                "f = {e['path']: e for e in d['files']}\n"
+                                "print(sorted(f))\n"
+                                "print([s['map'][-5:] for s in f['/main/textures/series/wall.tga']['from']])\n"
+                                "print(f['/main/maps/gone.bsp'])\n"
+                                "print([p for p in f if f[p]['missing']])\n"
+                                "print(d['warnings'])\n",
+                                code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(out,
+              "['/main/maps/a.bsp', '/main/maps/b.bsp', '/main/maps/c.bsp', '/main/maps/gone.bsp', "
+              "'/main/textures/own/a.tga', '/main/textures/own/b.tga', '/main/textures/own/c.tga', "
+              "'/main/textures/series/wall.tga']\n"
+              "['a.bsp', 'b.bsp', 'c.bsp']\n"
+              "{'path': '/main/maps/gone.bsp', 'from': [{'map': '" +
+                  main +
+                  "maps/b.bsp', 'entity': 'target_changelevel', 'key': 'map', 'model': ''}], "
+                  "'missing': True}\n"
+                  "['/main/maps/gone.bsp', '/main/textures/own/c.tga']\n"
+                  "['kingpin/main/maps/b.bsp: Map already in list.']\n");
+    EXPECT_EQ(r.err, "kingpin/main/maps/b.bsp: Map already in list.\n") << "stderr says it as ever";
+
+    // With no install folder known, whether a file is missing is not known.
+    std::filesystem::remove(dir.file("trovelin.ini"));
+    r = run(dir.path(), "list --json kingpin/main/maps/a.bsp");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    out = checkJson(dir, r.out, "print({e['path']: e['missing'] for e in d['files']}, d['warnings'])", code);
+    EXPECT_EQ(out,
+              "{'/main/maps/a.bsp': None, '/main/textures/own/a.tga': None, "
+              "'/main/textures/series/wall.tga': None} []\n");
+}
+
+TEST_F(Series, ListJsonHoldsWhatTheTextSaysForTheKingpinExampleMaps)
+{
+    const std::string corpus = testkit::corpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "the shared corpus is absent";
+    for (const char* name : {"kingpin/bar_sy.map", "kingpin/rival_teams.map", "bsp/grind.bsp"}) {
+        const std::string map = testkit::shellQuote(corpus + "/" + name);
+        const CliRun text = run(dir.path(), "list --deep --why --check " + map);
+        const CliRun json = run(dir.path(), "list --deep --check --json " + map);
+        EXPECT_EQ(json.exitCode, text.exitCode) << name;
+        EXPECT_EQ(json.err, text.err) << name;
+        testkit::writeFile(dir.file("text.txt"), text.out);
+        testkit::writeFile(dir.file("err.txt"), text.err);
+        // Each line of the text, rebuilt from the JSON.
+        int code = 0;
+        const std::string out = checkJson(dir, json.out,
+                                          "def why(s):\n"
+                                          "    return s['map'] + (', ' + s['entity'] if s['entity'] else '') + "
+                                          "(', key \"' + s['key'] + '\"' if s['key'] else '') + "
+                                          "(', model file ' + s['model'] if s['model'] else '')\n"
+                                          "lines = [e['path'] + '\\tfrom ' + '; '.join(why(s) for s in e['from']) + "
+                                          "('\\tmissing' if e['missing'] else '') for e in d['files']]\n"
+                                          "assert lines == open('" +
+                                              dir.file("text.txt") +
+                                              "').read().splitlines(), lines\n"
+                                              "assert ''.join(w + '\\n' for w in d['warnings']) == open('" +
+                                              dir.file("err.txt") + "').read()\n",
+                                          code);
+        EXPECT_EQ(code, 0) << name << ": " << out;
+    }
+}
