@@ -15,6 +15,7 @@
 #include "maps/StockListBuilder.h"
 #include "maps/StockLists.h"
 #include "packaging/PackRun.h"
+#include "packaging/ReleaseSize.h"
 #include "platform/Error.h"
 #include "platform/Hooks.h"
 #include "platform/IniFile.h"
@@ -107,6 +108,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName("StatusBar");
     setStatusBar(StatusBar);
+    StatusSize = new QLabel(StatusBar);
+    StatusSize->setObjectName("StatusSize");
+    StatusBar->addPermanentWidget(StatusSize); // messages never hide it
 
     OpenDialog.title = "Open Map File";
     OpenDialog.filter = "Map Files(*.map,*.bsp)|*.MAP;*.BSP";
@@ -159,6 +163,9 @@ void TMainForm::createMenu()
     item(MMSetup, MMSetupReplaceArchive, "MMSetupReplaceArchive", "Replace Existing Archive",
          &TMainForm::MMSetupReplaceArchiveClick);
     MMSetupReplaceArchive->setCheckable(true);
+    item(MMSetup, MMSetupFollowNextMaps, "MMSetupFollowNextMaps", "Follow Next Maps",
+         &TMainForm::MMSetupFollowNextMapsClick);
+    MMSetupFollowNextMaps->setCheckable(true);
     item(MMSetup, MMSetupStockLists, "MMSetupStockLists", "Build Stock Lists...", &TMainForm::MMSetupStockListsClick);
     MMHelp = MainMenu->addMenu("&Help");
     item(MMHelp, MMHelpAbout, "MMHelpAbout", "About", &TMainForm::MMHelpAboutClick);
@@ -301,6 +308,9 @@ void TMainForm::FormCreate()
     // existing archive is updated as documented.
     MMSetupReplaceArchive->setChecked(platform::IniFile(settingsFile()).readString("Options", "ReplaceArchive", "0") ==
                                       "1");
+    // Following next maps: off unless the settings say "1".
+    MMSetupFollowNextMaps->setChecked(platform::IniFile(settingsFile()).readString("Options", "FollowNextMaps", "0") ==
+                                      "1");
     loadRecentMaps();
     showRecentMaps();
     restoreWindow();
@@ -330,13 +340,14 @@ maps::IntakeOptions TMainForm::intakeOptions() const
     options.bsp = CBBsp->isChecked();
     options.map = CBMap->isChecked();
     options.deep = MMSetupDeepScan->isChecked();
+    options.follow = MMSetupFollowNextMaps->isChecked();
     return options;
 }
 
 maps::IntakeOptions TMainForm::prepareIntake()
 {
     const maps::IntakeOptions options = intakeOptions();
-    if (options.deep) intake().installPath = platform::readInstallPath(settingsFile());
+    if (options.deep || options.follow) intake().installPath = platform::readInstallPath(settingsFile());
     return options;
 }
 
@@ -394,6 +405,10 @@ void TMainForm::showCustom()
     Custom->setExtraSelections(marks);
     StatusBar->setToolTip(missing.isEmpty() ? QString()
                                             : "Missing under " + toQString(install) + ":\n" + missing.join(u'\n'));
+    StatusSize->setText(
+        install.empty() || lists.custom.empty()
+            ? QString()
+            : toQString(packaging::releaseSizeText(packaging::measureRelease(lists.custom, lists.installFiles()))));
 }
 
 QString TMainForm::lineExplanation(int line) const
@@ -453,16 +468,18 @@ void TMainForm::addMaps(const std::vector<std::string>& paths)
     platform::guarded([&] {
         maps::MapIntake& lists = intake();
         const maps::IntakeOptions options = prepareIntake();
-        std::vector<std::string> added;
+        std::vector<std::string> added, given; // given: without the next maps followed
         for (const std::string& path : paths) {
             maps::Notices notices;
-            if (lists.addMap(path, options, notices)) added.push_back(path);
+            const std::vector<std::string> these = lists.addMapFollowing(path, options, notices);
+            if (!these.empty()) given.push_back(path);
+            added.insert(added.end(), these.begin(), these.end());
             showNotices(notices);
         }
         if (added.empty()) return;
         listsChanged(options);
-        rememberRecentMaps(added);
-        remember("Window", "LastMapFolder", folderOf(added.back()));
+        rememberRecentMaps(given);
+        remember("Window", "LastMapFolder", folderOf(given.back()));
         warnAboutInstallCopies(added);
     });
 }
@@ -641,6 +658,7 @@ void TMainForm::MMFileClearClick()
         Custom->clear();
         if (m_intake) m_intake->clear();
         ListBoxMap->clear();
+        StatusSize->clear();
     });
 }
 
@@ -731,6 +749,15 @@ void TMainForm::MMSetupReplaceArchiveClick()
     platform::guarded([this] {
         platform::IniFile(settingsFile())
             .writeString("Options", "ReplaceArchive", MMSetupReplaceArchive->isChecked() ? "1" : "0");
+    });
+}
+
+void TMainForm::MMSetupFollowNextMapsClick()
+{
+    // Checkable: Qt has already moved the mark when this runs.
+    platform::guarded([this] {
+        platform::IniFile(settingsFile())
+            .writeString("Options", "FollowNextMaps", MMSetupFollowNextMaps->isChecked() ? "1" : "0");
     });
 }
 
