@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -229,4 +230,43 @@ TEST_F(Series, ListJsonHoldsWhatTheTextSaysForTheKingpinExampleMaps)
                                           code);
         EXPECT_EQ(code, 0) << name << ": " << out;
     }
+}
+
+TEST_F(Series, DryRunAgreesWithThePackOfTheKingpinExampleMaps)
+{
+    const std::string corpus = testkit::corpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "the shared corpus is absent";
+    const std::string maps = testkit::shellQuote(corpus + "/kingpin/bar_sy.map") + " " +
+                             testkit::shellQuote(corpus + "/kingpin/rival_teams.map") + " " +
+                             testkit::shellQuote(corpus + "/bsp/grind.bsp");
+    // Every other file they list is there, each of its own size.
+    std::istringstream lines(run(dir.path(), "list --deep " + maps).out);
+    std::string line;
+    for (size_t i = 0; std::getline(lines, line); ++i)
+        if (i % 2 == 0) testkit::writeFile(dir.path() + "/kingpin" + line, std::string(100 * i + 1, 'x'));
+
+    const CliRun dry = run(dir.path(), "pack --deep --dry-run -o release.zip " + maps);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("release.zip")));
+    const CliRun real = run(dir.path(), "pack --deep -o release.zip " + maps);
+    EXPECT_EQ(dry.exitCode, real.exitCode) << dry.err;
+    const auto missingLines = [](const std::string& out) {
+        std::string missing;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind("missing: ", 0) == 0) missing += l + "\n";
+        return missing;
+    };
+    EXPECT_EQ(missingLines(dry.out), missingLines(real.out)) << "the same files missing, each with why it is listed";
+    // The counts and the bytes of the archive's entries, by Python's zipfile.
+    const std::string total = dry.out.substr(dry.out.rfind("would pack "));
+    const std::string counted = total.substr(11, total.find(" files, ") - 11);
+    EXPECT_EQ(real.out.rfind("packed " + counted + " files, ", 0), 0u) << real.out << total;
+    std::string bytes;
+    ASSERT_EQ(testkit::runShell("python3 -c 'import sys, zipfile; print(sum(i.file_size for i in "
+                                "zipfile.ZipFile(sys.argv[1]).infolist()))' " +
+                                    testkit::shellQuote(dir.file("release.zip")),
+                                bytes),
+              0)
+        << bytes;
+    EXPECT_EQ(total.substr(total.find(" files, ") + 8, bytes.size() - 1) + "\n", bytes) << total;
 }
