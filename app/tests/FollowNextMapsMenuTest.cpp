@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTest>
 
 namespace {
 
@@ -100,6 +101,9 @@ TEST_F(FollowNextMapsMenu, TheStatusBarWeighsTheListAfterEveryChangeBesideItsMes
 {
     settings("[Options]\nFollowNextMaps=1\nDeepScan=1\n");
     makeForm();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_EQ(form->StatusSize->text(), "") << "nothing listed yet";
 
     addMapAnew(path("a"));
@@ -107,13 +111,22 @@ TEST_F(FollowNextMapsMenu, TheStatusBarWeighsTheListAfterEveryChangeBesideItsMes
     EXPECT_EQ(form->StatusSize->text(), "5 files, 3.5 KB");
     EXPECT_EQ(form->StatusBar->currentMessage(), "2 files missing on disk") << "the deep scan's count stays";
 
-    // Taking a out takes its texture; its .bsp stays, as c names it.
+    // F5 reads the maps again, and the list is weighed again.
+    app.write("kingpin/main/textures/own/c.tga", std::string(600, 'c'));
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    EXPECT_EQ(form->StatusSize->text(), "6 files, 4.1 KB");
+    EXPECT_EQ(form->StatusBar->currentMessage(), "1 file missing on disk");
+
+    // Delete on the map list takes a out and its texture; its .bsp stays,
+    // as c names it.
+    form->ListBoxMap->setFocus();
     form->ListBoxMap->setCurrentRow(0);
-    form->PMMapDelete->trigger();
+    QTest::keyClick(form->ListBoxMap, Qt::Key_Delete);
     EXPECT_EQ(itemsOf(form->ListBoxMap), (QStringList{"b", "c"}));
-    EXPECT_EQ(form->StatusSize->text(), "4 files, 2.0 KB");
-    EXPECT_EQ(form->StatusBar->currentMessage(), "2 files missing on disk");
+    EXPECT_EQ(form->StatusSize->text(), "5 files, 2.6 KB");
+    EXPECT_EQ(form->StatusBar->currentMessage(), "1 file missing on disk");
 
     form->MMFileClearClick();
     EXPECT_EQ(form->StatusSize->text(), "");
+    EXPECT_TRUE(prompts.shown.empty());
 }
