@@ -38,7 +38,7 @@ const char* const PackAbout =
     "\n"
     "Exit code: 0 every file packed, 2 some files missing (the archive, or the\n"
     "program, holds the rest) or a message on stderr (a warning of --deep too),\n"
-    "1 failure.\n";
+    "1 failure. With --dry-run the same of what would be packed.\n";
 
 // A file picked under the install folder as the insert dialog enters it:
 // "/" and its path below the install folder, with forward slashes.
@@ -95,7 +95,7 @@ std::optional<int> parsePack(const std::vector<std::string>& args, PackRequest& 
                  "write nothing: print each file that would be packed and\n"
                  "its size on disk (LINE<tab>BYTES), the missing ones as\n"
                  "\"missing:\" lines, and the total: \"would pack 6 of 7\n"
-                 "files, 2012 bytes (2.0 KB), 1 missing\"");
+                 "files, 3168 bytes (3.1 KB), 1 missing\"");
     addIntakeOptions(app, r.options, r.install);
     if (const auto code = parseArguments(app, args, std::cout, std::cerr)) return code;
     if (r.mapFiles.empty() && r.inserts.empty()) {
