@@ -17,6 +17,7 @@
 #include "maps/StockListBuilder.h"
 #include "maps/StockLists.h"
 #include "packaging/PackRun.h"
+#include "packaging/ReleaseSize.h"
 #include "platform/Error.h"
 #include "platform/Hooks.h"
 #include "platform/IniFile.h"
@@ -110,6 +111,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName("StatusBar");
     setStatusBar(StatusBar);
+    StatusSize = new QLabel(StatusBar);
+    StatusSize->setObjectName("StatusSize");
+    StatusBar->addPermanentWidget(StatusSize); // messages never hide it
 
     OpenDialog.title = "Open Map File";
     OpenDialog.filter = "Map Files(*.map,*.bsp)|*.MAP;*.BSP";
@@ -170,6 +174,9 @@ void TMainForm::createMenu()
          &TMainForm::MMSetupReleaseNotesClick);
     item(MMSetup, MMSetupPackNotes, "MMSetupPackNotes", "Pack No&tes", &TMainForm::MMSetupPackNotesClick);
     MMSetupPackNotes->setCheckable(true);
+    item(MMSetup, MMSetupFollowNextMaps, "MMSetupFollowNextMaps", "Follow Next Maps",
+         &TMainForm::MMSetupFollowNextMapsClick);
+    MMSetupFollowNextMaps->setCheckable(true);
     item(MMSetup, MMSetupStockLists, "MMSetupStockLists", "Build Stock Lists...", &TMainForm::MMSetupStockListsClick);
     MMHelp = MainMenu->addMenu("&Help");
     item(MMHelp, MMHelpAbout, "MMHelpAbout", "About", &TMainForm::MMHelpAboutClick);
@@ -319,6 +326,9 @@ void TMainForm::FormCreate()
     // Packing the notes: off unless the settings say "1", so that the archive
     // holds the listed files alone, as documented.
     MMSetupPackNotes->setChecked(platform::IniFile(settingsFile()).readString("Options", "PackNotes", "0") == "1");
+    // Following next maps: off unless the settings say "1".
+    MMSetupFollowNextMaps->setChecked(platform::IniFile(settingsFile()).readString("Options", "FollowNextMaps", "0") ==
+                                      "1");
     loadRecentMaps();
     showRecentMaps();
     restoreWindow();
@@ -348,13 +358,14 @@ maps::IntakeOptions TMainForm::intakeOptions() const
     options.bsp = CBBsp->isChecked();
     options.map = CBMap->isChecked();
     options.deep = MMSetupDeepScan->isChecked();
+    options.follow = MMSetupFollowNextMaps->isChecked();
     return options;
 }
 
 maps::IntakeOptions TMainForm::prepareIntake()
 {
     const maps::IntakeOptions options = intakeOptions();
-    if (options.deep) intake().installPath = platform::readInstallPath(settingsFile());
+    if (options.deep || options.follow) intake().installPath = platform::readInstallPath(settingsFile());
     return options;
 }
 
@@ -412,6 +423,10 @@ void TMainForm::showCustom()
     Custom->setExtraSelections(marks);
     StatusBar->setToolTip(missing.isEmpty() ? QString()
                                             : "Missing under " + toQString(install) + ":\n" + missing.join(u'\n'));
+    StatusSize->setText(
+        install.empty() || lists.custom.empty()
+            ? QString()
+            : toQString(packaging::releaseSizeText(packaging::measureRelease(lists.custom, lists.installFiles()))));
 }
 
 QString TMainForm::lineExplanation(int line) const
@@ -471,16 +486,18 @@ void TMainForm::addMaps(const std::vector<std::string>& paths)
     platform::guarded([&] {
         maps::MapIntake& lists = intake();
         const maps::IntakeOptions options = prepareIntake();
-        std::vector<std::string> added;
+        std::vector<std::string> added, given; // given: without the next maps followed
         for (const std::string& path : paths) {
             maps::Notices notices;
-            if (lists.addMap(path, options, notices)) added.push_back(path);
+            const std::vector<std::string> these = lists.addMapFollowing(path, options, notices);
+            if (!these.empty()) given.push_back(path);
+            added.insert(added.end(), these.begin(), these.end());
             showNotices(notices);
         }
         if (added.empty()) return;
         listsChanged(options);
-        rememberRecentMaps(added);
-        remember("Window", "LastMapFolder", folderOf(added.back()));
+        rememberRecentMaps(given);
+        remember("Window", "LastMapFolder", folderOf(given.back()));
         warnAboutInstallCopies(added);
     });
 }
@@ -666,6 +683,7 @@ void TMainForm::MMFileClearClick()
         Custom->clear();
         if (m_intake) m_intake->clear();
         ListBoxMap->clear();
+        StatusSize->clear();
     });
 }
 
@@ -842,6 +860,15 @@ void TMainForm::packNotes(const std::string& archive)
             "The release notes hold characters that Windows-1252 has no place for; they are "
             "packed as \"?\".");
     }
+}
+
+void TMainForm::MMSetupFollowNextMapsClick()
+{
+    // Checkable: Qt has already moved the mark when this runs.
+    platform::guarded([this] {
+        platform::IniFile(settingsFile())
+            .writeString("Options", "FollowNextMaps", MMSetupFollowNextMaps->isChecked() ? "1" : "0");
+    });
 }
 
 void TMainForm::MMFileExtractToClick()

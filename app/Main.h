@@ -100,12 +100,19 @@ public:
     // "Pack Notes": checkable, kept as [Options] PackNotes; checked, "Extract
     // to ZIP..." adds the notes as main/maps/<first map>.txt.
     QAction* MMSetupPackNotes;
+    // "Follow Next Maps": checkable, kept as [Options] FollowNextMaps;
+    // checked, a map added brings its next maps under the install along.
+    QAction* MMSetupFollowNextMaps;
     QAction* MMHelpAbout;
 
     QToolBar* ToolBar;
     QToolButton *SBOpen, *SBClear, *SBExtract, *SBInsert, *SBPath, *SBSfxOptions, *SBAbout;
 
     QStatusBar* StatusBar;
+    // At the status bar's right, beside its messages: the custom list's files
+    // on disk and what they weigh ("143 files, 12.4 MB"), after every change
+    // of the list; empty while the list is or no install path is set.
+    QLabel* StatusSize;
 
     QFrame* Panel1;
     QLabel* Label1;
@@ -167,6 +174,8 @@ public slots:
     void MMSetupReleaseNotesClick();
     // Stores the new mark of "Pack Notes".
     void MMSetupPackNotesClick();
+    // Stores the new mark of "Follow Next Maps"; maps added from now on follow it.
+    void MMSetupFollowNextMapsClick();
     void MMHelpAboutClick();
     // Takes the selected map out of the map list; the custom list keeps what
     // the other maps listed and what was inserted by hand.
@@ -198,7 +207,8 @@ private:
     void ReadMapFile(const std::string& path);
 
     maps::IntakeOptions intakeOptions() const;
-    // The options, with the install folder set for the deep scan when on.
+    // The options, with the install folder set for the deep scan and the
+    // next maps when on.
     maps::IntakeOptions prepareIntake();
     // After the lists changed: both shown, the commands' state, and with the
     // deep scan on the count of files missing on disk.

@@ -52,6 +52,11 @@ void addIntakeOptions(CLI::App& app, maps::IntakeOptions& options, std::string& 
                    "install's .pak archives hold is stock. Its warnings\n"
                    "(values the game would fail on) go to stderr and give\n"
                    "exit code 2");
+    maps->add_flag("--follow", options.follow,
+                   "also each next map (worldspawn's \"nextmap\", a\n"
+                   "target_changelevel's \"map\") that the install holds as\n"
+                   "main/maps/NAME.bsp and its .pak archives do not, and\n"
+                   "theirs in turn, each once, as if given after the map");
     maps->add_option("--install", install,
                      "the install folder; default [Path] KingpinInstallPath\n"
                      "of trovelin.ini in the working directory")

@@ -26,7 +26,7 @@ std::optional<int> parseArguments(CLI::App& app, const std::vector<std::string>&
                                   std::ostream& err);
 
 // What the maps' analysis lists, shared by list and pack: --no-textures,
-// --no-sounds, --no-sky, --no-bsp, --map, --deep and the install folder.
+// --no-sounds, --no-sky, --no-bsp, --map, --deep, --follow and the install folder.
 void addIntakeOptions(CLI::App& app, maps::IntakeOptions& options, std::string& install);
 
 } // namespace cli

@@ -23,7 +23,8 @@ inline std::string installFolder(const std::string& given, const std::string& ap
 }
 
 // Reads the maps in order into intake with the stock lists of appDir, as
-// "Open/Add Map..." adds them one after the other; what the stock lists and
+// "Open/Add Map..." adds them one after the other, each followed by its next
+// maps with options.follow; what the stock lists and
 // the maps had to tell, in that order, with a warning after each map whose
 // name the install's main/maps holds with other bytes (packing takes those).
 inline maps::Notices addMaps(maps::MapIntake& intake, const std::string& appDir, const std::string& install,
@@ -32,9 +33,11 @@ inline maps::Notices addMaps(maps::MapIntake& intake, const std::string& appDir,
     maps::Notices notices = maps::loadStockLists(appDir, intake.stock);
     intake.installPath = install;
     for (const std::string& file : files) {
-        if (!intake.addMap(file, options, notices)) continue;
-        // Said at once: packing would take another file than the one given.
-        const std::string copy = maps::differingInstallCopy(intake.addedMaps().back(), install);
+        const size_t given = intake.addedMaps().size();
+        if (intake.addMapFollowing(file, options, notices).empty()) continue;
+        // Said at once: packing would take another file than the one given
+        // (the next maps it followed are the install's own).
+        const std::string copy = maps::differingInstallCopy(intake.addedMaps()[given], install);
         if (!copy.empty()) notices.push_back({maps::NoticeKind::Warning, maps::differingCopyWarning(file, copy), file});
     }
     return notices;
@@ -43,12 +46,16 @@ inline maps::Notices addMaps(maps::MapIntake& intake, const std::string& appDir,
 // Each notice a line naming its file: "maps/x.bsp: File I/O error."; a text
 // that names it already ("The deep scan of maps/x.bsp found ...") as it is.
 // Both parts may hold a map's bytes: escaped, a warning's own line breaks kept.
+inline std::string noticeLine(const maps::Notice& n)
+{
+    std::string line;
+    if (n.text.find(platform::printable(n.about)) == std::string::npos) line = platform::printable(n.about) + ": ";
+    return line + platform::escapedText(n.text, true, "\n\t");
+}
+
 inline void printNotices(const maps::Notices& notices, std::ostream& out)
 {
-    for (const maps::Notice& n : notices) {
-        if (n.text.find(platform::printable(n.about)) == std::string::npos) out << platform::printable(n.about) << ": ";
-        out << platform::escapedText(n.text, true, "\n\t") << '\n';
-    }
+    for (const maps::Notice& n : notices) out << noticeLine(n) << '\n';
 }
 
 } // namespace cli

@@ -27,8 +27,9 @@ const char* const LsAbout =
     "UTF-8, and a control character, is written as \\xNN. In JSON such bytes\n"
     "of a name become U+FFFD instead, and that entry also has \"name_bytes\":\n"
     "the name's exact bytes in base64 (entries whose name is valid UTF-8 have\n"
-    "none). Exit code 1 when the archive could not be read, 0 otherwise\n"
-    "(warnings included).\n";
+    "none). An entry's \"modified\" is the date and time of the text. Exit\n"
+    "code 1 when the archive could not be read, 0 otherwise (warnings\n"
+    "included).\n";
 
 using platform::escapedText;
 using platform::printable;
@@ -129,6 +130,7 @@ int runLs(const std::vector<std::string>& args, std::ostream& out, std::ostream&
             entry["packed_size"] = e->PackedSize;
             entry["method"] = e->Method;
             entry["crc32"] = e->Crc32;
+            entry["modified"] = dosDateTime(e->ModDateTime); // as the text shows it
             entry["encrypted"] = e->IsEncrypted;
             entry["local_header_offset"] = e->LocalHeaderOffset;
             entries.push_back(std::move(entry));

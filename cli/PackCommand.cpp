@@ -11,6 +11,7 @@
 
 #include "packaging/PackRun.h"
 #include "readme/ReleaseNotes.h"
+#include "packaging/ReleaseSize.h"
 #include "platform/Paths.h"
 #include "platform/Printable.h"
 #include "platform/Text.h"
@@ -41,7 +42,8 @@ const char* const PackAbout =
     "\n"
     "Exit code: 0 every file packed, 2 some files missing (the archive, or the\n"
     "program, holds the rest), a message on stderr (a warning of --deep too) or\n"
-    "a finding of --verify, 1 failure.\n";
+    "a finding of --verify, 1 failure. With --dry-run the same of what would be\n"
+    "packed.\n";
 
 // A file picked under the install folder as the insert dialog enters it:
 // "/" and its path below the install folder, with forward slashes.
@@ -71,6 +73,7 @@ struct PackRequest {
     bool replace = false;
     bool verify = false;
     bool readme = false;
+    bool dryRun = false;
 };
 
 // Empty when the request can be packed; else the exit code, after the help
@@ -103,6 +106,11 @@ std::optional<int> parsePack(const std::vector<std::string>& args, PackRequest& 
                  "pack the maps' release notes too (as 'readme' prints\n"
                  "them) as main/maps/<first map>.txt, CR LF and\n"
                  "Windows-1252");
+    app.add_flag("--dry-run", r.dryRun,
+                 "write nothing: print each file that would be packed and\n"
+                 "its size on disk (LINE<tab>BYTES), the missing ones as\n"
+                 "\"missing:\" lines, and the total: \"would pack 6 of 7\n"
+                 "files, 3168 bytes (3.1 KB), 1 missing\"");
     addIntakeOptions(app, r.options, r.install);
     if (const auto code = parseArguments(app, args, std::cout, std::cerr)) return code;
     if (r.readme && r.mapFiles.empty()) {
@@ -184,6 +192,21 @@ int packNotes(zipmaster::TZipMaster& zm, maps::MapIntake& intake, const std::str
     return 2;
 }
 
+// What the run would pack, read from the disk alone; the number missing.
+size_t printDryRun(maps::MapIntake& intake)
+{
+    const packaging::ReleaseSize size = packaging::measureRelease(intake.custom, intake.installFiles());
+    for (const packaging::ListedFile& f : size.files)
+        if (f.size) std::cout << platform::printable(f.entry) << '\t' << *f.size << '\n';
+    for (const packaging::ListedFile& f : size.files)
+        if (!f.size)
+            std::cout << "missing: " << platform::printable(f.entry) << '\t'
+                      << platform::printable(intake.whyListed(f.entry)) << '\n';
+    std::cout << "would pack " << size.found << " of " << size.files.size() << " files, " << size.bytes << " bytes ("
+              << packaging::sizeText(size.bytes) << "), " << size.missing() << " missing\n";
+    return size.missing();
+}
+
 } // namespace
 
 int runPack(const std::vector<std::string>& args)
@@ -213,6 +236,13 @@ int runPack(const std::vector<std::string>& args)
     if (intake.custom.size() == 0) {
         std::cerr << "trovelin-cli pack: nothing to pack\n";
         return 1;
+    }
+
+    if (r.dryRun) {
+        const size_t missing = printDryRun(intake);
+        std::cout.flush();
+        if (!std::cout) return 1;
+        return notices.empty() && missing == 0 ? 0 : 2;
     }
 
     zipmaster::TZipMaster zm;

@@ -62,12 +62,12 @@ std::string InstallFiles::onDisk(std::string_view name) const
     return platform::fileExists(path) ? path : std::string();
 }
 
-bool InstallFiles::missingOnDisk(std::string_view entry) const
+std::optional<uint64_t> InstallFiles::sizeOnDisk(std::string_view entry) const
 {
     std::string path = m_install;
     if (entry.empty() || entry.front() != '/') path += '/';
     path += entry;
-    return !platform::fileExists(platform::resolveCaseInsensitive(path));
+    return platform::fileSize(platform::resolveCaseInsensitive(path));
 }
 
 } // namespace maps

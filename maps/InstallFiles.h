@@ -4,7 +4,9 @@
 // loose files under the install folder (what a mapper ships).
 #include "StockListBuilder.h"
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +36,9 @@ public:
     std::string onDisk(std::string_view name) const;
     // Whether a custom list line ("/main/...") has no file under the install
     // folder, as packing resolves it.
-    bool missingOnDisk(std::string_view entry) const;
+    bool missingOnDisk(std::string_view entry) const { return !sizeOnDisk(entry); }
+    // The size of that file; none when it is missing.
+    std::optional<uint64_t> sizeOnDisk(std::string_view entry) const;
 
 private:
     struct Stored {

@@ -69,22 +69,49 @@ bool MapIntake::addMap(const std::string& path, const IntakeOptions& options, No
     m_maps.push_back({path, options, {}});
     const std::string extension = platform::asciiUpper(extensionOf(path));
     std::vector<Entity> entities;
-    std::vector<Entity>* deep = options.deep ? &entities : nullptr;
+    std::vector<Entity>* deep = options.deep || options.follow ? &entities : nullptr;
     const Notices read = extension == ".BSP"   ? readBspFile(path, found, deep, options.kingpinMapsOnly || options.deep)
                          : extension == ".MAP" ? readMapFile(path, found, deep)
                                                : Notices{};
     notices.insert(notices.end(), read.begin(), read.end());
     std::vector<std::string> warnings;
     listFindings(path, name, options, warnings);
+    // A map its reader could not read has its error already: nothing of it
+    // goes into the deep scan. Its next maps are what the scan reads too.
+    DeepScanResult scan;
+    if (read.empty() && (options.deep || options.follow)) deepScan(entities, name, installFiles(), scan);
+    if (options.follow)
+        for (const DeepFinding& f : scan.findings)
+            if ((f.classname == "worldspawn" && f.key == "nextmap") ||
+                (f.classname == "target_changelevel" && f.key == "map"))
+                if (f.name.rfind("maps/", 0) == 0 && f.name.find('/', 5) == std::string::npos)
+                    m_maps.back().nextMaps.push_back(f.name);
     if (options.deep) {
-        // A map its reader could not read has its error already: nothing of
-        // it goes into the deep scan.
-        if (read.empty()) listDeepFindings(path, name, entities, warnings);
+        listDeepFindings(path, scan, warnings);
         if (!warnings.empty()) notices.push_back({NoticeKind::Warning, deepScanWarning(path, warnings), path});
     } else if (!warnings.empty()) {
         notices.push_back({NoticeKind::Warning, unlistedNamesWarning(path, warnings), path});
     }
     return true;
+}
+
+std::vector<std::string> MapIntake::addMapFollowing(const std::string& path, const IntakeOptions& options,
+                                                    Notices& notices)
+{
+    std::vector<std::string> added;
+    if (!addMap(path, options, notices)) return added;
+    added.push_back(path);
+    // The maps held grow as the series is walked: each is visited once, in
+    // the order added.
+    for (size_t i = m_maps.size() - 1; options.follow && i < m_maps.size(); ++i) {
+        const std::vector<std::string> next = m_maps[i].nextMaps;
+        for (const std::string& map : next) {
+            if (loadedMaps.contains(mapNameOf(map)) || installFiles().inPak(map)) continue;
+            const std::string file = installFiles().onDisk(map);
+            if (!file.empty() && addMap(file, options, notices)) added.push_back(file);
+        }
+    }
+    return added;
 }
 
 void MapIntake::listFindings(const std::string& mapPath, const std::string& mapName, const IntakeOptions& options,
@@ -144,12 +171,9 @@ void MapIntake::listFindings(const std::string& mapPath, const std::string& mapN
                            " more names like these, none of them listed.");
 }
 
-void MapIntake::listDeepFindings(const std::string& mapPath, const std::string& mapName,
-                                 const std::vector<Entity>& entities, std::vector<std::string>& warnings)
+void MapIntake::listDeepFindings(const std::string& mapPath, DeepScanResult& result, std::vector<std::string>& warnings)
 {
     const InstallFiles& files = installFiles();
-    DeepScanResult result;
-    deepScan(entities, mapName, files, result);
     for (DeepFinding& f : result.findings) {
         // Sounds are weighed against the sound list as ever; the archives
         // decide for them too, and alone for every other kind.

@@ -2,6 +2,7 @@
 // The program's central job: add a map, read what it uses, keep what the game
 // does not ship as game-relative paths in the sorted custom list. The window
 // and the command-line tool both drive it, so they always agree.
+#include "DeepScan.h"
 #include "EntityReader.h"
 #include "FoundAssets.h"
 #include "InstallFiles.h"
@@ -30,6 +31,9 @@ struct IntakeOptions {
     // listed but its own entries; the deep scan refuses one too. Off, any
     // version is read, as the window's plain reading does.
     bool kingpinMapsOnly = false;
+    // The next maps too (addMapFollowing): those the install holds and no
+    // archive of it does, read with these same options.
+    bool follow = false;
 };
 
 // The map's name: its file name without folder and last extension.
@@ -76,6 +80,9 @@ struct AddedMap {
     std::string path;
     IntakeOptions options;
     std::vector<std::pair<std::string, EntrySource>> listed;
+    // With options.follow, the maps it goes on to, as the deep scan reads
+    // worldspawn's "nextmap" and a target_changelevel's "map" ("maps/x.bsp").
+    std::vector<std::string> nextMaps = {};
 };
 
 class MapIntake {
@@ -93,6 +100,14 @@ public:
     // notices what there is to tell about the map, in the order to show it:
     // the reader's error, then the one warning of names not listed.
     bool addMap(const std::string& path, const IntakeOptions& options, Notices& notices);
+
+    // addMap, then with options.follow each next map of it that the install
+    // holds as main/maps/NAME.bsp and none of its archives does (the game's
+    // own maps are stock), and theirs in turn; a map held already is never
+    // added again, so a series that loops back ends. A next map the install
+    // lacks is not followed (the deep scan lists it as missing). The paths
+    // added in order: empty when addMap refused path.
+    std::vector<std::string> addMapFollowing(const std::string& path, const IntakeOptions& options, Notices& notices);
 
     // Forgets every map and finding; the stock lists stay.
     void clear();
@@ -139,8 +154,7 @@ private:
 
     void listFindings(const std::string& mapPath, const std::string& mapName, const IntakeOptions& options,
                       std::vector<std::string>& warnings);
-    void listDeepFindings(const std::string& mapPath, const std::string& mapName, const std::vector<Entity>& entities,
-                          std::vector<std::string>& warnings);
+    void listDeepFindings(const std::string& mapPath, DeepScanResult& result, std::vector<std::string>& warnings);
 };
 
 } // namespace maps

@@ -142,7 +142,12 @@ std::string notWrittenText(const PackOutcome& outcome, const std::string& archiv
 
 std::string writtenText(const std::string& file, size_t files, uint64_t bytes)
 {
-    return "Wrote " + file + ": " + std::to_string(files) + (files == 1 ? " file, " : " files, ") + sizeText(bytes);
+    return "Wrote " + file + ": " + filesText(files, bytes);
+}
+
+std::string filesText(size_t files, uint64_t bytes)
+{
+    return std::to_string(files) + (files == 1 ? " file, " : " files, ") + sizeText(bytes);
 }
 
 std::string sizeText(uint64_t bytes)

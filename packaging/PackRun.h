@@ -73,6 +73,8 @@ std::string notWrittenText(const PackOutcome& outcome, const std::string& archiv
 
 // What a run wrote: "Wrote /out/x.zip: 12 files, 3.4 MB".
 std::string writtenText(const std::string& file, size_t files, uint64_t bytes);
+// Its last part: "12 files, 3.4 MB", "1 file, 10 bytes".
+std::string filesText(size_t files, uint64_t bytes);
 
 // A file's size for people: "1 byte", "1023 bytes", then KB, MB, GB and TB
 // (of 1024) with one decimal, "3.4 MB"; a size that rounds to 1024 of one

@@ -31,10 +31,13 @@ std::string joinPath(std::string_view dir, std::string_view name)
     return out;
 }
 
-bool fileExists(const std::string& path)
+bool fileExists(const std::string& path) { return fileSize(path).has_value(); }
+
+std::optional<uint64_t> fileSize(const std::string& path)
 {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+    return uint64_t(st.st_size);
 }
 
 bool directoryExists(const std::string& path)

@@ -1,6 +1,8 @@
 #pragma once
 // File names on a system whose names are case-sensitive, for a program whose
 // files were named on one where they are not.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,8 @@ inline std::string besideProgram(std::string_view appDir, std::string_view name)
 }
 
 bool fileExists(const std::string& path);
+// The size of what fileExists takes for a file; none when it does not.
+std::optional<uint64_t> fileSize(const std::string& path);
 bool directoryExists(const std::string& path);
 
 // The folder of the running program, empty when the system does not say.

@@ -289,3 +289,42 @@ wait_gone "$info"
                                  "E-mail or web   : zoe@example.org\\r\\n", "  Line one\\r\\n  Line two\\r\\n"})
         EXPECT_NE(out.find(expected), std::string::npos) << expected << " in\n" << out;
 }
+
+TEST_F(MapperWindowX, FollowNextMapsTurnedOnByKeysPacksTheSeries)
+{
+    for (const auto& [name, next] : {std::pair{"one", "two"}, {"two", "one+gone"}}) {
+        app.write(
+            "kingpin/main/maps/" + std::string(name) + ".bsp",
+            testkit::makeBsp({{"custom/" + std::string(name)},
+                              "{\n\"classname\" \"worldspawn\"\n\"nextmap\" \"" + std::string(next) + "\"\n}\n"}));
+        app.write("kingpin/main/textures/custom/" + std::string(name) + ".tga", name);
+    }
+    std::string out;
+    // Setup, the eighth item; then the program started anew with one map of
+    // the series, packed.
+    const int rc = scenario(R"sh(
+"$TROVELIN" &
+main=$(find_window '^Trovelin$')
+press "$main" alt+s
+sleep 0.5
+xdotool key Down Down Down Down Down Down Down
+sleep 0.3
+xdotool key Return
+sleep 0.5
+kill %1
+wait %1 || true
+"$TROVELIN" kingpin/main/maps/one.bsp &
+main=$(find_window '^Trovelin$')
+extract_to "$main" "$PWD/release.zip"
+info=$(find_window '^Information$')
+press "$info" Return
+wait_gone "$info"
+)sh",
+                            out);
+    ASSERT_EQ(rc, 0) << out;
+    EXPECT_NE(testkit::readFile(app.ini()).find("FollowNextMaps=1"), std::string::npos);
+    ASSERT_EQ(testkit::runShell("unzip -Z1 " + testkit::shellQuote(app.file("release.zip")) + " | sort", out), 0)
+        << out;
+    EXPECT_EQ(out,
+              "main/maps/one.bsp\nmain/maps/two.bsp\nmain/textures/custom/one.tga\nmain/textures/custom/two.tga\n");
+}

@@ -86,11 +86,11 @@ TEST_F(LsCommandTest, JsonHoldsTheSameAndParses)
         "\"entries\": [{\"name\": \"maps/a.bsp\", \"unpacked_size\": 4, \"packed_size\": 4, \"method\": 0, "
         "\"crc32\": " +
         std::to_string(ziptest::crc32("IBSP")) +
-        ", \"encrypted\": false, \"local_header_offset\": 0}, "
+        ", \"modified\": \"2025-04-12 13:25:58\", \"encrypted\": false, \"local_header_offset\": 0}, "
         "{\"name\": \"bad\xEF\xBF\xBD\\u0001name\", \"name_bytes\": \"YmFk/wFuYW1l\", \"unpacked_size\": 2, \"packed_size\": 2, \"method\": 8, "
         "\"crc32\": " +
         std::to_string(ziptest::crc32("xy")) +
-        ", \"encrypted\": false, \"local_header_offset\": 79}], \"messages\": [], \"failed\": false}\n";
+        ", \"modified\": \"1980-01-01 00:00:00\", \"encrypted\": false, \"local_header_offset\": 79}], \"messages\": [], \"failed\": false}\n";
     EXPECT_EQ(r.out, expected);
 
     // Another reader agrees that it is JSON.
