@@ -111,6 +111,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName("StatusBar");
     setStatusBar(StatusBar);
+    StatusMapLines = new QLabel(StatusBar);
+    StatusMapLines->setObjectName("StatusMapLines");
+    StatusBar->addPermanentWidget(StatusMapLines);
     StatusSize = new QLabel(StatusBar);
     StatusSize->setObjectName("StatusSize");
     StatusBar->addPermanentWidget(StatusSize); // messages never hide it
@@ -263,6 +266,7 @@ void TMainForm::createPanels()
     connect(PMMapDelete, &QAction::triggered, this, &TMainForm::PMMapDeleteClick);
     ListBoxMap->addAction(PMMapDelete);
     ListBoxMap->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(ListBoxMap, &QListWidget::itemSelectionChanged, this, &TMainForm::showMapLines);
 
     const auto box = [](QCheckBox*& b, const char* name, const char* caption, bool ticked, QWidget* group) {
         b = new QCheckBox(caption, group);
@@ -298,6 +302,18 @@ void TMainForm::createPanels()
     Custom->setFont(QFont("MS Sans Serif", 10));
     Custom->viewport()->installEventFilter(this);
     connect(Custom, &QPlainTextEdit::cursorPositionChanged, this, &TMainForm::explainCursorLine);
+    PMCustomLeaveOut = new QAction("Leave Out", Custom);
+    PMCustomLeaveOut->setObjectName("PMCustomLeaveOut");
+    PMCustomLeaveOut->setShortcut(QKeySequence(Qt::Key_Delete));
+    // Only on the list, as the map list's Delete.
+    PMCustomLeaveOut->setShortcutContext(Qt::WidgetShortcut);
+    connect(PMCustomLeaveOut, &QAction::triggered, this, &TMainForm::PMCustomLeaveOutClick);
+    Custom->addAction(PMCustomLeaveOut);
+    PMCustomIncludeAgain = new QAction("Include Again", Custom);
+    PMCustomIncludeAgain->setObjectName("PMCustomIncludeAgain");
+    connect(PMCustomIncludeAgain, &QAction::triggered, this, &TMainForm::PMCustomIncludeAgainClick);
+    Custom->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Custom, &QWidget::customContextMenuRequested, this, &TMainForm::showCustomMenu);
 
     row->addWidget(panelScroll);
     row->addWidget(Custom, 1);
@@ -401,9 +417,9 @@ void TMainForm::showCustom()
     for (const std::string& entry : lists.custom) lines << toQString(entry);
     Custom->setPlainText(lines.join(u'\n'));
 
-    // Only marks: the lines stay exactly what packing takes.
+    // Only marks: the lines stay exactly what the maps listed.
     const std::string install = platform::readInstallPath(settingsFile());
-    QList<QTextEdit::ExtraSelection> marks;
+    m_missing.clear();
     QStringList missing;
     if (!install.empty() && !lists.custom.empty()) {
         lists.installPath = install;
@@ -411,22 +427,120 @@ void TMainForm::showCustom()
         for (size_t i = 0; i < lists.custom.size(); ++i) {
             const std::string& entry = lists.custom[i];
             if (!files.missingOnDisk(entry)) continue;
-            QTextEdit::ExtraSelection mark;
-            mark.cursor = QTextCursor(Custom->document()->findBlockByNumber(int(i)));
-            mark.cursor.select(QTextCursor::LineUnderCursor);
-            mark.format.setForeground(QColor(Qt::red));
-            mark.format.setFontStrikeOut(true);
-            marks << mark;
+            m_missing << int(i);
             missing << toQString(entry);
         }
     }
-    Custom->setExtraSelections(marks);
+    markLines();
     StatusBar->setToolTip(missing.isEmpty() ? QString()
                                             : "Missing under " + toQString(install) + ":\n" + missing.join(u'\n'));
+    StatusSize->setText(install.empty() || lists.custom.empty()
+                            ? QString()
+                            : toQString(packaging::releaseSizeText(
+                                  packaging::measureRelease(lists.packedEntries(), lists.installFiles()))));
+}
+
+void TMainForm::markLines()
+{
+    const maps::MapIntake& lists = intake();
+    QList<int> mapLines;
+    const QList<QListWidgetItem*> selected = ListBoxMap->selectedItems();
+    if (!selected.isEmpty())
+        for (const size_t line : lists.linesOf(selected.front()->text().toStdString())) mapLines << int(line);
+    QList<QTextEdit::ExtraSelection> marks;
+    for (size_t i = 0; i < lists.custom.size(); ++i) {
+        const bool missing = m_missing.contains(int(i)), out = lists.leftOut.contains(lists.custom[i]),
+                   ofMap = mapLines.contains(int(i));
+        if (!missing && !out && !ofMap) continue;
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(Custom->document()->findBlockByNumber(int(i)));
+        mark.cursor.select(QTextCursor::LineUnderCursor);
+        if (missing) {
+            mark.format.setForeground(QColor(Qt::red));
+            mark.format.setFontStrikeOut(true);
+        }
+        // Left out wins over missing: packing does not look for it.
+        if (out) mark.format.setForeground(Custom->palette().color(QPalette::Disabled, QPalette::Text));
+        if (ofMap) mark.format.setBackground(QColor(0xff, 0xee, 0xa8));
+        marks << mark;
+    }
+    Custom->setExtraSelections(marks);
+}
+
+void TMainForm::showMapLines()
+{
+    platform::guarded([this] {
+        if (!m_intake) return;
+        markLines();
+        const QList<QListWidgetItem*> selected = ListBoxMap->selectedItems();
+        if (selected.isEmpty()) return StatusMapLines->clear();
+        const size_t n = m_intake->linesOf(selected.front()->text().toStdString()).size();
+        StatusMapLines->setText(selected.front()->text() + ": " + QString::number(n) + (n == 1 ? " line" : " lines"));
+    });
+}
+
+QList<int> TMainForm::chosenLines() const
+{
+    const QTextCursor cursor = Custom->textCursor();
+    const QTextBlock first = Custom->document()->findBlock(cursor.selectionStart());
+    const QTextBlock last = Custom->document()->findBlock(cursor.selectionEnd());
+    QList<int> lines;
+    for (int line = first.blockNumber(); line <= last.blockNumber(); ++line) lines << line;
+    return lines;
+}
+
+void TMainForm::leaveOut(bool out)
+{
+    maps::MapIntake& lists = intake();
+    bool changed = false;
+    for (const int line : chosenLines()) {
+        if (line < 0 || size_t(line) >= lists.custom.size()) continue;
+        const std::string& entry = lists.custom[size_t(line)];
+        if (out == lists.leftOut.contains(entry)) continue;
+        if (out) lists.leftOut.add(entry);
+        else lists.leftOut.remove(entry);
+        changed = true;
+    }
+    if (!changed) return;
+    markLines();
     StatusSize->setText(
-        install.empty() || lists.custom.empty()
-            ? QString()
-            : toQString(packaging::releaseSizeText(packaging::measureRelease(lists.custom, lists.installFiles()))));
+        toQString(packaging::releaseSizeText(packaging::measureRelease(lists.packedEntries(), lists.installFiles()))));
+}
+
+void TMainForm::PMCustomLeaveOutClick()
+{
+    platform::guarded([this] { leaveOut(true); });
+}
+
+void TMainForm::PMCustomIncludeAgainClick()
+{
+    platform::guarded([this] { leaveOut(false); });
+}
+
+void TMainForm::showCustomMenu(const QPoint& at)
+{
+    platform::guarded([this, at] {
+        // The line clicked, unless the click is inside the selection.
+        const QTextCursor clicked = Custom->cursorForPosition(at);
+        const QTextCursor cursor = Custom->textCursor();
+        if (!cursor.hasSelection() || clicked.position() < cursor.selectionStart() ||
+            clicked.position() > cursor.selectionEnd())
+            Custom->setTextCursor(clicked);
+        bool anyIn = false, anyOut = false;
+        if (m_intake)
+            for (const int line : chosenLines())
+                if (line >= 0 && size_t(line) < m_intake->custom.size())
+                    (m_intake->leftOut.contains(m_intake->custom[size_t(line)]) ? anyOut : anyIn) = true;
+        PMCustomLeaveOut->setEnabled(anyIn);
+        PMCustomIncludeAgain->setEnabled(anyOut);
+        const std::unique_ptr<QMenu> menu(Custom->createStandardContextMenu(at));
+        menu->addSeparator();
+        menu->addAction(PMCustomLeaveOut);
+        menu->addAction(PMCustomIncludeAgain);
+        menu->exec(Custom->viewport()->mapToGlobal(at));
+        // The key stays ready for the next line.
+        PMCustomLeaveOut->setEnabled(true);
+    });
 }
 
 QString TMainForm::lineExplanation(int line) const
@@ -436,15 +550,12 @@ QString TMainForm::lineExplanation(int line) const
     const auto* sources = m_intake->sources.find(entry);
     QString text = sources ? toQString(maps::describeSources(sources)) : QString("inserted");
     if (missingLines().contains(line)) text += "\nMissing under the install folder: packing cannot take it from there.";
+    if (m_intake->leftOut.contains(entry))
+        text += "\nLeft out: not packed in this run (\"Include Again\" takes it back).";
     return text;
 }
 
-QList<int> TMainForm::missingLines() const
-{
-    QList<int> lines;
-    for (const QTextEdit::ExtraSelection& mark : Custom->extraSelections()) lines << mark.cursor.blockNumber();
-    return lines;
-}
+QList<int> TMainForm::missingLines() const { return m_missing; }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
@@ -684,6 +795,10 @@ void TMainForm::MMFileClearClick()
         if (m_intake) m_intake->clear();
         ListBoxMap->clear();
         StatusSize->clear();
+        // What the status bar said was about the lists just cleared.
+        m_missing.clear();
+        StatusBar->clearMessage();
+        StatusBar->setToolTip(QString());
     });
 }
 
@@ -935,6 +1050,10 @@ void TMainForm::extractTo()
     // The windows stay live while packing, so the command can be asked for
     // again meanwhile; the component would refuse that run anyway.
     if (m_extracting) return;
+    if (m_intake && !m_intake->custom.empty() && m_intake->packedEntries().empty()) {
+        platform::showWarning("Every line of the list is left out: there is nothing to pack.");
+        return;
+    }
     const platform::IniFile ini(settingsFile());
     ExtractDialog.initialDir = lastFolder("LastArchiveFolder", "DefaultExtractPath");
     const std::string install = ini.readString(platform::InstallPathSection, platform::InstallPathKey, "");

@@ -113,6 +113,9 @@ public:
     // on disk and what they weigh ("143 files, 12.4 MB"), after every change
     // of the list; empty while the list is or no install path is set.
     QLabel* StatusSize;
+    // Beside it, while a map of the Map List is selected, how many lines are
+    // that map's ("sr_alley: 12 lines").
+    QLabel* StatusMapLines;
 
     QFrame* Panel1;
     QLabel* Label1;
@@ -125,6 +128,11 @@ public:
     QCheckBox *CBBsp, *CBMap;
 
     QPlainTextEdit* Custom;
+    // The custom list's context menu items "Leave Out" (the Delete key on the
+    // list) and "Include Again": the lines of the selection, else the line
+    // of the text cursor, taken out of what is packed in this run (shown
+    // greyed, their text unchanged) or back in.
+    QAction *PMCustomLeaveOut, *PMCustomIncludeAgain;
 
     // The file-open dialog of "Open/Add Map...": title and filter are fixed,
     // the starting folder is set each time.
@@ -180,6 +188,8 @@ public slots:
     // Takes the selected map out of the map list; the custom list keeps what
     // the other maps listed and what was inserted by hand.
     void PMMapDeleteClick();
+    void PMCustomLeaveOutClick();
+    void PMCustomIncludeAgainClick();
 
     void SBOpenClick();
     void SBClearClick();
@@ -242,6 +252,19 @@ private:
     void endRun();
     // The explanation of the line the text cursor rests on, at the cursor.
     void explainCursorLine();
+    // Custom's marks, each line's in one format: missing under the install
+    // folder (red, struck out), left out (grey), listed by the map selected
+    // in the Map List (a background).
+    void markLines();
+    // After the Map List's selection changed: its map's lines marked, and
+    // how many on the status bar.
+    void showMapLines();
+    // The lines of Custom the selection covers, else the text cursor's.
+    QList<int> chosenLines() const;
+    // Takes the chosen lines out of what is packed (out) or back in.
+    void leaveOut(bool out);
+    // The custom list's context menu at a point of Custom.
+    void showCustomMenu(const QPoint& at);
     // The release checked against the install path's game, the report shown.
     void verifyRelease(const std::string& release);
     // The status bar's account of a run that wrote archive (and, when
@@ -257,6 +280,7 @@ private:
     std::string m_appDir;
     std::unique_ptr<maps::MapIntake> m_intake;
     std::vector<std::string> m_recent;
+    QList<int> m_missing;         // the lines of Custom missing under the install folder
     bool m_archiveChosen = false; // a name was chosen in "Extract to ZIP..."'s dialog
     QPointer<TProgressForm> m_progress;
     bool m_extracting = false;

@@ -15,8 +15,7 @@
 
 using platform::qt::toQString;
 
-TReleaseNotesDialog::TReleaseNotesDialog(QWidget* parent, const maps::MapIntake& intake,
-                                         const readme::FreeFields& fields)
+TReleaseNotesDialog::TReleaseNotesDialog(QWidget* parent, maps::MapIntake& intake, const readme::FreeFields& fields)
     : QDialog(parent), m_intake(intake), m_facts(readme::factsOfMaps(intake))
 {
     setWindowTitle("Release Notes");

@@ -22,7 +22,7 @@ class TReleaseNotesDialog : public QDialog {
     Q_OBJECT
 public:
     // Shows the notes of intake's maps (read once, here) with fields.
-    TReleaseNotesDialog(QWidget* parent, const maps::MapIntake& intake, const readme::FreeFields& fields);
+    TReleaseNotesDialog(QWidget* parent, maps::MapIntake& intake, const readme::FreeFields& fields);
 
     QLineEdit *EditAuthor, *EditContact;
     QPlainTextEdit *EditDescription, *EditCredits, *EditBugs, *EditPermissions;
@@ -41,7 +41,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    const maps::MapIntake& m_intake;
+    maps::MapIntake& m_intake;
     std::vector<readme::MapFacts> m_facts;
     QSize m_preferred;
 };

@@ -195,7 +195,7 @@ int packNotes(zipmaster::TZipMaster& zm, maps::MapIntake& intake, const std::str
 // What the run would pack, read from the disk alone; the number missing.
 size_t printDryRun(maps::MapIntake& intake)
 {
-    const packaging::ReleaseSize size = packaging::measureRelease(intake.custom, intake.installFiles());
+    const packaging::ReleaseSize size = packaging::measureRelease(intake.custom.items(), intake.installFiles());
     for (const packaging::ListedFile& f : size.files)
         if (f.size) std::cout << platform::printable(f.entry) << '\t' << *f.size << '\n';
     for (const packaging::ListedFile& f : size.files)

@@ -219,6 +219,29 @@ void MapIntake::clear()
     loadedMaps.clear();
     m_maps.clear();
     m_byHand.clear();
+    leftOut.clear();
+}
+
+std::vector<size_t> MapIntake::linesOf(std::string_view mapName) const
+{
+    const platform::Collator& collator = platform::Collator::system();
+    const auto held = std::find_if(m_maps.begin(), m_maps.end(),
+                                   [&](const AddedMap& m) { return collator.equal(mapNameOf(m.path), mapName); });
+    std::vector<size_t> lines;
+    if (held == m_maps.end()) return lines;
+    platform::SortedStringList listed(collator);
+    for (const auto& [entry, source] : held->listed) listed.add(entry);
+    for (size_t i = 0; i < custom.size(); ++i)
+        if (listed.contains(custom[i])) lines.push_back(i);
+    return lines;
+}
+
+std::vector<std::string> MapIntake::packedEntries() const
+{
+    std::vector<std::string> entries;
+    for (const std::string& entry : custom)
+        if (!leftOut.contains(entry)) entries.push_back(entry);
+    return entries;
 }
 
 void MapIntake::addByHand(const std::string& entry)
@@ -251,7 +274,9 @@ bool MapIntake::removeMap(std::string_view name)
     std::vector<AddedMap> left = std::move(m_maps);
     left.erase(left.begin() + static_cast<std::ptrdiff_t>(index));
     const FoundAssets lastFound = found;
+    const platform::SortedStringList keptOut = leftOut;
     clear();
+    leftOut = keptOut;
     found = lastFound; // nothing was read
     for (const std::string& entry : kept) addByHand(entry);
     for (AddedMap& m : left) {
@@ -269,7 +294,9 @@ void MapIntake::rescan(const IntakeOptions& options, Notices& notices)
 {
     const std::vector<std::string> kept = entriesNotFromMaps();
     const std::vector<AddedMap> held = std::move(m_maps);
+    const platform::SortedStringList keptOut = leftOut;
     clear(); // the readers fill found anew
+    leftOut = keptOut;
     for (const std::string& entry : kept) addByHand(entry);
     for (const AddedMap& m : held) addMap(m.path, options, notices);
 }

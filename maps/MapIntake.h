@@ -92,6 +92,16 @@ public:
     platform::SortedStringList custom;     // "/main/..." paths
     platform::SortedStringList loadedMaps; // map names, unique ignoring case
     EntrySources sources;                  // what made each custom entry
+    // Lines of custom taken out of what is packed (the window's "Leave
+    // Out"): they stay in custom as they are, so the list still shows what
+    // the maps use; clear() forgets them, nothing else does.
+    platform::SortedStringList leftOut;
+    // custom without leftOut, in its order: what packing takes.
+    std::vector<std::string> packedEntries() const;
+    // The lines of custom (their indexes, in order) that the map of that name
+    // (as loadedMaps holds it, any letter case) listed; none for a map not
+    // held.
+    std::vector<size_t> linesOf(std::string_view mapName) const;
 
     // Adds the map at path. Refuses (false, the error "Map already in
     // list.") a name already loaded; otherwise reads it by its extension and
@@ -109,7 +119,8 @@ public:
     // added in order: empty when addMap refused path.
     std::vector<std::string> addMapFollowing(const std::string& path, const IntakeOptions& options, Notices& notices);
 
-    // Forgets every map and finding; the stock lists stay.
+    // Forgets every map and finding and the lines left out; the stock lists
+    // stay.
     void clear();
 
     // The maps held, in the order they were added.

@@ -90,8 +90,9 @@ PackOutcome packCustomList(zipmaster::TZipMaster& zm, const maps::MapIntake& lis
     zm.SetRootDir(installPath);
     // A map's names are names: "*" in one must not pack a whole folder.
     zm.SetLiteralSpecs(true);
-    // The custom list itself, not a display of it, so that names keep their bytes.
-    zm.FSpecArgs().assign(lists.custom.begin(), lists.custom.end());
+    // The custom list itself, not a display of it, so that names keep their
+    // bytes; the lines left out stay home.
+    zm.FSpecArgs() = lists.packedEntries();
     return addSpecs(zm, &lists);
 }
 

@@ -4,10 +4,10 @@
 
 namespace packaging {
 
-ReleaseSize measureRelease(const platform::SortedStringList& custom, const maps::InstallFiles& install)
+ReleaseSize measureRelease(const std::vector<std::string>& entries, const maps::InstallFiles& install)
 {
     ReleaseSize size;
-    for (const std::string& entry : custom) {
+    for (const std::string& entry : entries) {
         const std::optional<uint64_t> bytes = install.sizeOnDisk(entry);
         size.files.push_back({entry, bytes});
         if (!bytes) continue;

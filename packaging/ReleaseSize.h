@@ -25,7 +25,7 @@ struct ReleaseSize {
     size_t missing() const { return files.size() - found; }
 };
 
-ReleaseSize measureRelease(const platform::SortedStringList& custom, const maps::InstallFiles& install);
+ReleaseSize measureRelease(const std::vector<std::string>& entries, const maps::InstallFiles& install);
 
 // The files on disk and what they weigh: "143 files, 12.4 MB".
 std::string releaseSizeText(const ReleaseSize& size);

@@ -26,6 +26,18 @@ bool SortedStringList::contains(std::string_view s) const
     return std::binary_search(m_keys.begin(), m_keys.end(), m_collator->sortKey(s));
 }
 
+bool SortedStringList::remove(std::string_view s)
+{
+    const std::string key = m_collator->sortKey(s);
+    const auto at = std::lower_bound(m_keys.begin(), m_keys.end(), key);
+    if (at == m_keys.end() || *at != key) return false;
+    m_items.erase(m_items.begin() + (at - m_keys.begin()));
+    m_keys.erase(at);
+    // Every spelling known to be present was one of this entry's.
+    std::erase_if(m_known, [&](const std::string& known) { return m_collator->sortKey(known) == key; });
+    return true;
+}
+
 void SortedStringList::clear()
 {
     m_items.clear();

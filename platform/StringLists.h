@@ -27,6 +27,8 @@ public:
     // True when the string was added, false when an equal entry was present.
     bool add(std::string_view s);
     bool contains(std::string_view s) const;
+    // True when an entry equal to the string was there and is gone.
+    bool remove(std::string_view s);
     void clear();
 
     size_t size() const { return m_items.size(); }

@@ -3,6 +3,7 @@
 #include "maps/BspReader.h"
 #include "maps/MapReader.h"
 #include "packaging/PackRun.h"
+#include "packaging/ReleaseSize.h"
 #include "platform/Paths.h"
 #include "platform/Printable.h"
 #include "platform/Text.h"
@@ -220,12 +221,12 @@ std::vector<MapFacts> factsOfMaps(const maps::MapIntake& intake)
     return facts;
 }
 
-std::string releaseNotes(const maps::MapIntake& intake, const FreeFields& fields)
+std::string releaseNotes(maps::MapIntake& intake, const FreeFields& fields)
 {
     return releaseNotes(factsOfMaps(intake), intake, fields);
 }
 
-std::string releaseNotes(const std::vector<MapFacts>& facts, const maps::MapIntake& intake, const FreeFields& fields)
+std::string releaseNotes(const std::vector<MapFacts>& facts, maps::MapIntake& intake, const FreeFields& fields)
 {
     std::string out = "Kingpin level information\n=========================\n\n";
     std::string title, files;
@@ -255,12 +256,13 @@ std::string releaseNotes(const std::vector<MapFacts>& facts, const maps::MapInta
     }
 
     heading(out, "New files");
-    uint64_t bytes = 0;
-    size_t onDisk = 0, missing = 0;
+    // What is packed, weighed as packing finds it.
+    const std::vector<std::string> packed = intake.packedEntries();
+    const packaging::ReleaseSize size = packaging::measureRelease(packed, intake.installFiles());
     for (const Kind& kind : Kinds) {
         std::string lines;
         size_t count = 0;
-        for (const std::string& entry : intake.custom) {
+        for (const std::string& entry : packed) {
             const std::string below = belowMain(entry);
             if (&kindOf(below) != &kind) continue;
             ++count;
@@ -268,22 +270,10 @@ std::string releaseNotes(const std::vector<MapFacts>& facts, const maps::MapInta
         }
         if (count > 0) out += std::string(kind.title) + " (" + std::to_string(count) + "):\n" + lines;
     }
-    for (const std::string& entry : intake.custom) {
-        // As packing finds it: under the install folder, ignoring case; a
-        // folder or anything else that is no regular file has no size.
-        std::error_code ec;
-        const uint64_t size =
-            std::filesystem::file_size(platform::resolveCaseInsensitive(intake.installPath + entry), ec);
-        if (ec) {
-            ++missing;
-            continue;
-        }
-        bytes += size;
-        ++onDisk;
-    }
-    if (intake.custom.size() == 0) out += "  (none: the game has everything these levels use)\n";
+    if (packed.empty()) out += "  (none: the game has everything these levels use)\n";
+    const size_t onDisk = size.found, missing = size.missing();
     std::string total =
-        packaging::sizeText(bytes) + " in " + std::to_string(onDisk) + (onDisk == 1 ? " file" : " files");
+        packaging::sizeText(size.bytes) + " in " + std::to_string(onDisk) + (onDisk == 1 ? " file" : " files");
     if (missing > 0)
         total += " (" + std::to_string(missing) + (missing == 1 ? " listed file is" : " listed files are") +
                  " not under the install folder)";

@@ -53,10 +53,10 @@ std::string playersText(const MapFacts& facts);
 // list, with the sizes of the files under intake.installPath. UTF-8 with LF
 // line ends; every value that came from a map or the settings with control
 // characters and bytes that are not UTF-8 written as \xNN.
-std::string releaseNotes(const maps::MapIntake& intake, const FreeFields& fields);
+std::string releaseNotes(maps::MapIntake& intake, const FreeFields& fields);
 // The same from the maps' facts read before (factsOfMaps), so that the
 // window fills the notes anew at each edit without reading the maps again.
-std::string releaseNotes(const std::vector<MapFacts>& facts, const maps::MapIntake& intake, const FreeFields& fields);
+std::string releaseNotes(const std::vector<MapFacts>& facts, maps::MapIntake& intake, const FreeFields& fields);
 // readFacts of each map the intake holds, in the order added.
 std::vector<MapFacts> factsOfMaps(const maps::MapIntake& intake);
 

@@ -328,3 +328,41 @@ wait_gone "$info"
     EXPECT_EQ(out,
               "main/maps/one.bsp\nmain/maps/two.bsp\nmain/textures/custom/one.tga\nmain/textures/custom/two.tga\n");
 }
+
+TEST_F(MapperWindowX, AMapClickedAndALineLeftOutWithTheDeleteKeyAtBothScales)
+{
+    app.write("kingpin/main/textures/own/here.tga", "h");
+    app.write("kingpin/main/textures/own/yard.tga", "y");
+    app.write("kingpin/main/maps/street.bsp", testkit::makeBsp({{"own/here"}, "{\n\"classname\" \"worldspawn\"\n}\n"}));
+    app.write("kingpin/main/maps/yard.bsp", testkit::makeBsp({{"own/yard"}, "{\n\"classname\" \"worldspawn\"\n}\n"}));
+    for (const char* scale : {"1", "1.5"}) {
+        SCOPED_TRACE(scale);
+        std::string out;
+        // A click on the Map List's first map, one into the custom list;
+        // then the keyboard: the fourth line (the yard texture) left out
+        // with Delete, and "Extract to ZIP...". Places in the window's own
+        // pixels, times the scale.
+        const int rc = scenario(R"sh(
+at() { xdotool mousemove --window "$1" "$(awk "BEGIN{print int($2*$QT_SCALE_FACTOR)}")" "$(awk "BEGIN{print int($3*$QT_SCALE_FACTOR)}")" click 1; }
+rm -f release.zip
+"$TROVELIN" kingpin/main/maps/street.bsp kingpin/main/maps/yard.bsp &
+main=$(find_window '^Trovelin$')
+sleep 1
+at "$main" 40 74
+sleep 0.3
+at "$main" 300 58
+sleep 0.3
+press "$main" ctrl+Home Down Down Down Delete
+sleep 0.3
+extract_to "$main" "$PWD/release.zip"
+info=$(find_window '^Information$')
+press "$info" Return
+wait_gone "$info"
+)sh",
+                                out, std::string("QT_SCALE_FACTOR=") + scale);
+        ASSERT_EQ(rc, 0) << out;
+        ASSERT_EQ(testkit::runShell("unzip -Z1 " + testkit::shellQuote(app.file("release.zip")) + " | sort", out), 0)
+            << out;
+        EXPECT_EQ(out, "main/maps/street.bsp\nmain/maps/yard.bsp\nmain/textures/own/here.tga\n");
+    }
+}

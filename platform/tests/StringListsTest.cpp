@@ -18,6 +18,14 @@ TEST(SortedStringList, KeepsOrderAndTheFirstSpellingOfEqualEntries)
     EXPECT_EQ(list.items(), (std::vector<std::string>{"Floor/x.tga", "sky/a.tga", "walls/Brick.tga"}));
     EXPECT_TRUE(list.contains("FLOOR/X.TGA"));
     EXPECT_FALSE(list.contains("floor/y.tga"));
+    // Removed by any spelling, every spelling gone with it.
+    EXPECT_TRUE(list.remove("WALLS/BRICK.tga"));
+    EXPECT_FALSE(list.contains("walls/Brick.tga"));
+    EXPECT_FALSE(list.contains("WALLS/brick.TGA"));
+    EXPECT_FALSE(list.remove("walls/brick.tga"));
+    EXPECT_EQ(list.items(), (std::vector<std::string>{"Floor/x.tga", "sky/a.tga"}));
+    EXPECT_TRUE(list.add("walls/brick.tga"));
+    EXPECT_EQ(list.items(), (std::vector<std::string>{"Floor/x.tga", "sky/a.tga", "walls/brick.tga"}));
     list.clear();
     EXPECT_TRUE(list.empty());
     EXPECT_TRUE(list.add("WALLS/brick.TGA")); // forgotten after clear
