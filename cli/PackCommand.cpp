@@ -2,6 +2,7 @@
 // to ZIP..." packs them, with the component settings of the main window.
 #include "PackCommand.h"
 
+#include "ArchiveCheck.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "ConsolePrompts.h"
@@ -106,6 +107,12 @@ std::optional<int> parsePack(const std::vector<std::string>& args, PackRequest& 
     if (r.sfx && !platform::endsWithIgnoringCase(r.output, ".zip")) {
         std::cerr << "trovelin-cli pack: --sfx makes NAME.exe from -o NAME.zip; " << r.output
                   << " does not end in .zip\n";
+        return 1;
+    }
+    // Said before any map is read: a folder or another file would only
+    // fail once everything else was done, or be written over by --replace.
+    if (const std::string why = notAnArchive(r.output); !why.empty()) {
+        std::cerr << "trovelin-cli pack: -o " << r.output << ' ' << why << "; nothing packed\n";
         return 1;
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "SfxCommand.h"
 
+#include "ArchiveCheck.h"
 #include "CommandLine.h"
 #include "Signals.h"
 
@@ -40,6 +41,10 @@ int runSfx(const std::vector<std::string>& args, std::ostream& out, std::ostream
     packaging::setUpForPacking(zm);
     zm.SetUnattended(true);
     zm.OnMessage = [&err](zipmaster::TZipMaster*, int32_t, const std::string& text) { err << text << "\n"; };
+    if (const std::string why = notAnArchive(archive); !why.empty()) {
+        err << "trovelin-cli sfx: " << archive << ' ' << why << "; nothing converted\n";
+        return 1;
+    }
     if (!zipmaster::TZipMaster::IsExistingFile(archive)) {
         err << "trovelin-cli sfx: no such file: " << archive << "\n";
         return 1;

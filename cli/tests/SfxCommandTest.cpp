@@ -130,10 +130,7 @@ TEST_F(SfxCommandTest, IconsAndFailures)
     testkit::writeFile(dir.file("trovelin.ini"), "");
     testkit::writeFile(dir.file("pack.7z"), "7z");
     EXPECT_EQ(run({"pack.7z"}), 1);
-    EXPECT_EQ(err.str(),
-              "This archive is not a valid Zip archive\n"
-              "Error - no zip file specified!\n"
-              "trovelin-cli sfx: BuildSFX failed with code -9\n");
+    EXPECT_EQ(err.str(), "trovelin-cli sfx: pack.7z is no ZIP archive; nothing converted\n");
     EXPECT_EQ(run({}), 1);
     EXPECT_NE(err.str().find("ZIP is required\nusage: trovelin-cli sfx [OPTIONS] ZIP\n"), std::string::npos);
 }
