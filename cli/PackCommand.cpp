@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -43,21 +44,16 @@ const char* const PackAbout =
     "a finding of --verify, 1 failure.\n";
 
 // A file picked under the install folder as the insert dialog enters it:
-// "/" and its path below the install folder, with forward slashes.
+// "/" and its path below the install folder, with forward slashes. A
+// relative name is the working directory's, as a shell user means it.
 bool insertEntry(const std::string& install, const std::string& file, std::string& entry)
 {
-    std::string base = install;
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    std::string rel;
-    if (!file.empty() && file[0] == '/') {
-        if (file.rfind(base + "/", 0) != 0) return false;
-        rel = file.substr(base.size() + 1);
-    } else {
-        rel = file;
-    }
-    while (!rel.empty() && rel[0] == '/') rel.erase(0, 1);
-    if (rel.empty()) return false;
-    entry = "/" + rel;
+    namespace fs = std::filesystem;
+    fs::path base = fs::absolute(install).lexically_normal();
+    if (!base.has_filename()) base = base.parent_path(); // a trailing slash
+    const fs::path rel = fs::absolute(file).lexically_normal().lexically_relative(base);
+    if (rel.empty() || rel == "." || *rel.begin() == "..") return false;
+    entry = "/" + rel.generic_string();
     return true;
 }
 
@@ -81,7 +77,8 @@ std::optional<int> parsePack(const std::vector<std::string>& args, PackRequest& 
     app.add_option("MAP", r.mapFiles, "the maps (.bsp or .map)")->type_name("");
     app.add_option("--insert", r.inserts,
                    "files under the install folder to pack too, as \"Insert\n"
-                   "File...\" adds them")
+                   "File...\" adds them; a relative name is taken from the\n"
+                   "working directory")
         ->type_name("FILE");
     app.add_flag("--sfx", r.sfx,
                  "then turn -o NAME.zip into the self-extracting program\n"
