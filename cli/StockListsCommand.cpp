@@ -2,6 +2,7 @@
 // archives, for a fresh installation of the program.
 #include "Commands.h"
 #include "CommandLine.h"
+#include "Intake.h"
 
 #include "maps/StockListBuilder.h"
 #include "platform/Paths.h"
@@ -33,10 +34,20 @@ int runStockLists(const std::vector<std::string>& args, std::ostream& out, std::
     std::string install, dir;
     CLI::App app{"", "trovelin-cli stock-lists"};
     commandParser(app, StockListsAbout);
-    app.add_option("--from", install, "the game's install folder")->required()->type_name("INSTALL");
+    app.add_option("--from", install,
+                   "the game's install folder; default [Path]\n"
+                   "KingpinInstallPath of trovelin.ini in the working\n"
+                   "directory")
+        ->type_name("INSTALL");
     app.add_option("-o,--output", dir, "where the lists go; default the working directory")->type_name("DIR");
     if (const auto code = parseArguments(app, args, out, err)) return *code;
-    if (dir.empty()) dir = platform::currentDirectory();
+    const std::string appDir = platform::currentDirectory();
+    install = installFolder(install, appDir);
+    if (install.empty()) {
+        err << "trovelin-cli stock-lists: no install folder: give --from or set KingpinInstallPath in trovelin.ini\n";
+        return 1;
+    }
+    if (dir.empty()) dir = appDir;
 
     maps::StockBuild build;
     std::string error;
