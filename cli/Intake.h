@@ -22,14 +22,14 @@ inline std::string installFolder(const std::string& given, const std::string& ap
     return platform::readInstallPath(platform::besideProgram(appDir, "trovelin.ini"));
 }
 
-// Reads the maps in order into intake with the stock lists of appDir, as
-// "Open/Add Map..." adds them one after the other; what the stock lists and
-// the maps had to tell, in that order, with a warning after each map whose
+// Reads the maps in order into intake with the stock lists of appDir (read
+// only when there are maps), as "Open/Add Map..." adds them one after the
+// other; what the stock lists and the maps had to tell, in that order, with a warning after each map whose
 // name the install's main/maps holds with other bytes (packing takes those).
 inline maps::Notices addMaps(maps::MapIntake& intake, const std::string& appDir, const std::string& install,
                              const std::vector<std::string>& files, const maps::IntakeOptions& options)
 {
-    maps::Notices notices = maps::loadStockLists(appDir, intake.stock);
+    maps::Notices notices = files.empty() ? maps::Notices{} : maps::loadStockLists(appDir, intake.stock);
     intake.installPath = install;
     for (const std::string& file : files) {
         if (!intake.addMap(file, options, notices)) continue;

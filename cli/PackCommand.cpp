@@ -3,6 +3,7 @@
 #include "PackCommand.h"
 
 #include "ArchiveCheck.h"
+#include "AppDir.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "ConsolePrompts.h"
@@ -161,13 +162,18 @@ int runPack(const std::vector<std::string>& args)
 {
     PackRequest r;
     if (const auto code = parsePack(args, r)) return *code;
-    const std::string appDir = platform::currentDirectory();
+    const std::string appDir = appDirectory();
     const std::string install = installFolder(r.install, appDir);
     if (install.empty()) {
         std::cerr << "trovelin-cli pack: no install folder: give --install or set KingpinInstallPath in trovelin.ini\n";
         return 1;
     }
 
+    // Without the stock lists every file the game ships would be packed.
+    if (const std::string missing = missingStockLists(appDir); !missing.empty() && !r.mapFiles.empty()) {
+        std::cerr << "trovelin-cli pack: " << missing << "\n";
+        return 1;
+    }
     ConsolePrompts console;
     platform::PromptsScope scope(console);
     maps::MapIntake intake;

@@ -1,6 +1,7 @@
 #include "SfxCommand.h"
 
 #include "ArchiveCheck.h"
+#include "AppDir.h"
 #include "CommandLine.h"
 #include "Signals.h"
 
@@ -18,12 +19,12 @@ namespace {
 const char* const SfxAbout =
     "Turns the archive into a self-extracting Windows program of the same name\n"
     "with the extension .exe, with the installer settings of trovelin.ini in the\n"
-    "working directory ([SFX]: Caption, Message, MessageType, CommandLine,\n"
-    "OverwriteMode, Icon). The stub ZIPSFX.BIN is looked for where the SFXPath\n"
-    "default says, in the working directory, beside the program, in the\n"
-    "installed data folder (share/trovelin under the program's prefix) and in\n"
-    "/usr/share/trovelin. The archive goes to the trash. Prints the program's\n"
-    "name; exit code 1 on failure.\n";
+    "application folder (--app-dir, default the working directory) ([SFX]:\n"
+    "Caption, Message, MessageType, CommandLine, OverwriteMode, Icon). The stub\n"
+    "ZIPSFX.BIN is looked for where the SFXPath default says, in the working\n"
+    "directory, beside the program, in the installed data folder (share/trovelin\n"
+    "under the program's prefix) and in /usr/share/trovelin. The archive goes to\n"
+    "the trash. Prints the program's name; exit code 1 on failure.\n";
 
 } // namespace
 
@@ -36,7 +37,7 @@ int runSfx(const std::vector<std::string>& args, std::ostream& out, std::ostream
     commandParser(app, SfxAbout);
     app.add_option("ZIP", archive, "the archive to convert")->required()->type_name("");
     if (const auto code = parseArguments(app, args, out, err)) return *code;
-    const std::string appDir = platform::currentDirectory();
+    const std::string appDir = appDirectory();
     zipmaster::TZipMaster zm;
     packaging::setUpForPacking(zm);
     zm.SetUnattended(true);

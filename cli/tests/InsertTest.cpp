@@ -12,9 +12,6 @@ TEST(Insert, ARelativeNameIsTakenFromTheWorkingDirectory)
     testkit::TempDir dir;
     testkit::writeFile(dir.file("kingpin/main/readme.txt"), "read me");
     testkit::writeFile(dir.file("notes.txt"), "mine");
-    for (const char* folder : {"", "kingpin/main/"})
-        for (const char* list : {"skys.txt", "sounds.txt", "textures.txt"})
-            testkit::writeFile(dir.file(std::string(folder) + list), "");
     const std::string install = " --install '" + dir.file("kingpin") + "'";
     const struct {
         const char* cwd; // below dir

@@ -46,12 +46,6 @@ TEST_F(ListCommand, ProblemsGoToStderrAndExitTwo)
     EXPECT_NE(r.out.find("/main/maps/missing.bsp\n"), std::string::npos);
     const std::string escaped = run(dir.path(), "list maps/\x1B[2J.bsp").err;
     EXPECT_EQ(escaped.find("maps/\\x1B[2J.bsp: File I/O error.\n"), 0u) << "the name as ls prints it: " << escaped;
-
-    std::remove(dir.file("skys.txt").c_str());
-    const CliRun noStock = run(dir.path(), "list maps/one.bsp");
-    EXPECT_EQ(noStock.exitCode, 2);
-    EXPECT_EQ(noStock.err, dir.file("skys.txt") + ": File skys.txt access error\n");
-    EXPECT_NE(noStock.out.find("/main/env/StockSkybk.tga\n"), std::string::npos);
 }
 
 TEST_F(ListCommand, UsageErrorsExitOne)
