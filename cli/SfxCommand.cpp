@@ -6,6 +6,8 @@
 #include "Signals.h"
 
 #include "packaging/PackRun.h"
+#include "packaging/SfxFailure.h"
+#include "packaging/SfxSettings.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -59,16 +61,28 @@ int convertWithSettings(zipmaster::TZipMaster& zm, const std::string& appDir, st
     // The conversion writes NAME.exe beside NAME.zip (any other name it refuses).
     const std::string& zip = zm.ZipFileName();
     if (platform::endsWithIgnoringCase(zip, ".zip")) removeTempsOnStop(zip.substr(0, zip.size() - 4) + ".exe");
+    const platform::IniFile ini(platform::besideProgram(appDir, "trovelin.ini"));
+    // Whether the component said why, for the words of a failure.
+    bool messageShown = false;
+    const zipmaster::TMessageEvent show = zm.OnMessage;
+    zm.OnMessage = [&](zipmaster::TZipMaster* sender, int32_t code, const std::string& text) {
+        messageShown = true;
+        if (show) show(sender, code, text);
+    };
     int result = 0;
     try {
-        result =
-            packaging::convertToProgram(zm, platform::IniFile(platform::besideProgram(appDir, "trovelin.ini")), appDir);
+        result = packaging::convertToProgram(zm, ini, appDir);
     } catch (const std::exception& e) {
+        zm.OnMessage = show;
         err << "trovelin-cli sfx: " << e.what() << "\n";
         return 1;
     }
+    zm.OnMessage = show;
     if (result != 0) {
-        err << "trovelin-cli sfx: BuildSFX failed with code " << result;
+        const std::string icon =
+            packaging::conversionIconFile(packaging::readSfxSettings(ini, packaging::SfxReader::Conversion), appDir);
+        err << "trovelin-cli sfx: " << packaging::conversionFailureText(zm, result, icon, messageShown)
+            << "; BuildSFX failed with code " << result;
         if (!zm.SFXFailureReason().empty()) err << ": " << zm.SFXFailureReason();
         err << "\n";
         return 1;
