@@ -2,8 +2,8 @@
 // to ZIP..." packs them, with the component settings of the main window.
 #include "PackCommand.h"
 
-#include "ArchiveCheck.h"
 #include "AppDir.h"
+#include "ArchiveCheck.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "ConsolePrompts.h"

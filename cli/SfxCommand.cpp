@@ -1,7 +1,7 @@
 #include "SfxCommand.h"
 
-#include "ArchiveCheck.h"
 #include "AppDir.h"
+#include "ArchiveCheck.h"
 #include "CommandLine.h"
 #include "Signals.h"
 
