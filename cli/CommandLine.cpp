@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "AppDir.h"
+
 namespace cli {
 
 void commandParser(CLI::App& app, const std::string& about)
@@ -9,6 +11,9 @@ void commandParser(CLI::App& app, const std::string& about)
     app.get_formatter()->column_width(24);
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.footer(about);
+    // Also after the command's name, where a user adding it to a command
+    // line puts it.
+    addAppDirOption(app);
 }
 
 std::optional<int> parseArguments(CLI::App& app, const std::vector<std::string>& args, std::ostream& out,
@@ -59,7 +64,7 @@ void addIntakeOptions(CLI::App& app, maps::IntakeOptions& options, std::string& 
                    "theirs in turn, each once, as if given after the map");
     maps->add_option("--install", install,
                      "the install folder; default [Path] KingpinInstallPath\n"
-                     "of trovelin.ini in the working directory")
+                     "of trovelin.ini in the application folder (--app-dir)")
         ->type_name("DIR");
 }
 

@@ -17,8 +17,8 @@ int runList(const std::vector<std::string>& args);
 // readme [--install DIR] [list options] MAP...: the maps' release notes.
 int runReadme(const std::vector<std::string>& args);
 
-// stock-lists --from INSTALL [-o DIR]: the stock lists from the game's .pak
-// archives.
+// stock-lists [--from INSTALL] [-o DIR]: the stock lists from the game's .pak
+// archives, of the settings' install folder when --from is not given.
 int runStockLists(const std::vector<std::string>& args);
 int runStockLists(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -1,5 +1,6 @@
-#include "Commands.h"
+#include "AppDir.h"
 #include "CommandLine.h"
+#include "Commands.h"
 #include "Intake.h"
 
 #include "platform/Printable.h"
@@ -16,7 +17,8 @@ namespace {
 const char* const ListAbout =
     "Adds the maps in order, as \"Open/Add Map...\" does, and prints the custom\n"
     "files as the window lists them, one a line. The stock lists (skys.txt,\n"
-    "sounds.txt, textures.txt) are read from the working directory. --deep,\n"
+    "sounds.txt, textures.txt) are read from the application folder (--app-dir,\n"
+    "default the working directory); without them nothing is listed. --deep,\n"
     "--follow and --check need the install folder.\n"
     "\n"
     "With --json one object instead, for scripts: {\"files\": [{\"path\", \"from\":\n"
@@ -72,7 +74,7 @@ int runList(const std::vector<std::string>& args)
     addIntakeOptions(app, options, install);
     if (const auto code = parseArguments(app, args, std::cout, std::cerr)) return *code;
 
-    const std::string appDir = platform::currentDirectory();
+    const std::string appDir = appDirectory();
     if (options.deep || options.follow || check) {
         install = installFolder(install, appDir);
         if (install.empty()) {
@@ -83,6 +85,10 @@ int runList(const std::vector<std::string>& args)
         }
     }
 
+    if (const std::string missing = missingStockLists(appDir); !missing.empty()) {
+        std::cerr << "trovelin-cli list: " << missing << "\n";
+        return 1;
+    }
     maps::MapIntake intake;
     const maps::Notices notices = addMaps(intake, appDir, install, files, options);
     printNotices(notices, std::cerr);

@@ -2,6 +2,8 @@
 // to ZIP..." packs them, with the component settings of the main window.
 #include "PackCommand.h"
 
+#include "AppDir.h"
+#include "ArchiveCheck.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "ConsolePrompts.h"
@@ -22,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -46,21 +49,16 @@ const char* const PackAbout =
     "packed.\n";
 
 // A file picked under the install folder as the insert dialog enters it:
-// "/" and its path below the install folder, with forward slashes.
+// "/" and its path below the install folder, with forward slashes. A
+// relative name is the working directory's, as a shell user means it.
 bool insertEntry(const std::string& install, const std::string& file, std::string& entry)
 {
-    std::string base = install;
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    std::string rel;
-    if (!file.empty() && file[0] == '/') {
-        if (file.rfind(base + "/", 0) != 0) return false;
-        rel = file.substr(base.size() + 1);
-    } else {
-        rel = file;
-    }
-    while (!rel.empty() && rel[0] == '/') rel.erase(0, 1);
-    if (rel.empty()) return false;
-    entry = "/" + rel;
+    namespace fs = std::filesystem;
+    fs::path base = fs::absolute(install).lexically_normal();
+    if (!base.has_filename()) base = base.parent_path(); // a trailing slash
+    const fs::path rel = fs::absolute(file).lexically_normal().lexically_relative(base);
+    if (rel.empty() || rel == "." || *rel.begin() == "..") return false;
+    entry = "/" + rel.generic_string();
     return true;
 }
 
@@ -86,7 +84,8 @@ std::optional<int> parsePack(const std::vector<std::string>& args, PackRequest& 
     app.add_option("MAP", r.mapFiles, "the maps (.bsp or .map)")->type_name("");
     app.add_option("--insert", r.inserts,
                    "files under the install folder to pack too, as \"Insert\n"
-                   "File...\" adds them")
+                   "File...\" adds them; a relative name is taken from the\n"
+                   "working directory")
         ->type_name("FILE");
     app.add_flag("--sfx", r.sfx,
                  "then turn -o NAME.zip into the self-extracting program\n"
@@ -125,6 +124,12 @@ std::optional<int> parsePack(const std::vector<std::string>& args, PackRequest& 
     if (r.sfx && !platform::endsWithIgnoringCase(r.output, ".zip")) {
         std::cerr << "trovelin-cli pack: --sfx makes NAME.exe from -o NAME.zip; " << r.output
                   << " does not end in .zip\n";
+        return 1;
+    }
+    // Said before any map is read: a folder or another file would only
+    // fail once everything else was done, or be written over by --replace.
+    if (const std::string why = notAnArchive(r.output); !why.empty()) {
+        std::cerr << "trovelin-cli pack: -o " << r.output << ' ' << why << "; nothing packed\n";
         return 1;
     }
     return std::nullopt;
@@ -213,13 +218,18 @@ int runPack(const std::vector<std::string>& args)
 {
     PackRequest r;
     if (const auto code = parsePack(args, r)) return *code;
-    const std::string appDir = platform::currentDirectory();
+    const std::string appDir = appDirectory();
     const std::string install = installFolder(r.install, appDir);
     if (install.empty()) {
         std::cerr << "trovelin-cli pack: no install folder: give --install or set KingpinInstallPath in trovelin.ini\n";
         return 1;
     }
 
+    // Without the stock lists every file the game ships would be packed.
+    if (const std::string missing = missingStockLists(appDir); !missing.empty() && !r.mapFiles.empty()) {
+        std::cerr << "trovelin-cli pack: " << missing << "\n";
+        return 1;
+    }
     ConsolePrompts console;
     platform::PromptsScope scope(console);
     maps::MapIntake intake;

@@ -1,4 +1,5 @@
 // trovelin-cli readme: the release notes of maps, as pack --readme packs them.
+#include "AppDir.h"
 #include "Commands.h"
 #include "CommandLine.h"
 #include "Intake.h"
@@ -36,11 +37,15 @@ int runReadme(const std::vector<std::string>& args)
     addIntakeOptions(app, options, install);
     if (const auto code = parseArguments(app, args, std::cout, std::cerr)) return *code;
 
-    const std::string appDir = platform::currentDirectory();
+    const std::string appDir = appDirectory();
     install = installFolder(install, appDir);
     if (install.empty()) {
         std::cerr << "trovelin-cli readme: no install folder: give --install or set KingpinInstallPath in "
                      "trovelin.ini\n";
+        return 1;
+    }
+    if (const std::string missing = missingStockLists(appDir); !missing.empty()) {
+        std::cerr << "trovelin-cli readme: " << missing << "\n";
         return 1;
     }
     maps::MapIntake intake;

@@ -1,9 +1,13 @@
 #include "SfxCommand.h"
 
+#include "AppDir.h"
+#include "ArchiveCheck.h"
 #include "CommandLine.h"
 #include "Signals.h"
 
 #include "packaging/PackRun.h"
+#include "packaging/SfxFailure.h"
+#include "packaging/SfxSettings.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -17,12 +21,12 @@ namespace {
 const char* const SfxAbout =
     "Turns the archive into a self-extracting Windows program of the same name\n"
     "with the extension .exe, with the installer settings of trovelin.ini in the\n"
-    "working directory ([SFX]: Caption, Message, MessageType, CommandLine,\n"
-    "OverwriteMode, Icon). The stub ZIPSFX.BIN is looked for where the SFXPath\n"
-    "default says, in the working directory, beside the program, in the\n"
-    "installed data folder (share/trovelin under the program's prefix) and in\n"
-    "/usr/share/trovelin. The archive goes to the trash. Prints the program's\n"
-    "name; exit code 1 on failure.\n";
+    "application folder (--app-dir, default the working directory) ([SFX]:\n"
+    "Caption, Message, MessageType, CommandLine, OverwriteMode, Icon). The stub\n"
+    "ZIPSFX.BIN is looked for where the SFXPath default says, in the working\n"
+    "directory, beside the program, in the installed data folder (share/trovelin\n"
+    "under the program's prefix) and in /usr/share/trovelin. The archive goes to\n"
+    "the trash. Prints the program's name; exit code 1 on failure.\n";
 
 } // namespace
 
@@ -35,11 +39,15 @@ int runSfx(const std::vector<std::string>& args, std::ostream& out, std::ostream
     commandParser(app, SfxAbout);
     app.add_option("ZIP", archive, "the archive to convert")->required()->type_name("");
     if (const auto code = parseArguments(app, args, out, err)) return *code;
-    const std::string appDir = platform::currentDirectory();
+    const std::string appDir = appDirectory();
     zipmaster::TZipMaster zm;
     packaging::setUpForPacking(zm);
     zm.SetUnattended(true);
     zm.OnMessage = [&err](zipmaster::TZipMaster*, int32_t, const std::string& text) { err << text << "\n"; };
+    if (const std::string why = notAnArchive(archive); !why.empty()) {
+        err << "trovelin-cli sfx: " << archive << ' ' << why << "; nothing converted\n";
+        return 1;
+    }
     if (!zipmaster::TZipMaster::IsExistingFile(archive)) {
         err << "trovelin-cli sfx: no such file: " << archive << "\n";
         return 1;
@@ -53,16 +61,28 @@ int convertWithSettings(zipmaster::TZipMaster& zm, const std::string& appDir, st
     // The conversion writes NAME.exe beside NAME.zip (any other name it refuses).
     const std::string& zip = zm.ZipFileName();
     if (platform::endsWithIgnoringCase(zip, ".zip")) removeTempsOnStop(zip.substr(0, zip.size() - 4) + ".exe");
+    const platform::IniFile ini(platform::besideProgram(appDir, "trovelin.ini"));
+    // Whether the component said why, for the words of a failure.
+    bool messageShown = false;
+    const zipmaster::TMessageEvent show = zm.OnMessage;
+    zm.OnMessage = [&](zipmaster::TZipMaster* sender, int32_t code, const std::string& text) {
+        messageShown = true;
+        if (show) show(sender, code, text);
+    };
     int result = 0;
     try {
-        result =
-            packaging::convertToProgram(zm, platform::IniFile(platform::besideProgram(appDir, "trovelin.ini")), appDir);
+        result = packaging::convertToProgram(zm, ini, appDir);
     } catch (const std::exception& e) {
+        zm.OnMessage = show;
         err << "trovelin-cli sfx: " << e.what() << "\n";
         return 1;
     }
+    zm.OnMessage = show;
     if (result != 0) {
-        err << "trovelin-cli sfx: BuildSFX failed with code " << result;
+        const std::string icon =
+            packaging::conversionIconFile(packaging::readSfxSettings(ini, packaging::SfxReader::Conversion), appDir);
+        err << "trovelin-cli sfx: " << packaging::conversionFailureText(zm, result, icon, messageShown)
+            << "; BuildSFX failed with code " << result;
         if (!zm.SFXFailureReason().empty()) err << ": " << zm.SFXFailureReason();
         err << "\n";
         return 1;

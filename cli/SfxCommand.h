@@ -12,9 +12,9 @@ namespace cli {
 
 // Converts the archive that zm names with the settings of trovelin.ini in
 // appDir, reporting on err; for "sfx" and for "pack --sfx" after its Add.
-// Exit code 0 with the program's name on out, 1 with the reason on err
-// ("BuildSFX failed with code N" for a non-zero result, followed by ": " and
-// the system's reason when the system caused it).
+// Exit code 0 with the program's name on out, 1 with the reason on err (for
+// a non-zero result its words, packaging/SfxFailure.h, then "; BuildSFX
+// failed with code N", and ": " and the system's reason when it caused it).
 int convertWithSettings(zipmaster::TZipMaster& zm, const std::string& appDir, std::ostream& out, std::ostream& err);
 
 // args are the words after "sfx": ZIP. Exit code 0 with the program's name on

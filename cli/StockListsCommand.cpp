@@ -1,7 +1,9 @@
 // trovelin-cli stock-lists: the stock lists rebuilt from the game's own
 // archives, for a fresh installation of the program.
 #include "Commands.h"
+#include "AppDir.h"
 #include "CommandLine.h"
+#include "Intake.h"
 
 #include "maps/StockListBuilder.h"
 #include "platform/Paths.h"
@@ -16,7 +18,8 @@ const char* const StockListsAbout =
     "Reads every .pak archive in INSTALL's game folder (main/) and writes\n"
     "textures.txt (names below textures/ ending in .tga), sounds.txt (below\n"
     "sound/, ending in .wav) and skys.txt (sky names from env/), sorted, one a\n"
-    "line, into DIR (default: the working directory). Loose files are not read.\n"
+    "line, into DIR (default: the application folder, --app-dir, else the working\n"
+    "directory). Loose files are not read.\n"
     "A damaged archive is named and skipped; when no archive can be read nothing\n"
     "is written. Existing lists are replaced only once all three new ones are\n"
     "complete.\n"
@@ -33,10 +36,20 @@ int runStockLists(const std::vector<std::string>& args, std::ostream& out, std::
     std::string install, dir;
     CLI::App app{"", "trovelin-cli stock-lists"};
     commandParser(app, StockListsAbout);
-    app.add_option("--from", install, "the game's install folder")->required()->type_name("INSTALL");
-    app.add_option("-o,--output", dir, "where the lists go; default the working directory")->type_name("DIR");
+    app.add_option("--from", install,
+                   "the game's install folder; default [Path]\n"
+                   "KingpinInstallPath of trovelin.ini in the application\n"
+                   "folder")
+        ->type_name("INSTALL");
+    app.add_option("-o,--output", dir, "where the lists go; default the application folder")->type_name("DIR");
     if (const auto code = parseArguments(app, args, out, err)) return *code;
-    if (dir.empty()) dir = platform::currentDirectory();
+    const std::string appDir = appDirectory();
+    install = installFolder(install, appDir);
+    if (install.empty()) {
+        err << "trovelin-cli stock-lists: no install folder: give --from or set KingpinInstallPath in trovelin.ini\n";
+        return 1;
+    }
+    if (dir.empty()) dir = appDir;
 
     maps::StockBuild build;
     std::string error;

@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "AppDir.h"
 #include "CommandLine.h"
 #include "Intake.h"
 
@@ -91,8 +92,7 @@ int runVerify(const std::vector<std::string>& args, std::ostream& out, std::ostr
     app.add_flag("--json", json, "print one JSON object instead");
     if (const auto code = parseArguments(app, args, out, err)) return *code;
 
-    const verify::Report report =
-        verify::verifyRelease(release, installFolder(install, platform::currentDirectory()), paks, against);
+    const verify::Report report = verify::verifyRelease(release, installFolder(install, appDirectory()), paks, against);
     if (!report.error.empty()) {
         err << "trovelin-cli verify: " << platform::escapedText(report.error, true) << '\n';
         return 1;

@@ -1,4 +1,5 @@
 // trovelin-cli: the program's core without a window, for scripts and tests.
+#include "AppDir.h"
 #include "Commands.h"
 #include "LsCommand.h"
 #include "PackCommand.h"
@@ -7,8 +8,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
+#include <string_view>
 
 namespace {
 
@@ -44,17 +47,26 @@ int main(int argc, char** argv) // NOLINT(bugprone-exception-escape)
         "problems the messages name, 128 + N stopped by signal N (Ctrl+C: 130).");
     app.set_version_flag("--version", "trovelin-cli " TROVELIN_VERSION);
     app.allow_extras(); // an unknown command is named below
+    cli::addAppDirOption(app);
     for (const Command& command : Commands) app.add_subcommand(command.name, command.summary)->group("Commands");
 
-    // This parser reads only the command's name; the command parses the
-    // words after it itself, so that each one's --help and -- are its own.
-    std::vector<std::string> first(argv + 1, argv + std::min(argc, 2));
-    const std::string word = first.empty() ? "" : first[0];
+    // This parser reads only --app-dir and the command's name; the command
+    // parses the words after it itself, so that each one's --help and -- are
+    // its own.
+    int at = 1;
+    while (at < argc && std::string_view(argv[at]).rfind("--app-dir", 0) == 0)
+        at += std::string_view(argv[at]) == "--app-dir" ? 2 : 1;
+    at = std::min(at, argc);
+    std::vector<std::string> first(argv + 1, argv + std::min(argc, at + 1));
+    std::reverse(first.begin(), first.end()); // as CLI11 takes them
+    const std::string word = at < argc ? argv[at] : "";
     try {
         app.parse(first);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return app.exit(e);
-        std::cerr << "trovelin-cli: " << e.what() << "\n" << app.help();
+        // The tool's own help, not that of a command named after the error.
+        std::cerr << "trovelin-cli: " << e.what() << "\n"
+                  << app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal);
         return 1;
     }
     const Command* chosen = nullptr;
@@ -66,7 +78,7 @@ int main(int argc, char** argv) // NOLINT(bugprone-exception-escape)
         return 1;
     }
     try {
-        return chosen->run({argv + 2, argv + argc});
+        return chosen->run({argv + at + 1, argv + argc});
     } catch (const std::exception& e) {
         std::cerr << "trovelin-cli: " << e.what() << '\n';
         return 1;

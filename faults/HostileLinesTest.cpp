@@ -34,7 +34,7 @@ TEST(HostileLines, EachLineNamesOneRegularFileInsideTheInstallOrIsRefusedWithIts
     struct Case {
         const char* what;
         std::vector<std::string> textures; // added to the map
-        std::vector<std::string> inserts;  // --insert, under the install folder
+        std::vector<std::string> inserts;  // --insert, from the working directory
         // Makes the files of the case; outside is a folder beside the install.
         std::function<void(const std::string& install, const std::string& outside)> prepare;
         std::string entries; // what the archive holds besides the map and t0
@@ -58,7 +58,7 @@ TEST(HostileLines, EachLineNamesOneRegularFileInsideTheInstallOrIsRefusedWithIts
          ""},
         {"an inserted name with wildcards",
          {},
-         {"main/?.cfg", "main/*"},
+         {"kingpin/main/?.cfg", "kingpin/main/*"},
          [](const std::string& install, const std::string&) {
              testkit::writeFile(install + "/main/a.cfg", "rcon_password secret");
          },
@@ -106,7 +106,7 @@ TEST(HostileLines, EachLineNamesOneRegularFileInsideTheInstallOrIsRefusedWithIts
          "/main/textures/my/fifo.tga is not a regular file: not packed"},
         {"an inserted name with a control character",
          {},
-         {"main/esc\x1B]0;x\x07.cfg"},
+         {"kingpin/main/esc\x1B]0;x\x07.cfg"},
          [](const std::string& install, const std::string&) {
              testkit::writeFile(install + "/main/esc\x1B]0;x\x07.cfg", "cfg");
          },

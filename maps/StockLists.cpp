@@ -46,7 +46,7 @@ Notices loadStockLists(const std::string& appDir, StockLists& lists)
 {
     Notices notices;
     const std::pair<const char*, platform::PlainStringList*> files[] = {
-        {"skys.txt", &lists.skys}, {"sounds.txt", &lists.sounds}, {"textures.txt", &lists.textures}};
+        {StockListNames[0], &lists.skys}, {StockListNames[1], &lists.sounds}, {StockListNames[2], &lists.textures}};
     for (const auto& [name, list] : files) {
         const std::string path = platform::besideProgram(appDir, name);
         if (!loadStockList(path, *list)) {

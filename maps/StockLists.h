@@ -15,6 +15,9 @@ struct StockLists {
     platform::PlainStringList skys, sounds, textures;
 };
 
+// The three files, in the order they are loaded.
+inline constexpr const char* StockListNames[] = {"skys.txt", "sounds.txt", "textures.txt"};
+
 // Lines end at CR LF, CR or LF (LF CR is two ends); the last line counts
 // without an end; a NUL ends the text. Bytes are taken as they are.
 std::vector<std::string> splitStockLines(std::string_view text);

@@ -43,6 +43,12 @@ void writeSfxSettings(platform::IniFile& ini, const SfxSettings& settings)
     ini.writeString("SFX", "Icon", settings.icon);
 }
 
+std::string conversionIconFile(const SfxSettings& settings, const std::string& appDir)
+{
+    if (settings.icon == "sfx") return {};
+    return settings.icon == "trovelin" ? platform::besideProgram(appDir, "trovelin.ico") : settings.icon;
+}
+
 void assignSfxValues(zipmaster::TZipMaster& zm, const platform::IniFile& ini, const std::string& appDir)
 {
     const SfxSettings settings = readSfxSettings(ini, SfxReader::Conversion);
@@ -60,8 +66,7 @@ void assignSfxValues(zipmaster::TZipMaster& zm, const platform::IniFile& ini, co
     else if (mode == "Never") zm.SetSFXOverWriteMode(zipmaster::OvrNever);
     if (settings.icon == "sfx") return;
     zipmaster::TIcon loaded;
-    loaded.SetBytes(
-        loadIconFile(settings.icon == "trovelin" ? platform::besideProgram(appDir, "trovelin.ico") : settings.icon));
+    loaded.SetBytes(loadIconFile(conversionIconFile(settings, appDir)));
     zm.SetSFXIcon(loaded);
 }
 

@@ -44,6 +44,11 @@ void writeSfxSettings(platform::IniFile& ini, const SfxSettings& settings);
 // file (reserved 0, type 1, at least one image, its directory in the file).
 std::vector<uint8_t> loadIconFile(const std::string& path);
 
+// The icon file the conversion loads for these settings: empty for "sfx"
+// (none), trovelin.ico in appDir for "trovelin", else the file the setting
+// names.
+std::string conversionIconFile(const SfxSettings& settings, const std::string& appDir);
+
 // Stores the [SFX] values into the component: Caption (default
 // DefaultSfxCaption); Message unless "<none>", with the byte 01 in front for the
 // style "Information" and 02 for "Confirmation"; CommandLine unless "<none>";

@@ -439,6 +439,9 @@ public:
     // device"); empty after a success and after a failure the system did not
     // cause (a precondition, a stub without an icon to replace).
     const std::string& SFXFailureReason() const { return FSFXFailureReason; }
+    // Where the last BuildSFX looked for the stub, in order, when it found
+    // none there (its result then SfxResult::NotConverted); empty otherwise.
+    const std::vector<std::string>& SFXStubsLookedIn() const { return FSFXStubsLookedIn; }
     int CopyBytes(TSfxFile& source, TSfxFile& destination, int64_t count);
     int RewriteCentralDir(TSfxFile& source, TSfxFile& destination, const uint8_t (&endRecord)[22], uint32_t shift);
     int ReplaceStubIcon(TSfxFile& destination, int64_t stubSize);
@@ -592,6 +595,7 @@ private:
     int32_t FReportedTotalSize = 0;
     bool FAutoSfxCreate = false;
     std::string FSFXFailureReason;
+    std::vector<std::string> FSFXStubsLookedIn;
     int32_t FPasswordDialogResult = 0;
     std::unique_ptr<TZipStream> FStreamBuffer;
     int FWaitCursorDepth = 0;

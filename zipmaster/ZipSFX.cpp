@@ -683,6 +683,7 @@ std::string TZipMaster::FindSfxStub()
     // Where the user put it, the working directory, beside the program, the
     // installed data directory, the system's data directory, and last the
     // library's directory. SFXPath is left naming the last place tried.
+    std::vector<std::string> tried = {FSFXPath};
     std::string stubPath = stubAt(FSFXPath);
     const std::string candidates[] = {StubName, platform::joinPath(platform::programDirectory(), StubName),
                                       platform::joinPath(platform::installedDataDirectory(), StubName),
@@ -690,12 +691,17 @@ std::string TZipMaster::FindSfxStub()
     for (const std::string& candidate : candidates) {
         if (!stubPath.empty()) break;
         FSFXPath = candidate;
+        tried.push_back(candidate);
         stubPath = stubAt(candidate);
     }
     if (stubPath.empty()) {
         FSFXPath = FDLLDirectory + platform::NativeSeparator + StubName;
-        if (!FDLLDirectory.empty()) stubPath = stubAt(FSFXPath);
+        if (!FDLLDirectory.empty()) {
+            tried.push_back(FSFXPath);
+            stubPath = stubAt(FSFXPath);
+        }
     }
+    if (stubPath.empty()) FSFXStubsLookedIn = std::move(tried);
     return stubPath;
 }
 
@@ -835,6 +841,7 @@ int TZipMaster::PutSfxInPlace(SfxJob& job)
 int TZipMaster::BuildSFX()
 {
     FSFXFailureReason.clear();
+    FSFXStubsLookedIn.clear();
     if (!IsExistingFile(FZipFileName) && !FAutoSfxCreate) {
         ReportMessage(ZipMsg::GE_NoZipSpecified);
         return SfxResult::NotConverted;

@@ -46,12 +46,27 @@ TEST_F(ListCommand, ProblemsGoToStderrAndExitTwo)
     EXPECT_NE(r.out.find("/main/maps/missing.bsp\n"), std::string::npos);
     const std::string escaped = run(dir.path(), "list maps/\x1B[2J.bsp").err;
     EXPECT_EQ(escaped.find("maps/\\x1B[2J.bsp: File I/O error.\n"), 0u) << "the name as ls prints it: " << escaped;
+}
 
-    std::remove(dir.file("skys.txt").c_str());
-    const CliRun noStock = run(dir.path(), "list maps/one.bsp");
-    EXPECT_EQ(noStock.exitCode, 2);
-    EXPECT_EQ(noStock.err, dir.file("skys.txt") + ": File skys.txt access error\n");
-    EXPECT_NE(noStock.out.find("/main/env/StockSkybk.tga\n"), std::string::npos);
+TEST_F(ListCommand, AMapThatFailedToReadGivesWayToALaterOneOfItsName)
+{
+    testkit::writeFile(dir.file("bad/ONE.bsp"), "not a map");
+    const std::string one = run(dir.path(), "list maps/one.bsp").out;
+    const struct {
+        const char* args;
+        std::string err;
+    } cases[] = {
+        {"list gone/one.bsp maps/one.bsp", "gone/one.bsp: File I/O error.\n"},
+        {"list bad/ONE.bsp maps/one.bsp", "bad/ONE.bsp: Invalid BSP file.\n"},
+        {"list gone/one.bsp bad/ONE.bsp maps/one.bsp",
+         "gone/one.bsp: File I/O error.\nbad/ONE.bsp: Invalid BSP file.\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = run(dir.path(), c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+        EXPECT_EQ(r.out, one) << c.args;
+    }
 }
 
 TEST_F(ListCommand, UsageErrorsExitOne)

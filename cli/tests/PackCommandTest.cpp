@@ -175,7 +175,8 @@ TEST_F(PackSfx, AFailedConversionLeavesTheZipAndExitsWithOne)
                        "[Path]\nKingpinInstallPath=" + install + "\n[SFX]\nIcon=" + dir.file("big.ico") + "\n");
     Result r = pack({"--sfx", "-o", "out.zip", "maps/one.bsp"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "trovelin-cli sfx: BuildSFX failed with code -12\n");
+    EXPECT_EQ(r.err, "trovelin-cli sfx: the icon " + dir.file("big.ico") +
+                         " is not a 32x32 16-colour icon (a file of 766 bytes); BuildSFX failed with code -12\n");
     EXPECT_EQ(r.out.find("out.exe"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir.file("out.exe")));
     EXPECT_EQ(zipfileListing(dir.file("out.zip")), NineFiles);

@@ -126,7 +126,9 @@ std::string folderListing(const std::string& dir)
 
 TEST_F(Series, DryRunWeighsTheReleaseAndWritesNothing)
 {
-    testkit::writeFile(dir.file("old.zip"), "not touched");
+    // An existing archive (here an empty one) is weighed against, never touched.
+    const std::string emptyZip("PK\x05\x06" + std::string(18, '\0'));
+    testkit::writeFile(dir.file("old.zip"), emptyZip);
     const std::string before = folderListing(dir.path());
     for (const char* output : {"new.zip", "old.zip"}) {
         const CliRun r =
@@ -139,7 +141,7 @@ TEST_F(Series, DryRunWeighsTheReleaseAndWritesNothing)
                       main + "maps/c.bsp\nwould pack 6 of 7 files, 3168 bytes (3.1 KB), 1 missing\n");
         EXPECT_EQ(folderListing(dir.path()), before) << "no archive, no temporary file";
     }
-    EXPECT_EQ(testkit::readFile(dir.file("old.zip")), "not touched");
+    EXPECT_EQ(testkit::readFile(dir.file("old.zip")), emptyZip);
 
     // All there: exit code 0, and the real run packs what the dry run said.
     testkit::writeFile(main + "textures/own/c.tga", "c");

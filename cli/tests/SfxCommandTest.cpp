@@ -120,7 +120,8 @@ TEST_F(SfxCommandTest, IconsAndFailures)
     testkit::writeFile(dir.file("big.ico"), makeIconFile({{8, 1}}));
     testkit::writeFile(dir.file("trovelin.ini"), "[SFX]\nIcon=" + dir.file("big.ico") + "\n");
     EXPECT_EQ(run({"pack.zip"}), 1);
-    EXPECT_EQ(err.str(), "trovelin-cli sfx: BuildSFX failed with code -12\n");
+    EXPECT_EQ(err.str(), "trovelin-cli sfx: the icon " + dir.file("big.ico") +
+                             " is not a 32x32 16-colour icon (a file of 766 bytes); BuildSFX failed with code -12\n");
     EXPECT_TRUE(fs::exists(dir.file("pack.zip")));
 
     testkit::writeFile(dir.file("trovelin.ini"), "[SFX]\nIcon=missing.ico\n");
@@ -130,10 +131,7 @@ TEST_F(SfxCommandTest, IconsAndFailures)
     testkit::writeFile(dir.file("trovelin.ini"), "");
     testkit::writeFile(dir.file("pack.7z"), "7z");
     EXPECT_EQ(run({"pack.7z"}), 1);
-    EXPECT_EQ(err.str(),
-              "This archive is not a valid Zip archive\n"
-              "Error - no zip file specified!\n"
-              "trovelin-cli sfx: BuildSFX failed with code -9\n");
+    EXPECT_EQ(err.str(), "trovelin-cli sfx: pack.7z is no ZIP archive; nothing converted\n");
     EXPECT_EQ(run({}), 1);
     EXPECT_NE(err.str().find("ZIP is required\nusage: trovelin-cli sfx [OPTIONS] ZIP\n"), std::string::npos);
 }

@@ -59,6 +59,22 @@ TEST_F(StockListsCommand, NamesAndSkipsDamagedArchives)
     EXPECT_EQ(testkit::readFile(app("textures.txt")), "floor/tiles/conc2.tga\r\nwalls/brick1.tga\r\n");
 }
 
+TEST_F(StockListsCommand, WithoutFromTheInstallFolderOfTheSettingsIsRead)
+{
+    testkit::writeFile(app("trovelin.ini"), "[Path]\nKingpinInstallPath=" + install + "\n");
+    CliRun r = run(dir.file("app"), "stock-lists");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(testkit::readFile(app("skys.txt")), "sr\r\n");
+
+    std::filesystem::remove(app("trovelin.ini"));
+    r = run(dir.file("app"), "stock-lists -o lists");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err,
+              "trovelin-cli stock-lists: no install folder: give --from or set KingpinInstallPath in "
+              "trovelin.ini\n");
+    EXPECT_FALSE(std::filesystem::exists(app("lists")));
+}
+
 TEST_F(StockListsCommand, WritesNothingWhenNoArchiveCanBeRead)
 {
     std::filesystem::remove(dir.file("Kingpin/main/pak0.pak"));
@@ -87,7 +103,7 @@ TEST_F(StockListsCommand, WritesNothingWhenNoArchiveCanBeRead)
 
 TEST_F(StockListsCommand, UsageErrors)
 {
-    for (const char* args : {"stock-lists", "stock-lists --from", "stock-lists -o x", "stock-lists --bogus"}) {
+    for (const char* args : {"stock-lists --from", "stock-lists --bogus"}) {
         const CliRun r = run(dir.path(), args);
         EXPECT_EQ(r.exitCode, 1) << args;
         EXPECT_NE(r.err.find("usage: trovelin-cli stock-lists"), std::string::npos) << args;

@@ -50,7 +50,7 @@ TEST_F(Why, PackNamesTheSourceOfEachMissingFile)
 {
     const CliRun r = run(dir.path(),
                          "pack -o out.zip --install kingpin maps/one.bsp maps/two.map --insert "
-                         "main/readme.txt main/gone.txt");
+                         "kingpin/main/readme.txt kingpin/main/gone.txt");
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_EQ(r.err, "Not found: /main/gone.txt\nNot found: /main/sound/my/hum.wav\n");
     const size_t summary = r.out.find('\n');

@@ -7,6 +7,7 @@
 #include "ZipBuilder.h"
 #include "zipmaster/ZipSFX.h"
 #include "platform/Hooks.h"
+#include "platform/Paths.h"
 #include "testkit/Shell.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +326,14 @@ TEST_F(BuildSfxTest, StubCandidatesInTurnAndSfxPathKeepsTheLastTried)
         EXPECT_EQ(messages[0].text, "Error - ZIPSFX.BIN not found!");
         EXPECT_EQ(zm.SFXPath(), zm.DLLDirectory() + "/ZIPSFX.BIN");
         EXPECT_FALSE(fs::exists(exePath()));
+        // Each place tried, for a message that says where it looked; the
+        // library's directory only when there is one.
+        const std::vector<std::string>& looked = zm.SFXStubsLookedIn();
+        ASSERT_EQ(looked.size(), dllDir.empty() ? 5u : 6u);
+        EXPECT_EQ(looked.front(), dir.path() + "/elsewhere/ZIPSFX.BIN");
+        EXPECT_EQ(looked[1], "ZIPSFX.BIN");
+        EXPECT_EQ(looked.back(), dllDir.empty() ? platform::joinPath(platform::systemDataDirectory(), "ZIPSFX.BIN")
+                                                : dllDir + "/ZIPSFX.BIN");
     }
 }
 
