@@ -126,7 +126,7 @@ TEST_F(SfxCommandTest, IconsAndFailures)
 
     testkit::writeFile(dir.file("trovelin.ini"), "[SFX]\nIcon=missing.ico\n");
     EXPECT_EQ(run({"pack.zip"}), 1);
-    EXPECT_EQ(err.str(), "trovelin-cli sfx: Cannot open file missing.ico\n");
+    EXPECT_EQ(err.str(), "trovelin-cli sfx: Cannot open file missing.ico; nothing converted\n");
 
     testkit::writeFile(dir.file("trovelin.ini"), "");
     testkit::writeFile(dir.file("pack.7z"), "7z");

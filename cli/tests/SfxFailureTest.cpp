@@ -49,6 +49,9 @@ TEST_F(SfxFailure, EachFailureIsSaidInWordsWithItsCode)
         {"an icon of another size", "Icon=" + dir.file("big.ico"), [] {},
          "the icon " + dir.file("big.ico") +
              " is not a 32x32 16-colour icon (a file of 766 bytes); BuildSFX failed with code -12"},
+        {"a text file as the icon", "Icon=" + dir.file("kingpin/main/textures/my/door.tga"), [] {},
+         "the icon " + dir.file("kingpin/main/textures/my/door.tga") +
+             " is no icon file: Icon image is not valid; nothing converted"},
         {"a stub without an icon image", "Icon=" + dir.file("good.ico"),
          [this] { testkit::writeFile(dir.file("ZIPSFX.BIN"), "MZ" + std::string(200, '\0')); },
          "the stub ZipSFX.bin holds no 32x32 16-colour icon image for the icon to replace; BuildSFX failed with "
