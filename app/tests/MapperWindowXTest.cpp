@@ -32,10 +32,13 @@ protected:
     {
         // In the sanitizers' build: libxkbcommon-x11 hands strndup an atom
         // name without its NUL, which strict string checks flag although
-        // strndup reads no more than it is told.
+        // strndup reads no more than it is told; and the desktop bus library
+        // may leave a buffer at exit (lsan-system.supp).
         const std::string prelude =
             "source " + testkit::shellQuote(XDRIVE_SH) +
             "\nset -e\nexport ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0\"\n"
+            "export LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=" +
+            std::string(LSAN_SYSTEM_SUPP) + "\"\n"
             "TROVELIN=" +
             testkit::shellQuote(TROVELIN_PROGRAM) + "\ntrap 'kill $(jobs -p) 2>/dev/null || true' EXIT\n";
         testkit::writeFile(app.file("scenario.sh"), prelude + body);
