@@ -1,0 +1,39 @@
+# The Windows build (a mingw-w64 toolchain, cmake/mingw-*.cmake): the Qt-free
+# core, trovelin-cli.exe, ZIPDLL.DLL and their tests. No window: the Qt one
+# does not build here.
+if(NOT TROVELIN_WINDOWS_DEPS)
+  message(FATAL_ERROR "Windows build: give -DTROVELIN_WINDOWS_DEPS=DIR, the folder tools/windows-deps fills")
+endif()
+# off_t of 8 bytes, and every program without the compiler's own DLLs.
+add_compile_definitions(_FILE_OFFSET_BITS=64 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+add_link_options(-static)
+
+include(cmake/Boundaries.cmake)
+enable_testing()
+find_package(GTest REQUIRED)
+include(GoogleTest)
+find_package(ZLIB REQUIRED)
+find_package(Threads REQUIRED)
+find_package(libzip CONFIG REQUIRED)
+find_library(TROVELIN_LIBDEFLATE NAMES deflate REQUIRED)
+# The targets the Linux build has from pkg-config and Debian's packages.
+add_library(PkgConfig::LIBZIP INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::LIBZIP INTERFACE libzip::zip)
+add_library(PkgConfig::LIBDEFLATE INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::LIBDEFLATE INTERFACE ${TROVELIN_LIBDEFLATE})
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+target_include_directories(CLI11::CLI11 INTERFACE ${TROVELIN_WINDOWS_DEPS}/include)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${TROVELIN_WINDOWS_DEPS}/include)
+
+set(TROVELIN_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus" CACHE PATH "Real maps and archives from other projects")
+add_subdirectory(testkit)
+add_subdirectory(platform)
+add_subdirectory(maps)
+add_subdirectory(zipmaster)
+add_subdirectory(sfx)
+add_subdirectory(zipdll)
+add_subdirectory(packaging)
+add_subdirectory(verify)
+add_subdirectory(readme)
+add_subdirectory(cli)
