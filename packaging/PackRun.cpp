@@ -2,6 +2,7 @@
 
 #include "SfxSettings.h"
 
+#include "maps/ScratchFolder.h"
 #include "platform/Error.h"
 
 #include <cerrno>
@@ -10,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdlib.h>
+#include <optional>
 
 namespace packaging {
 
@@ -100,18 +101,13 @@ PackOutcome packGeneratedFile(zipmaster::TZipMaster& zm, const std::string& arch
                               const std::string& bytes)
 {
     namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "trovelin-pack-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw platform::Error("Cannot make a temporary folder for " + entry + ": " + std::strerror(errno));
-    const fs::path root = pattern;
-    struct Removed {
-        fs::path root;
-        ~Removed()
-        {
-            std::error_code ignored;
-            fs::remove_all(root, ignored);
-        }
-    } removed{root};
+    std::optional<maps::ScratchFolder> scratch;
+    try {
+        scratch.emplace("trovelin-pack");
+    } catch (const fs::filesystem_error& e) {
+        throw platform::Error("Cannot make a temporary folder for " + entry + ": " + e.code().message());
+    }
+    const fs::path& root = scratch->path();
     const fs::path file = root / fs::path(entry).relative_path();
     std::error_code made;
     fs::create_directories(file.parent_path(), made);

@@ -7,6 +7,7 @@
 #include "maps/GameNames.h"
 #include "maps/InstallFiles.h"
 #include "maps/MapIntake.h"
+#include "maps/ScratchFolder.h"
 #include "platform/Bytes.h"
 #include "platform/Text.h"
 
@@ -83,19 +84,7 @@ std::string notAMapReason(const std::string& bytes)
 // and finds files where the player's game would.
 class PlayerGame {
 public:
-    PlayerGame()
-    {
-        std::string pattern = (fs::temp_directory_path() / "trovelin-verify-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw fs::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
-        m_root = pattern;
-        fs::create_directories(m_root / "main");
-    }
-    ~PlayerGame()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
+    PlayerGame() : m_scratch("trovelin-verify"), m_root(m_scratch.path()) { fs::create_directories(m_root / "main"); }
     PlayerGame(const PlayerGame&) = delete;
     PlayerGame& operator=(const PlayerGame&) = delete;
     std::string root() const { return m_root.string(); }
@@ -109,12 +98,19 @@ public:
         if (!out.write(bytes.data(), std::streamsize(bytes.size())) || (out.close(), !out))
             throw fs::filesystem_error("cannot write", file, std::error_code(errno, std::generic_category()));
     }
+    // Windows makes symbolic links for administrators only: there a hard
+    // link where both lie on one volume, else a copy.
     void link(const std::string& relative, const std::string& target) const
     {
-        fs::create_symlink(fs::absolute(target), m_root / relative);
+        const fs::path from = fs::absolute(target), to = m_root / relative;
+        std::error_code error;
+        fs::create_symlink(from, to, error);
+        if (error) fs::create_hard_link(from, to, error);
+        if (error) fs::copy_file(from, to);
     }
 
 private:
+    maps::ScratchFolder m_scratch;
     fs::path m_root;
 };
 
