@@ -31,7 +31,7 @@ protected:
 TEST_F(StockListsCommand, WritesTheThreeListsIntoTheWorkingDirectory)
 {
     testkit::writeFile(app("sounds.txt"), "old/list.wav\r\n");
-    const CliRun r = run(dir.file("app"), "stock-lists --from '" + install + "'");
+    const CliRun r = run(dir.file("app"), "stock-lists --from " + testkit::shellQuote(install));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(testkit::readFile(app("textures.txt")), "floor/tiles/conc2.tga\r\nwalls/brick1.tga\r\n");
@@ -84,9 +84,9 @@ TEST_F(StockListsCommand, WritesNothingWhenNoArchiveCanBeRead)
         std::string args;
         const char* message;
     } cases[] = {
-        {"no pak at all", "--from '" + install + "'", "no .pak archive could be read"},
-        {"no game folder", "--from '" + dir.file("app") + "'", "no game folder \"main\""},
-        {"no such install", "--from '" + dir.file("gone") + "'", "no such folder"},
+        {"no pak at all", "--from " + testkit::shellQuote(install), "no .pak archive could be read"},
+        {"no game folder", "--from " + testkit::shellQuote(dir.file("app")), "no game folder \"main\""},
+        {"no such install", "--from " + testkit::shellQuote(dir.file("gone")), "no such folder"},
     };
     for (const auto& c : cases) {
         const CliRun r = run(dir.file("app"), "stock-lists " + c.args);
@@ -95,7 +95,7 @@ TEST_F(StockListsCommand, WritesNothingWhenNoArchiveCanBeRead)
         EXPECT_NE(r.err.find("nothing written"), std::string::npos) << c.what;
     }
     testkit::writeFile(dir.file("Kingpin/main/pak0.pak"), "PACK");
-    EXPECT_EQ(run(dir.file("app"), "stock-lists --from '" + install + "'").exitCode, 1);
+    EXPECT_EQ(run(dir.file("app"), "stock-lists --from " + testkit::shellQuote(install)).exitCode, 1);
     EXPECT_EQ(testkit::readFile(app("textures.txt")), "kept.tga\r\n");
     EXPECT_FALSE(std::filesystem::exists(app("sounds.txt")));
     EXPECT_FALSE(std::filesystem::exists(app("skys.txt")));
