@@ -5,8 +5,8 @@
 #include "platform/Printable.h"
 
 #include "platform/Paths.h"
+#include "platform/SharedLibrary.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -104,6 +104,8 @@ void TZipMaster::LoadZipDll()
     // else an installed program's own (its RUNPATH names that folder too,
     // but a dlopen made through an interposed one, as under AddressSanitizer,
     // is not searched with it), else whatever the system's search order finds.
+    // (On Windows the program's folder is the installed one as well, and
+    // first in the system's search order.)
     std::string path;
     const std::string inDirectory = FDLLDirectory + platform::NativeSeparator + ZipDllFileName;
     const std::string besideProgram = platform::joinPath(platform::programDirectory(), ZipDllFileName);
@@ -113,14 +115,14 @@ void TZipMaster::LoadZipDll()
     else if (!platform::programDirectory().empty() && IsExistingFile(installed)) path = installed;
     else path = ZipDllFileName;
     try {
-        FZipDllHandle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        FZipDllHandle = platform::SharedLibrary::open(path);
         if (!FZipDllHandle) {
             ReportMessage(10604);
             return;
         }
         if (FTrace) ReportMessage(10601);
-        FZipDllExec = reinterpret_cast<ZipDllExecFunc>(::dlsym(FZipDllHandle, "ZipDllExec"));
-        FGetZipDllVersion = reinterpret_cast<GetZipDllVersionFunc>(::dlsym(FZipDllHandle, "GetZipDllVersion"));
+        FZipDllExec = reinterpret_cast<ZipDllExecFunc>(FZipDllHandle->symbol("ZipDllExec"));
+        FGetZipDllVersion = reinterpret_cast<GetZipDllVersionFunc>(FZipDllHandle->symbol("GetZipDllVersion"));
         if (!FZipDllExec) ReportMessage(10602);
         if (!FGetZipDllVersion) ReportMessage(10603);
     } catch (...) {
@@ -130,8 +132,7 @@ void TZipMaster::LoadZipDll()
 
 void TZipMaster::UnloadZipDll()
 {
-    if (FZipDllHandle) ::dlclose(FZipDllHandle);
-    FZipDllHandle = nullptr;
+    FZipDllHandle.reset();
     FZipDllExec = nullptr;
     FGetZipDllVersion = nullptr;
 }
