@@ -76,15 +76,7 @@ Collator::~Collator() = default;
 
 int Collator::compare(std::string_view a, std::string_view b) const
 {
-    if (!m_icu) {
-        const size_t n = std::min(a.size(), b.size());
-        for (size_t i = 0; i < n; ++i) {
-            const auto x = static_cast<unsigned char>(asciiLower(a[i]));
-            const auto y = static_cast<unsigned char>(asciiLower(b[i]));
-            if (x != y) return x < y ? -1 : 1;
-        }
-        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-    }
+    if (!m_icu) return compareIgnoringCase(a, b);
     const std::u16string ua = toUtf16(a), ub = toUtf16(b);
     const UCollationResult r =
         ucol_strcoll(m_icu->collator, reinterpret_cast<const UChar*>(ua.data()), int32_t(ua.size()),
