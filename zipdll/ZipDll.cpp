@@ -750,7 +750,7 @@ void finishArchive(const ZipParams* p, const std::string& archive, const std::ve
     if (p->ZipTimeOn) zipdll::setModificationTime(archive, newest);
     if (p->MoveFiles)
         for (const Job& j : jobs)
-            if (!zipdll::removeFile(j.file.path))
+            if (!platform::removeFile(j.file.path))
                 reporter.message(ErrUnreadable, "Could not remove after packing: " + j.file.fileSpec, j.file.line);
 }
 

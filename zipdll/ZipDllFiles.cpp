@@ -92,8 +92,6 @@ void closeFile(int fd) { ::close(fd); }
 
 FILE* openStream(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
-bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
-
 void setModificationTime(const std::string& path, time_t t)
 {
     struct utimbuf times {
@@ -119,10 +117,6 @@ void writeBack(FILE* out, int64_t writtenBack, int64_t end)
                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
 }
 
-int flushToDisk(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
-
 void keepMode(int fd, const FileStatus& old) { ::fchmod(fd, mode_t(old.mode)); }
-
-bool replaceFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
 
 } // namespace zipdll

@@ -1,7 +1,8 @@
 #pragma once
 // What the library asks of the file system, with UTF-8 names: one header,
 // the POSIX answers in ZipDllFiles.cpp and the Windows ones (the wide calls)
-// in win/ZipDllFiles.cpp, chosen by the build.
+// in win/ZipDllFiles.cpp, chosen by the build. Removing, renaming over and
+// flushing a file are platform/TempFiles.h's.
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -55,9 +56,6 @@ void closeFile(int fd);
 // fopen with a UTF-8 name; mode always binary ("rb", "w+b").
 FILE* openStream(const std::string& path, const char* mode);
 
-// Removes a file; false with errno set.
-bool removeFile(const std::string& path);
-
 // Gives path the modification (and access) time t.
 void setModificationTime(const std::string& path, time_t t);
 
@@ -69,13 +67,7 @@ bool isReadOnly(const std::string& path);
 // and waits for those before writtenBack, so that the final flush is short.
 void writeBack(FILE* out, int64_t writtenBack, int64_t end);
 
-// Waits until every byte of fd is on the disk: 0, or the error.
-int flushToDisk(int fd);
-
 // Gives the new file fd the permission bits the file it replaces had.
 void keepMode(int fd, const FileStatus& old);
-
-// Puts from in the place of to, replacing it; false with errno set.
-bool replaceFile(const std::string& from, const std::string& to);
 
 } // namespace zipdll

@@ -96,7 +96,7 @@ zip_int64_t beginWrite(PrefixFile* f)
     f->out = ::fdopen(fd, "w+b");
     if (!f->out) {
         ::close(fd);
-        removeFile(f->tempName);
+        platform::removeFile(f->tempName);
         return fail(f, ZIP_ER_TMPOPEN, errno);
     }
     FILE* old = openStream(f->path, "rb");
@@ -117,7 +117,7 @@ zip_int64_t beginWrite(PrefixFile* f)
     if (left != 0) {
         std::fclose(f->out);
         f->out = nullptr;
-        removeFile(f->tempName);
+        platform::removeFile(f->tempName);
         return fail(f, ZIP_ER_WRITE, e);
     }
     return 0;
@@ -163,7 +163,7 @@ zip_int64_t commitWrite(PrefixFile* f)
         // The disk may take a while: the caller hears from us meanwhile,
         // and may still call the whole run off.
         const int fd = fileno(f->out);
-        auto synced = std::async(std::launch::async, [fd] { return flushToDisk(fd); });
+        auto synced = std::async(std::launch::async, [fd] { return platform::syncFile(fd) ? 0 : errno; });
         while (synced.wait_for(f->tick) != std::future_status::ready)
             if (wanted && f->stillWanted) wanted = f->stillWanted();
         e = synced.get();
@@ -172,7 +172,7 @@ zip_int64_t commitWrite(PrefixFile* f)
     if (!wanted) {
         std::fclose(f->out);
         f->out = nullptr;
-        removeFile(f->tempName);
+        platform::removeFile(f->tempName);
         f->tempName.clear();
         return fail(f, ZIP_ER_CANCELLED);
     }
@@ -185,10 +185,10 @@ zip_int64_t commitWrite(PrefixFile* f)
     // Nothing is read after the commit, and Windows replaces no file that is
     // still open.
     closeArchive(f);
-    const bool renamed = ok && replaceFile(f->tempName, f->path);
+    const bool renamed = ok && platform::renameOver(f->tempName, f->path);
     if (!renamed) {
         if (ok) e = errno;
-        removeFile(f->tempName);
+        platform::removeFile(f->tempName);
         return fail(f, ok ? ZIP_ER_RENAME : ZIP_ER_WRITE, e);
     }
     return 0;
@@ -198,7 +198,7 @@ zip_int64_t rollbackWrite(PrefixFile* f)
 {
     if (f->out) std::fclose(f->out);
     f->out = nullptr;
-    if (!f->tempName.empty()) removeFile(f->tempName);
+    if (!f->tempName.empty()) platform::removeFile(f->tempName);
     return 0;
 }
 
@@ -207,7 +207,7 @@ zip_int64_t freeSource(PrefixFile* f)
     if (f->in) std::fclose(f->in);
     if (f->out) {
         std::fclose(f->out);
-        removeFile(f->tempName);
+        platform::removeFile(f->tempName);
     }
     zip_error_fini(&f->error);
     delete f;

@@ -6,6 +6,7 @@
 
 #include "platform/Paths.h"
 #include "platform/SharedLibrary.h"
+#include "platform/TempFiles.h"
 
 #include <unistd.h>
 
@@ -75,7 +76,7 @@ struct StubOnly {
     const int32_t& result;
     ~StubOnly()
     {
-        if (!path.empty() && result <= 0) ::unlink(path.c_str());
+        if (!path.empty() && result <= 0) platform::removeFile(path);
     }
 };
 
@@ -168,7 +169,7 @@ std::string TZipMaster::MakeTempFileName(const std::string& prefix, const std::s
     if (fd < 0) return {};
     ::close(fd);
     const std::string created = buf.data();
-    ::unlink(created.c_str());
+    platform::removeFile(created);
     return created + ext;
 }
 
@@ -404,7 +405,7 @@ std::exception_ptr TZipMaster::CallZipDll(const AddJob& job)
             // The multi-disk writer is not part of this program (it never
             // sets the spanning options); the temporary archive is dropped.
             FExecResult = 0;
-            ::unlink(job.archiveName.c_str());
+            platform::removeFile(job.archiveName);
         }
     } catch (...) {
         // What a message handler throws here goes on once the operation has

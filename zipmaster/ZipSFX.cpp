@@ -655,7 +655,7 @@ int TZipMaster::ShellDeleteFile(const std::string& name, DeleteOpts how)
                                  : name;
     if (!exists(path)) return -1;
     if (how == htdAllowUndo) return platform::moveToTrash(path);
-    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+    return platform::removeFile(path) ? 0 : errno;
 }
 
 // ---------------------------------------------------------------- BuildSFX
@@ -853,7 +853,7 @@ int TZipMaster::PutSfxInPlace(SfxJob& job)
         job.NoteError(deleted > 0 ? deleted : 0);
         return SfxResult::OutputNotCreated;
     }
-    if (::rename(job.temporary.c_str(), job.output.c_str()) != 0) {
+    if (!platform::renameOver(job.temporary, job.output)) {
         job.NoteError(errno);
         return SfxResult::OutputNotCreated;
     }
@@ -897,7 +897,7 @@ int TZipMaster::BuildSFX()
     if (result == SfxResult::Made) result = PutSfxInPlace(job);
 
     if (result != SfxResult::Made) {
-        if (!job.temporary.empty()) ::unlink(job.temporary.c_str());
+        if (!job.temporary.empty()) platform::removeFile(job.temporary);
         if (job.systemError != 0) FSFXFailureReason = std::strerror(job.systemError);
     } else if (!FAutoSfxCreate) {
         ShellDeleteFile(FZipFileName, FHowToDelete);

@@ -29,29 +29,6 @@ time_t toTime(const FILETIME& ft)
     return time_t((int64_t(ticks) - 116444736000000000LL) / 10000000LL);
 }
 
-int errnoFrom(DWORD error)
-{
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-        return ENOENT;
-    case ERROR_DIRECTORY:
-        return ENOTDIR;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return EACCES;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    case ERROR_WRITE_PROTECT:
-        return EROFS;
-    default:
-        return EIO;
-    }
-}
-
 // Whether some component of path names a device: such a path is never
 // handed to CreateFileW, which would open the device.
 bool leadsToDevice(const std::string& path)
@@ -77,7 +54,7 @@ HANDLE openForInfo(const std::string& path, DWORD access, DWORD flags)
     const HANDLE h = ::CreateFileW(widen(path.empty() ? "." : path).c_str(), access,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
-    if (h == INVALID_HANDLE_VALUE) errno = errnoFrom(::GetLastError());
+    if (h == INVALID_HANDLE_VALUE) errno = platform::errnoOf(::GetLastError());
     return h;
 }
 
@@ -195,8 +172,6 @@ FILE* openStream(const std::string& path, const char* mode)
     return ::_wfopen(widen(path).c_str(), widen(mode).c_str());
 }
 
-bool removeFile(const std::string& path) { return ::_wunlink(widen(path).c_str()) == 0; }
-
 void setModificationTime(const std::string& path, time_t t)
 {
     struct _utimbuf times {
@@ -215,18 +190,8 @@ bool isReadOnly(const std::string& path)
 // final flush hands over everything at once.
 void writeBack(FILE*, int64_t, int64_t) {}
 
-int flushToDisk(int fd) { return ::FlushFileBuffers(HANDLE(::_get_osfhandle(fd))) ? 0 : errnoFrom(::GetLastError()); }
-
 // The new file's rights are the folder's, which it inherits as the old
 // one did; a read-only archive is never replaced.
 void keepMode(int, const FileStatus&) {}
-
-bool replaceFile(const std::string& from, const std::string& to)
-{
-    if (::MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    errno = errnoFrom(::GetLastError());
-    return false;
-}
 
 } // namespace zipdll
