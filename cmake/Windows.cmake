@@ -12,6 +12,10 @@ include(cmake/Boundaries.cmake)
 enable_testing()
 find_package(GTest REQUIRED)
 include(GoogleTest)
+# zlib's static library, as -static means: Debian's mingw package has an
+# import library too, which find_package prefers, and a ZIPDLL.DLL linked
+# against it would not load without zlib1.dll beside it.
+set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
 find_package(libzip CONFIG REQUIRED)

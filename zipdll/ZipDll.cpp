@@ -3,6 +3,7 @@
 // updates the archive with libzip. Deflate data comes from libdeflate or zlib,
 // compressed on worker threads a few files ahead of the writer; libzip takes
 // it as it is. Every callback runs on the thread that called ZipDllExec.
+#include "ZipDllFiles.h"
 #include "ZipDllPrefix.h"
 #include "ZipDllPaths.h"
 #include "ZIPDLL.h"
@@ -13,10 +14,7 @@
 #include <zip.h>
 #include <zlib.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <utime.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,7 +32,11 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#define ZIPDLL_EXPORT extern "C" __declspec(dllexport)
+#else
 #define ZIPDLL_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 
@@ -365,12 +367,11 @@ private:
         bool ok = ::fstat(fd, &st) == 0;
         if (ok) out.resize(size_t(st.st_size));
         for (size_t got = 0; ok && got < out.size();) {
-            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-            if (n < 0 && errno == EINTR) continue;
+            const int64_t n = zipdll::readFile(fd, out.data() + got, out.size() - got);
             ok = n > 0;
             if (ok) got += size_t(n);
         }
-        ::close(fd);
+        zipdll::closeFile(fd);
         return ok;
     }
 
@@ -746,15 +747,10 @@ void finishArchive(const ZipParams* p, const std::string& archive, const std::ve
 {
     time_t newest = 0;
     for (const Job& j : jobs) newest = std::max(newest, j.file.mtime);
-    if (p->ZipTimeOn) {
-        struct utimbuf times {
-            newest, newest
-        };
-        ::utime(archive.c_str(), &times);
-    }
+    if (p->ZipTimeOn) zipdll::setModificationTime(archive, newest);
     if (p->MoveFiles)
         for (const Job& j : jobs)
-            if (::unlink(j.file.path.c_str()) != 0)
+            if (!platform::removeFile(j.file.path))
                 reporter.message(ErrUnreadable, "Could not remove after packing: " + j.file.fileSpec, j.file.line);
 }
 
@@ -769,8 +765,7 @@ int32_t execute(ZipParams* p)
     const std::string archive = platform::replacedFileOf(p->ArchiveName);
     // The new archive would replace a read-only one by a rename, which only
     // asks the folder; the user who made it read-only meant it to stay.
-    // Asked for the user this process writes as.
-    if (::faccessat(AT_FDCWD, archive.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) {
+    if (zipdll::isReadOnly(archive)) {
         reporter.message(ErrArchive, "Archive is read-only; nothing was changed: " + archive);
         return 0;
     }
