@@ -6,6 +6,8 @@
 #include "testkit/Fixtures.h"
 #include "testkit/Shell.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #ifdef _WIN32
@@ -18,6 +20,27 @@ inline std::string cliProgram() { return TROVELIN_CLI; }
 inline const char* const ChangeFolder = "cd ";
 #endif
 
+// While it lives, what a program moves to the trash goes to folder/Trash
+// (XDG_DATA_HOME), not to the user's own. Windows' Recycle Bin has no such
+// setting: there it does nothing.
+class TrashIn {
+public:
+    explicit TrashIn([[maybe_unused]] const std::string& folder)
+    {
+#ifndef _WIN32
+        ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+#endif
+    }
+    ~TrashIn()
+    {
+#ifndef _WIN32
+        ::unsetenv("XDG_DATA_HOME");
+#endif
+    }
+    TrashIn(const TrashIn&) = delete;
+    TrashIn& operator=(const TrashIn&) = delete;
+};
+
 struct CliRun {
     int exitCode;
     std::string out, err;
@@ -27,11 +50,20 @@ inline CliRun run(const std::string& dir, const std::string& args)
 {
     testkit::TempDir scratch;
     const std::string errFile = scratch.file("stderr");
-    // What runShell keeps is then stdout alone.
+    // What the shell gives back is then stdout alone.
     const std::string command = ChangeFolder + testkit::shellQuote(dir) + " && " + testkit::shellQuote(cliProgram()) +
                                 " " + args + " 2>" + testkit::shellQuote(errFile);
     std::string out;
+#ifdef _WIN32
+    // As it is: wine's cmd.exe takes the "(...) 2>&1" that runShell makes of
+    // it for a command "2".
+    FILE* pipe = ::_popen(command.c_str(), "rb");
+    char buffer[4096];
+    while (const size_t n = pipe ? std::fread(buffer, 1, sizeof buffer, pipe) : 0) out.append(buffer, n);
+    const int exitCode = pipe ? ::_pclose(pipe) : -1;
+#else
     const int exitCode = testkit::runShell(command, out);
+#endif
     return {exitCode, out, testkit::readFile(errFile)};
 }
 

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <filesystem>
+#include <string_view>
 
 TEST(MapFiles, AreBspAndMapInAnyLetterCase)
 {
@@ -24,7 +25,13 @@ TEST(PackingMissesMap, WhenItLiesOutsideTheInstallMapsFolderAndNoCopyIsThere)
         testkit::writeFile(dir.file(name), bsp);
     for (const char* name : {"work/src.map", "work/lone.map"}) testkit::writeFile(dir.file(name), "{\r\n}\r\n");
     testkit::writeFile(dir.file("bare/main/pak0.pak"), "PACK");
-    ASSERT_EQ(::symlink(install.c_str(), dir.file("link").c_str()), 0);
+    // Wine makes no symbolic links (nor does Windows for a plain user): the
+    // cases through one are left out there, and the test says so at its end.
+    std::error_code noLink;
+    std::filesystem::create_directory_symlink(install, dir.file("link"), noLink);
+#ifndef _WIN32
+    ASSERT_FALSE(noLink) << noLink.message();
+#endif
 
     const maps::IntakeOptions plain, bothEntries{true, true, true, true, true},
         noEntries{true, true, true, false, false};
@@ -51,12 +58,14 @@ TEST(PackingMissesMap, WhenItLiesOutsideTheInstallMapsFolderAndNoCopyIsThere)
         {"work/out.bsp", dir.path() + "/bare", plain, false}, // no maps folder to copy it to
     };
     for (const auto& c : cases) {
+        if (noLink && (std::string_view(c.map).starts_with("link") || c.install.ends_with("link/"))) continue;
         maps::MapIntake intake;
-        intake.addMap(dir.path() + "/" + c.map, c.options, notices);
+        intake.addMap(dir.file(c.map), c.options, notices);
         ASSERT_EQ(intake.addedMaps().size(), 1u);
         EXPECT_EQ(maps::packingMissesMap(intake.addedMaps()[0], c.install), c.missed) << c.map << " in " << c.install;
     }
     EXPECT_TRUE(notices.empty());
+    if (noLink) GTEST_SKIP() << "no symbolic link could be made here (" << noLink.message() << "): its cases left out";
 }
 
 TEST(DifferingInstallCopy, IsNamedOnlyWhenPackingTakesOtherBytes)

@@ -16,6 +16,12 @@
 
 namespace {
 
+#ifdef _WIN32
+// No user of Windows writes past a file's read-only attribute: nothing to do.
+struct AsOrdinaryUser {
+    static void ownAll(const std::string&) {}
+};
+#else
 // While it lives, a process run by root runs as the ordinary user 65534.
 class AsOrdinaryUser {
 public:
@@ -30,9 +36,20 @@ public:
     AsOrdinaryUser(const AsOrdinaryUser&) = delete;
     AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
 
+    // Root may replace any file: the folder and all in it become the
+    // ordinary user's.
+    static void ownAll(const std::string& dir)
+    {
+        if (::geteuid() != 0) return;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+            ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::lchown(dir.c_str(), 65534, 65534), 0);
+    }
+
 private:
     const bool m_root = ::geteuid() == 0;
 };
+#endif
 
 class PackRun : public ::testing::Test {
 protected:
@@ -99,14 +116,10 @@ TEST_F(PackRun, AReadOnlyArchiveIsNotReplacedAndTheWindowSaysWhy)
     const std::string before = testkit::readFile(archive);
     testkit::writeFile(install + "/main/textures/my/wall.tga", "a newer texture");
     // Root may replace any file: as root the run is made as an ordinary user.
-    if (::geteuid() == 0) {
-        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
-            ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0);
-        ASSERT_EQ(::lchown(dir.path().c_str(), 65534, 65534), 0);
-    }
+    AsOrdinaryUser::ownAll(dir.path());
     packaging::PackOutcome outcome;
     {
-        const AsOrdinaryUser nobody;
+        [[maybe_unused]] const AsOrdinaryUser nobody;
         outcome = packaging::packCustomList(zm, lists, archive, install);
     }
     EXPECT_FALSE(outcome.written());

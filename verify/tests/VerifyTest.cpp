@@ -190,9 +190,10 @@ TEST(Verify, TheSameReleaseAsOurSelfExtractorVerifiesTheSame)
     writeZip(dir, "release.zip", entries);
     const CliRun zip = run(dir.path(), "verify --install kingpin release.zip");
     testkit::writeFile(dir.file("trovelin.ini"), "[SFX]\nCaption=One map\n");
-    ::setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1); // the trash
-    const CliRun sfx = run(dir.path(), "sfx release.zip");
-    ::unsetenv("XDG_DATA_HOME");
+    const CliRun sfx = [&] {
+        const TrashIn trash(dir.file("data"));
+        return run(dir.path(), "sfx release.zip");
+    }();
     ASSERT_EQ(sfx.exitCode, 0) << sfx.err;
     const CliRun exe = run(dir.path(), "verify --install kingpin release.exe");
     EXPECT_EQ(exe.exitCode, 2) << exe.err;
@@ -301,10 +302,11 @@ TEST(Verify, PackVerifyChecksWhatWasWritten)
                            testkit::makeBsp({{"stock/wall", "my/door"}, "{\n\"classname\" \"worldspawn\"\n}\n"}));
         testkit::writeFile(dir.file("kingpin/main/textures/my/door.tga"), "d");
         testkit::writeFile(dir.file("kingpin/main/textures/stock/wall.tga"), "mine");
-        ::setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1); // the trash of --sfx
-        const CliRun r = run(dir.path(), std::string("pack --verify ") + c.options +
-                                             " -o release.zip --install kingpin kingpin/main/maps/one.bsp");
-        ::unsetenv("XDG_DATA_HOME");
+        const CliRun r = [&] {
+            const TrashIn trash(dir.file("data")); // the trash of --sfx
+            return run(dir.path(), std::string("pack --verify ") + c.options +
+                                       " -o release.zip --install kingpin kingpin/main/maps/one.bsp");
+        }();
         EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
         // The pack's own lines first, then the report.
         const size_t report = r.out.find(std::string(c.options).empty() ? "\n" : ".exe\n");
