@@ -3,10 +3,10 @@
 #include "FakeZipDll.h"
 #include "TestSupport.h"
 #include "platform/Hooks.h"
-
-#include <dlfcn.h>
+#include "platform/SharedLibrary.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -18,17 +18,16 @@ class FakeLibrary {
 public:
     explicit FakeLibrary(const std::string& dir)
     {
-        m_handle = ::dlopen((dir + "/" + ZipDllFileName).c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!m_handle) throw std::runtime_error(::dlerror());
-        m_control = reinterpret_cast<fakezipdll::ControlFunc>(::dlsym(m_handle, "FakeControl"))();
+        m_library = platform::SharedLibrary::open(dir + "/" + ZipDllFileName);
+        if (!m_library) throw std::runtime_error("the stand-in library does not load from " + dir);
+        m_control = reinterpret_cast<fakezipdll::ControlFunc>(m_library->symbol("FakeControl"))();
         *m_control = fakezipdll::Control{};
     }
-    ~FakeLibrary() { ::dlclose(m_handle); }
     fakezipdll::Control& operator*() { return *m_control; }
     fakezipdll::Control* operator->() { return m_control; }
 
 private:
-    void* m_handle;
+    std::unique_ptr<platform::SharedLibrary> m_library;
     fakezipdll::Control* m_control;
 };
 
