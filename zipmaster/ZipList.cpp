@@ -62,11 +62,12 @@ std::string absolutePath(const std::string& name)
 }
 
 // A drive's root as the system gives it: on Windows a letter and a colon, or
-// a network share ("\\server\share\"); elsewhere an absolute folder.
+// a name from a separator on (a network share, "\\server\share\", or the
+// working drive's root); elsewhere an absolute folder.
 bool isDriveRoot(const std::string& root)
 {
 #ifdef _WIN32
-    return hasDriveLetter(root) || root.rfind("\\\\", 0) == 0;
+    return hasDriveLetter(root) || (!root.empty() && (root.front() == '\\' || root.front() == '/'));
 #else
     return !root.empty() && root.front() == platform::NativeSeparator;
 #endif
