@@ -1,10 +1,12 @@
 #include "ReleaseEntries.h"
 
 #include "platform/Bytes.h"
+#include "platform/Paths.h"
 #include "zipmaster/ZipMstr.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace verify {
@@ -74,6 +76,12 @@ bool readEntry(std::ifstream& in, uint64_t size, const zipmaster::ZipDirEntry& e
 
 } // namespace
 
+std::string storedName(std::string entryName)
+{
+    std::replace(entryName.begin(), entryName.end(), platform::NativeSeparator, '/');
+    return entryName;
+}
+
 bool readRelease(const std::string& path, std::vector<ReleaseEntry>& entries, std::string& error)
 {
     entries.clear();
@@ -92,7 +100,7 @@ bool readRelease(const std::string& path, std::vector<ReleaseEntry>& entries, st
     // Nothing is read, nor memory taken, past what the file holds.
     const uint64_t size = uint64_t(in.tellg());
     for (const auto& e : zm.DirEntries()) {
-        ReleaseEntry entry{e->EntryName, {}};
+        ReleaseEntry entry{storedName(e->EntryName), {}};
         std::string why;
         if (!readEntry(in, size, *e, zm.PrefixSize(), entry.bytes, why))
             return error = path + ": the entry " + e->EntryName + " cannot be read: " + why, false;

@@ -5,9 +5,9 @@
 // Windows): words with spaces go through testkit::shellQuote.
 #include "testkit/Fixtures.h"
 #include "testkit/Shell.h"
+#include "TrashIn.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #ifdef _WIN32
@@ -19,27 +19,6 @@ inline const char* const ChangeFolder = "cd /d ";
 inline std::string cliProgram() { return TROVELIN_CLI; }
 inline const char* const ChangeFolder = "cd ";
 #endif
-
-// While it lives, what a program moves to the trash goes to folder/Trash
-// (XDG_DATA_HOME), not to the user's own. Windows' Recycle Bin has no such
-// setting: there it does nothing.
-class TrashIn {
-public:
-    explicit TrashIn([[maybe_unused]] const std::string& folder)
-    {
-#ifndef _WIN32
-        ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
-#endif
-    }
-    ~TrashIn()
-    {
-#ifndef _WIN32
-        ::unsetenv("XDG_DATA_HOME");
-#endif
-    }
-    TrashIn(const TrashIn&) = delete;
-    TrashIn& operator=(const TrashIn&) = delete;
-};
 
 struct CliRun {
     int exitCode;

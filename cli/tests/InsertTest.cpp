@@ -2,6 +2,7 @@
 // working directory's, as a shell user means it; whatever it names must lie
 // under the install folder.
 #include "CliRun.h"
+#include "HostProgram.h"
 #include "testkit/Fixtures.h"
 #include "testkit/Shell.h"
 
@@ -37,5 +38,6 @@ TEST(Insert, ARelativeNameIsTakenFromTheWorkingDirectory)
         EXPECT_EQ(r.err, c.err) << c.args;
     }
     int code = 0;
+    SKIP_WITHOUT_HOST_PROGRAM("unzip");
     EXPECT_EQ(testkit::runShell("unzip -Z1 " + testkit::shellQuote(dir.file("out.zip")), code), "main/readme.txt\n");
 }

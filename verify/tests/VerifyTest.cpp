@@ -3,6 +3,9 @@
 #include "CliRun.h"
 #include "testkit/Fixtures.h"
 #include "testkit/Shell.h"
+#ifdef _WIN32
+#include "ZipBuilder.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -43,9 +46,21 @@ Entries cleanRelease()
             {"readme.txt", "One map.\n"}};
 }
 
-// The release as Python's zipfile writes it, deflated.
+// The release as Python's zipfile writes it, deflated. Under wine, which
+// cannot reach the build machine's Python, the tests' own byte-by-byte
+// writer stores it instead.
 void writeZip(const testkit::TempDir& dir, const std::string& zip, const Entries& entries)
 {
+#ifdef _WIN32
+    ziptest::ZipLayout layout;
+    for (const auto& [name, bytes] : entries) {
+        ziptest::EntryLayout entry;
+        entry.name = name;
+        entry.data = bytes;
+        layout.entries.push_back(entry);
+    }
+    testkit::writeFile(dir.file(zip), ziptest::makeZip(layout).bytes);
+#else
     std::string script = "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n";
     int i = 0;
     for (const auto& [name, bytes] : entries) {
@@ -61,6 +76,7 @@ void writeZip(const testkit::TempDir& dir, const std::string& zip, const Entries
                                 output),
               0)
         << output;
+#endif
 }
 
 // The findings' kind and path, one "kind path" each, in the order printed.
@@ -145,7 +161,7 @@ TEST(Verify, TheReportNamesThePaksAndWhatReliesOnThem)
     writeGame(dir);
     writeZip(dir, "release.zip", cleanRelease());
     const CliRun r = run(dir.path(), "verify --install kingpin release.zip");
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(r.out,
               "game: pak0.pak pak1.pak\n"
               "pak1.pak: 1 file the release's maps load relies on it\n"
