@@ -63,7 +63,9 @@ TEST_F(SfxCommandTest, DefaultsWithoutASettingsFile)
     EXPECT_EQ(out.str(), "pack.exe\n");
     EXPECT_EQ(header(), (std::vector<std::string>{std::string(1, '\0'), "Install Kingpin Map", "", "", ""}));
     EXPECT_FALSE(fs::exists(dir.file("pack.zip")));
+#ifndef _WIN32 // the Recycle Bin is the system's own: there leaving its place is what is seen
     EXPECT_TRUE(fs::exists(dir.path() + "/data/Trash/files/pack.zip"));
+#endif
 }
 
 TEST_F(SfxCommandTest, SettingsAsThePackingCommandAssignsThem)

@@ -38,6 +38,14 @@ protected:
 
 } // namespace
 
+// What the system says of a folder opened as a file: Windows, which opens
+// none, says it in other words.
+#ifdef _WIN32
+const char* const FolderAsFileError = "Permission denied";
+#else
+const char* const FolderAsFileError = "Is a directory";
+#endif
+
 TEST_F(SfxFailure, EachFailureIsSaidInWordsWithItsCode)
 {
     const struct {
@@ -58,7 +66,8 @@ TEST_F(SfxFailure, EachFailureIsSaidInWordsWithItsCode)
          "code -10"},
         {"a folder of the program's name", "Icon=sfx", [this] { fs::create_directory(dir.file("a.exe")); },
          "the program a.exe could not be put in place (no new file could be made beside it, or what has its name "
-         "could not be moved away); BuildSFX failed with code -1: Is a directory"},
+         "could not be moved away); BuildSFX failed with code -1: " +
+             std::string(FolderAsFileError)},
         {"a caption over 255 characters", "Caption=" + std::string(300, 'c'), [] {},
          "a.zip was not converted; BuildSFX failed with code -9"},
     };
@@ -77,6 +86,10 @@ TEST_F(SfxFailure, EachFailureIsSaidInWordsWithItsCode)
 
 TEST_F(SfxFailure, AStubFoundNowhereNamesEachPlaceLookedIn)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the places looked in are those of an install on Linux (share/trovelin, /usr/share/trovelin); "
+                    "on Windows the program's own folder is the data folder too";
+#endif
     if (fs::exists("/usr/share/trovelin/ZIPSFX.BIN")) GTEST_SKIP() << "a ZIPSFX.BIN is installed on this machine";
     // The tool itself, alone in a folder of its own: no stub beside it.
     fs::create_directory(dir.file("bin"));

@@ -86,6 +86,12 @@ TEST(DifferingInstallCopy, IsNamedOnlyWhenPackingTakesOtherBytes)
     testkit::writeFile(dir.file("work/src.map"), "{\r\n}\r\n");
 
     const maps::IntakeOptions plain, noEntries{true, true, true, false, false};
+#ifdef _WIN32
+    // The file system finds Longer.BSP by the entry's own spelling.
+    const char* const LongerAsFound = "/main/maps/longer.bsp";
+#else
+    const char* const LongerAsFound = "/main/maps/Longer.BSP";
+#endif
     const struct {
         const char* map;
         std::string install;
@@ -93,7 +99,7 @@ TEST(DifferingInstallCopy, IsNamedOnlyWhenPackingTakesOtherBytes)
         std::string copy; // empty: no word
     } cases[] = {
         {"work/same.bsp", install, plain, ""},
-        {"work/longer.bsp", install, plain, install + "/main/maps/Longer.BSP"}, // found as packing finds it
+        {"work/longer.bsp", install, plain, install + LongerAsFound}, // found as packing finds it
         {"work/flipped.bsp", install, plain, install + "/main/maps/flipped.bsp"},
         {"work/flipped.bsp", install, noEntries, ""}, // nothing of it is packed
         {"work/flipped.bsp", "", plain, ""},
@@ -108,7 +114,7 @@ TEST(DifferingInstallCopy, IsNamedOnlyWhenPackingTakesOtherBytes)
         EXPECT_EQ(maps::differingInstallCopy(intake.addedMaps()[0], c.install), c.copy) << c.map << " in " << c.install;
     }
     EXPECT_EQ(maps::differingCopyWarning("work/x.bsp", dir.file("Kingpin/main/maps/Longer.BSP")),
-              "work/x.bsp (unreadable) differs from the install's copy " + install + "/main/maps/Longer.BSP (" +
-                  std::to_string(bsp.size() + 1) +
+              "work/x.bsp (unreadable) differs from the install's copy " + dir.file("Kingpin/main/maps/Longer.BSP") +
+                  " (" + std::to_string(bsp.size() + 1) +
                   " bytes), and packing takes the install's copy. Copy the map there to pack it.");
 }

@@ -82,17 +82,21 @@ TEST_F(PackRun, EachFileNotPackedComesWithWhyItIsListed)
     const packaging::PackOutcome outcome = packaging::packCustomList(zm, lists, dir.file("pack.zip"), install);
     EXPECT_EQ(outcome.packed, 2);
     ASSERT_EQ(outcome.problems.size(), 1u);
-    EXPECT_EQ(outcome.problems[0].text, "Not found: /main/sound/my/hum.wav");
+    // The component names the file with the system's separator.
+    EXPECT_EQ(outcome.problems[0].text, zipmaster::TZipMaster::SlashToBackslash("Not found: /main/sound/my/hum.wav"));
     EXPECT_EQ(outcome.problems[0].entry, "/main/sound/my/hum.wav");
     EXPECT_EQ(outcome.problems[0].why, lists.whyListed("/main/sound/my/hum.wav"));
     EXPECT_NE(outcome.problems[0].why.find("maps/one.bsp"), std::string::npos) << outcome.problems[0].why;
     std::vector<std::string> entries;
     for (const auto& e : zm.DirEntries()) entries.push_back(e->EntryName);
-    EXPECT_EQ(entries, (std::vector<std::string>{"main/maps/one.bsp", "main/textures/my/wall.tga"}));
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{zipmaster::TZipMaster::SlashToBackslash("main/maps/one.bsp"),
+                                        zipmaster::TZipMaster::SlashToBackslash("main/textures/my/wall.tga")}));
 }
 
 TEST_F(PackRun, AnArchiveNotWrittenIsAProblemOfNoLine)
 {
+    if (!testkit::WriteLimit::Supported) GTEST_SKIP() << "no limit on a process's writes here to fill the disk with";
     packaging::PackOutcome outcome;
     {
         const testkit::WriteLimit full(64); // the disk fills after 64 bytes
