@@ -9,5 +9,5 @@
 
 #define SKIP_WITHOUT_HOST_PROGRAM(program)                                                                             \
     if (!testkit::haveProgram(program))                                                                                \
-    GTEST_SKIP() << program << " is not found here (under wine the build machine's programs are out of reach): "       \
+    GTEST_SKIP() << (program) << " is not found here (under wine the build machine's programs are out of reach): "     \
                  << "the rest of the test is left out"
