@@ -3,6 +3,7 @@
 #include "SfxSettings.h"
 
 #include "maps/ScratchFolder.h"
+#include "maps/Utf8Path.h"
 #include "platform/Error.h"
 
 #include <cerrno>
@@ -108,16 +109,16 @@ PackOutcome packGeneratedFile(zipmaster::TZipMaster& zm, const std::string& arch
         throw platform::Error("Cannot make a temporary folder for " + entry + ": " + e.code().message());
     }
     const fs::path& root = scratch->path();
-    const fs::path file = root / fs::path(entry).relative_path();
+    const fs::path file = root / maps::utf8Path(entry).relative_path();
     std::error_code made;
     fs::create_directories(file.parent_path(), made);
     std::ofstream out(file, std::ios::binary);
     if (made || !out.write(bytes.data(), std::streamsize(bytes.size())) || (out.close(), !out))
-        throw platform::Error("Cannot write " + entry + " to " + root.string() + ": " + std::strerror(errno));
+        throw platform::Error("Cannot write " + entry + " to " + maps::utf8Name(root) + ": " + std::strerror(errno));
 
     zm.SetZipFileName(archive);
     zm.SetFreshArchive(false); // the run's own files stay
-    zm.SetRootDir(root.string());
+    zm.SetRootDir(maps::utf8Name(root));
     zm.SetLiteralSpecs(true);
     zm.FSpecArgs().assign({entry});
     return addSpecs(zm, nullptr);
