@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 #ifdef _WIN32
@@ -19,6 +21,19 @@ TEST(SharedLibrary, ABareNameIsFoundAndGivesItsSymbolsOnly)
     ASSERT_NE(library, nullptr);
     EXPECT_NE(library->symbol(ItsSymbol), nullptr);
     EXPECT_EQ(library->symbol("NoSuchSymbolAnywhere"), nullptr);
+}
+
+TEST(SharedLibrary, APathWithForwardSlashesLoadsOnWindows)
+{
+#ifndef _WIN32
+    GTEST_SKIP() << "LoadLibraryW takes no forward slashes in a path; elsewhere '/' is the only separator";
+#else
+    const char* root = std::getenv("SystemRoot");
+    ASSERT_NE(root, nullptr);
+    const auto library = platform::SharedLibrary::open(std::string(root) + "/system32/kernel32.dll");
+    ASSERT_NE(library, nullptr);
+    EXPECT_NE(library->symbol(ItsSymbol), nullptr);
+#endif
 }
 
 TEST(SharedLibrary, ALibraryThatIsNotThereIsNull)
