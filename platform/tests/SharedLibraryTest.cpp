@@ -1,6 +1,8 @@
 // Libraries loaded at run time, and the file names Windows keeps for devices.
 #include "platform/SharedLibrary.h"
 
+#include "testkit/Fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,6 +42,10 @@ TEST(SharedLibrary, ALibraryThatIsNotThereIsNull)
 {
     EXPECT_EQ(platform::SharedLibrary::open("no-such-library-here.dll"), nullptr);
     EXPECT_EQ(platform::SharedLibrary::open("/no/such/folder/ZIPDLL.DLL"), nullptr);
+    // A file that is no library: refused, with no error box to wait on.
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("ZIPDLL.DLL"), "MZ but nothing more");
+    EXPECT_EQ(platform::SharedLibrary::open(dir.file("ZIPDLL.DLL")), nullptr);
 }
 
 TEST(DeviceNames, WindowsTakesTheseForDevicesWhateverTheExtension)
