@@ -167,6 +167,14 @@ TempDir::TempDir()
 }
 #endif
 
+std::string native(std::string_view path)
+{
+    std::string out(path);
+    for (char& c : out)
+        if (c == '/') c = char(fs::path::preferred_separator);
+    return out;
+}
+
 TempDir::~TempDir()
 {
     std::error_code ignored;

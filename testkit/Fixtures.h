@@ -49,6 +49,10 @@ std::string readFile(const std::string& path);
 // with every line end the map editors use.
 std::string withLineEnds(std::string_view lfText, std::string_view end);
 
+// path with each '/' as the system's own separator ('\\' on Windows): what a
+// program given or making that path names it as, for comparing.
+std::string native(std::string_view path);
+
 // A fresh folder under the system's temporary directory, removed with all it
 // holds when the object goes. Its names use the system's own separator
 // ('\\' on Windows), relative names given to file() either.

@@ -37,13 +37,37 @@ std::string shellQuote(std::string_view s)
 int runShell(const std::string& command, std::string& output)
 {
     output.clear();
-    // In parentheses, cmd.exe takes the command as it is, whatever quotes it
-    // starts or ends with.
-    FILE* pipe = ::_wpopen(widen("(" + command + ") 2>&1").c_str(), L"rb");
-    if (!pipe) return -1;
+    // Both streams into one pipe, which cmd.exe's own "2>&1" does not do for
+    // every command; /s takes what is between the outer quotes as it is.
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return -1;
+    ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION process{};
+    std::wstring line = widen("cmd.exe /d /s /c \"" + command + "\"");
+    const bool started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                          nullptr, &startup, &process);
+    ::CloseHandle(writeEnd); // the child holds its own: the pipe ends when it does
+    if (!started) {
+        ::CloseHandle(readEnd);
+        return -1;
+    }
     char buffer[4096];
-    while (const size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    return ::_pclose(pipe);
+    DWORD n = 0;
+    while (::ReadFile(readEnd, buffer, sizeof buffer, &n, nullptr) && n > 0) output.append(buffer, n);
+    ::CloseHandle(readEnd);
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    const bool exited = ::GetExitCodeProcess(process.hProcess, &code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return exited ? int(code) : -1;
 }
 
 bool haveProgram(const std::string& name)

@@ -1,7 +1,11 @@
 // Libraries loaded at run time, and the file names Windows keeps for devices.
 #include "platform/SharedLibrary.h"
 
+#include "testkit/Fixtures.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -21,10 +25,27 @@ TEST(SharedLibrary, ABareNameIsFoundAndGivesItsSymbolsOnly)
     EXPECT_EQ(library->symbol("NoSuchSymbolAnywhere"), nullptr);
 }
 
+TEST(SharedLibrary, APathWithForwardSlashesLoadsOnWindows)
+{
+#ifndef _WIN32
+    GTEST_SKIP() << "LoadLibraryW takes no forward slashes in a path; elsewhere '/' is the only separator";
+#else
+    const char* root = std::getenv("SystemRoot");
+    ASSERT_NE(root, nullptr);
+    const auto library = platform::SharedLibrary::open(std::string(root) + "/system32/kernel32.dll");
+    ASSERT_NE(library, nullptr);
+    EXPECT_NE(library->symbol(ItsSymbol), nullptr);
+#endif
+}
+
 TEST(SharedLibrary, ALibraryThatIsNotThereIsNull)
 {
     EXPECT_EQ(platform::SharedLibrary::open("no-such-library-here.dll"), nullptr);
     EXPECT_EQ(platform::SharedLibrary::open("/no/such/folder/ZIPDLL.DLL"), nullptr);
+    // A file that is no library: refused, with no error box to wait on.
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("ZIPDLL.DLL"), "MZ but nothing more");
+    EXPECT_EQ(platform::SharedLibrary::open(dir.file("ZIPDLL.DLL")), nullptr);
 }
 
 TEST(DeviceNames, WindowsTakesTheseForDevicesWhateverTheExtension)

@@ -53,7 +53,7 @@ constexpr DWORD Flags = NORM_IGNORECASE;
 
 } // namespace
 
-struct Collator::Icu {
+struct Collator::System {
     std::wstring locale;
 };
 
@@ -67,32 +67,32 @@ Collator::Collator(std::string_view localeName) : m_locale(localeName)
 {
     std::wstring name = windowsLocaleName(localeName);
     if (name.empty() || !::IsValidLocaleName(name.c_str())) return; // unknown locale: folded byte order
-    m_icu = std::make_unique<Icu>();
-    m_icu->locale = std::move(name);
+    m_system = std::make_unique<System>();
+    m_system->locale = std::move(name);
 }
 
 Collator::~Collator() = default;
 
 int Collator::compare(std::string_view a, std::string_view b) const
 {
-    if (!m_icu) return compareIgnoringCase(a, b);
+    if (!m_system) return compareIgnoringCase(a, b);
     const std::wstring wa = toUtf16(a), wb = toUtf16(b);
-    const int r = ::CompareStringEx(m_icu->locale.c_str(), Flags, wa.data(), int(wa.size()), wb.data(), int(wb.size()),
-                                    nullptr, nullptr, 0);
+    const int r = ::CompareStringEx(m_system->locale.c_str(), Flags, wa.data(), int(wa.size()), wb.data(),
+                                    int(wb.size()), nullptr, nullptr, 0);
     return r == CSTR_LESS_THAN ? -1 : (r == CSTR_GREATER_THAN ? 1 : 0);
 }
 
 std::string Collator::sortKey(std::string_view s) const
 {
-    if (!m_icu) return asciiLower(s);
+    if (!m_system) return asciiLower(s);
     const std::wstring w = toUtf16(s);
     if (w.empty()) return {};
     // With LCMAP_SORTKEY the "characters" are bytes.
-    const int needed = ::LCMapStringEx(m_icu->locale.c_str(), LCMAP_SORTKEY | Flags, w.data(), int(w.size()), nullptr,
-                                       0, nullptr, nullptr, 0);
+    const int needed = ::LCMapStringEx(m_system->locale.c_str(), LCMAP_SORTKEY | Flags, w.data(), int(w.size()),
+                                       nullptr, 0, nullptr, nullptr, 0);
     if (needed <= 0) return {};
     std::string key(size_t(needed), '\0');
-    ::LCMapStringEx(m_icu->locale.c_str(), LCMAP_SORTKEY | Flags, w.data(), int(w.size()),
+    ::LCMapStringEx(m_system->locale.c_str(), LCMAP_SORTKEY | Flags, w.data(), int(w.size()),
                     reinterpret_cast<LPWSTR>(key.data()), needed, nullptr, nullptr, 0);
     // The key ends in a NUL that carries no order.
     if (!key.empty() && key.back() == '\0') key.pop_back();

@@ -15,7 +15,13 @@ std::unique_ptr<SharedLibrary> SharedLibrary::open(const std::string& path)
     // system's search order.
     std::wstring name = widen(path);
     std::replace(name.begin(), name.end(), L'/', L'\\');
+    // A library that fails to load (a missing import, the other bitness)
+    // says so by its null alone: no error box waits for a user who may be
+    // running a command line.
+    DWORD before = 0;
+    ::SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &before);
     HMODULE handle = ::LoadLibraryW(name.c_str());
+    ::SetThreadErrorMode(before, nullptr);
     if (!handle) return nullptr;
     return std::unique_ptr<SharedLibrary>(new SharedLibrary(handle));
 }
