@@ -763,6 +763,12 @@ int32_t execute(ZipParams* p)
     }
     // An archive that is a link is updated where the link points.
     const std::string archive = platform::replacedFileOf(p->ArchiveName);
+    // A device's name (Windows' "NUL", "con.zip") is no file to write an
+    // archive to.
+    if (zipdll::namesDevice(archive.substr(archive.find_last_of("/\\") + 1))) {
+        reporter.message(ErrArchive, "Zip file could not be opened: " + archive + " (the name of a device)");
+        return 0;
+    }
     // The new archive would replace a read-only one by a rename, which only
     // asks the folder; the user who made it read-only meant it to stay.
     if (zipdll::isReadOnly(archive)) {
