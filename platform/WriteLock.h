@@ -5,6 +5,7 @@
 // whole file at once). The lock file goes with the writer that holds it.
 // Where no lock file can be made (a read-only folder) the write goes ahead
 // without one, as it always has, and fails or not as it always did.
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -19,8 +20,9 @@ public:
 
 private:
     std::string m_name;
-    int m_fd = -1;    // POSIX: the descriptor holding the flock
-    void* m_handle{}; // Windows: the lock file's handle, opened unshared
+    // The descriptor that holds the flock; on Windows the lock file's handle.
+    // -1 (INVALID_HANDLE_VALUE there) while there is none.
+    intptr_t m_lock = -1;
 };
 
 } // namespace platform

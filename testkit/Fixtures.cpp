@@ -245,20 +245,44 @@ size_t zlibNineSize(std::string_view data)
 }
 
 #ifdef _WIN32
-long goneProcessId()
+namespace {
+
+PROCESS_INFORMATION startCmd(const wchar_t* arguments, DWORD flags)
 {
-    // Its number stays free while no handle to it is open: none is left here.
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    std::wstring command = L"cmd.exe /c exit 0";
-    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+    std::wstring command = std::wstring(L"cmd.exe ") + arguments;
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW | flags, nullptr, nullptr,
                           &startup, &process))
         throw std::runtime_error("cannot start cmd.exe");
-    ::WaitForSingleObject(process.hProcess, INFINITE);
     ::CloseHandle(process.hThread);
+    return process;
+}
+
+} // namespace
+
+long goneProcessId()
+{
+    // Its number stays free while no handle to it is open: none is left here.
+    const PROCESS_INFORMATION process = startCmd(L"/c exit 0", 0);
+    ::WaitForSingleObject(process.hProcess, INFINITE);
     ::CloseHandle(process.hProcess);
     return long(process.dwProcessId);
+}
+
+LiveProcess::LiveProcess()
+{
+    const PROCESS_INFORMATION process = startCmd(L"/c exit 0", CREATE_SUSPENDED);
+    m_handle = process.hProcess;
+    m_id = long(process.dwProcessId);
+}
+
+LiveProcess::~LiveProcess()
+{
+    ::TerminateProcess(static_cast<HANDLE>(m_handle), 0);
+    ::WaitForSingleObject(static_cast<HANDLE>(m_handle), INFINITE);
+    ::CloseHandle(static_cast<HANDLE>(m_handle));
 }
 #else
 long goneProcessId()
@@ -267,6 +291,22 @@ long goneProcessId()
     if (pid == 0) ::_exit(0);
     ::waitpid(pid, nullptr, 0);
     return long(pid);
+}
+
+LiveProcess::LiveProcess()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    m_id = long(pid);
+}
+
+LiveProcess::~LiveProcess()
+{
+    ::kill(pid_t(m_id), SIGKILL);
+    ::waitpid(pid_t(m_id), nullptr, 0);
 }
 #endif
 

@@ -103,4 +103,19 @@ std::string leftoverOfGoneProcess(const std::string& target);
 // The number of such a process.
 long goneProcessId();
 
+// A child process that lives, doing nothing, until the object goes (on
+// Windows a cmd.exe made suspended).
+class LiveProcess {
+public:
+    LiveProcess();
+    ~LiveProcess();
+    LiveProcess(const LiveProcess&) = delete;
+    LiveProcess& operator=(const LiveProcess&) = delete;
+    long id() const { return m_id; }
+
+private:
+    long m_id = 0;
+    void* m_handle = nullptr; // Windows: the process handle
+};
+
 } // namespace testkit

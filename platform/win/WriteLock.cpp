@@ -17,7 +17,7 @@ WriteLock::WriteLock(const std::string& target) : m_name(target + ".lock")
         HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
-            m_handle = handle;
+            m_lock = intptr_t(handle);
             return;
         }
         if (::GetLastError() != ERROR_SHARING_VIOLATION) return;
@@ -27,7 +27,7 @@ WriteLock::WriteLock(const std::string& target) : m_name(target + ".lock")
 
 WriteLock::~WriteLock()
 {
-    if (m_handle) ::CloseHandle(static_cast<HANDLE>(m_handle));
+    if (m_lock != intptr_t(INVALID_HANDLE_VALUE)) ::CloseHandle(HANDLE(m_lock));
 }
 
 } // namespace platform
