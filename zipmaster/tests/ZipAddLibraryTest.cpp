@@ -428,6 +428,34 @@ TEST_F(LibraryTest, WindowsNamesThatLeaveTheInstallAreRefused)
 #endif
 }
 
+// Names beyond ASCII are UTF-8 inside: the library finds the file by that
+// name (the wide calls on Windows), by a wildcard and by the letter-case
+// fallback, and stores it as it is (with the UTF-8 flag), in an archive
+// whose own name is not ASCII either.
+TEST_F(LibraryTest, NamesBeyondAsciiArePackedAsTheirUtf8)
+{
+    const std::string name =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xE2\x82\xAC.wav"; // "Grüße €.wav"
+    testkit::writeFile(root + "/main/sound/" + name, noise(5000, 7));
+    archive = dir.file(
+        "out/\xC3\x9C"
+        "ber.zip"); // "Über.zip"
+    for (const std::string& line :
+         {"/main/sound/" + name, std::string("/main/sound/Gr*.wav"), std::string("/MAIN/Sound/") + name}) {
+        SCOPED_TRACE(line);
+        platform::removeFile(archive); // by its UTF-8 name
+        add({line});
+        EXPECT_EQ(zm.ExecResult(), 1);
+        EXPECT_TRUE(libraryMessages.empty()) << libraryMessages.front().second;
+        const auto entries = checkArchive(archive);
+        ASSERT_EQ(entries.size(), 1u);
+        const std::string stored = line[1] == 'M' ? "MAIN/Sound/" + name : "main/sound/" + name;
+        EXPECT_EQ(entries.begin()->first, stored);
+        EXPECT_EQ(entries.begin()->second.size, 5000u);
+    }
+}
+
 TEST_F(LibraryTest, MissingAndRefusedFilesAreNamedAndTheRestIsPacked)
 {
     testkit::writeFile(dir.path() + "/secret.txt", "outside the root");
