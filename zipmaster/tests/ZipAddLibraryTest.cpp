@@ -45,9 +45,13 @@ std::map<std::string, Entry> checkArchive(const std::string& path)
 {
     if (const char* copies = std::getenv("TROVELIN_ARCHIVE_COPIES")) {
         static int copied = 0;
-        const std::string name = std::to_string(++copied) + "-" + std::filesystem::path(path).filename().string();
-        std::filesystem::copy_file(path, std::filesystem::path(copies) / name,
-                                   std::filesystem::copy_options::overwrite_existing);
+        // The name is UTF-8: std::filesystem takes a plain string for the
+        // ANSI code page here.
+        const std::filesystem::path from(std::u8string(path.begin(), path.end()));
+        std::filesystem::path to = std::filesystem::path(copies) / std::to_string(++copied);
+        to += "-";
+        to += from.filename();
+        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
     }
     platform::ScriptedPrompts prompts;
     platform::PromptsScope scope(prompts);
