@@ -8,6 +8,14 @@ endif()
 add_compile_definitions(_FILE_OFFSET_BITS=64 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 add_link_options(-static)
 
+# Each test program runs under wine64 in a wine prefix of this build's own,
+# without wine's debugging chatter; the tests are asked for their names when
+# CTest runs, so that building needs no wine.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all ${CMAKE_CROSSCOMPILING_EMULATOR})
+endif()
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+
 include(cmake/Boundaries.cmake)
 enable_testing()
 find_package(GTest REQUIRED)

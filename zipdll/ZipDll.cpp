@@ -501,11 +501,14 @@ std::string tooManyMessage(const zipdll::ArchiveLimits& limits, uint64_t entries
 // say which one.
 std::string archiveFolder(const std::string& archive)
 {
+    // By way of UTF-8 both ways: on Windows a plain string would be read in
+    // the ANSI code page.
+    const std::filesystem::path given(std::u8string(archive.begin(), archive.end()));
     std::error_code error;
-    std::filesystem::path full = std::filesystem::absolute(archive, error);
-    if (error) full = archive;
-    const std::filesystem::path folder = full.lexically_normal().parent_path();
-    return folder.empty() ? std::string(".") : folder.string();
+    std::filesystem::path full = std::filesystem::absolute(given, error);
+    if (error) full = given;
+    const std::u8string folder = full.lexically_normal().parent_path().u8string();
+    return folder.empty() ? std::string(".") : std::string(folder.begin(), folder.end());
 }
 
 // The least the archive will take: the stub, every header and name (twice),
@@ -763,6 +766,12 @@ int32_t execute(ZipParams* p)
     }
     // An archive that is a link is updated where the link points.
     const std::string archive = platform::replacedFileOf(p->ArchiveName);
+    // A device's name (Windows' "NUL", "con.zip") is no file to write an
+    // archive to.
+    if (zipdll::namesDevice(archive.substr(archive.find_last_of("/\\") + 1))) {
+        reporter.message(ErrArchive, "Zip file could not be opened: " + archive + " (the name of a device)");
+        return 0;
+    }
     // The new archive would replace a read-only one by a rename, which only
     // asks the folder; the user who made it read-only meant it to stay.
     if (zipdll::isReadOnly(archive)) {

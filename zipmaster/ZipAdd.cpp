@@ -9,6 +9,11 @@
 #include "platform/TempFiles.h"
 
 #include <unistd.h>
+#ifdef _WIN32
+#include "platform/win/Wide.h"
+
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -157,8 +162,15 @@ std::string TZipMaster::MakeTempFileName(const std::string& prefix, const std::s
         FTempDir = AppendSlash(FTempDir);
         dir = FTempDir;
     } else {
+#ifdef _WIN32
+        // The system's temporary folder, as GetTempPathA gave it.
+        wchar_t temp[MAX_PATH + 1];
+        const DWORD n = ::GetTempPathW(MAX_PATH + 1, temp);
+        dir = AppendSlash(n > 0 && n <= MAX_PATH ? platform::narrow(std::wstring_view(temp, n)) : std::string("."));
+#else
         const char* env = std::getenv("TMPDIR");
         dir = AppendSlash(env && *env ? env : "/tmp");
+#endif
     }
     // An exclusively created file makes the name unique; it is removed again
     // and only its name, with the asked extension, is given.

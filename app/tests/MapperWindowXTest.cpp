@@ -38,7 +38,8 @@ protected:
             "source " + testkit::shellQuote(XDRIVE_SH) +
             "\nset -e\nexport ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0\"\n"
             "export LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=" +
-            std::string(LSAN_SYSTEM_SUPP) + "\"\n"
+            std::string(LSAN_SYSTEM_SUPP) +
+            "\"\n"
             "TROVELIN=" +
             testkit::shellQuote(TROVELIN_PROGRAM) + "\ntrap 'kill $(jobs -p) 2>/dev/null || true' EXIT\n";
         testkit::writeFile(app.file("scenario.sh"), prelude + body);

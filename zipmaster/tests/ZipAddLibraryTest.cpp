@@ -45,9 +45,13 @@ std::map<std::string, Entry> checkArchive(const std::string& path)
 {
     if (const char* copies = std::getenv("TROVELIN_ARCHIVE_COPIES")) {
         static int copied = 0;
-        const std::string name = std::to_string(++copied) + "-" + std::filesystem::path(path).filename().string();
-        std::filesystem::copy_file(path, std::filesystem::path(copies) / name,
-                                   std::filesystem::copy_options::overwrite_existing);
+        // The name is UTF-8: std::filesystem takes a plain string for the
+        // ANSI code page here.
+        const std::filesystem::path from(std::u8string(path.begin(), path.end()));
+        std::filesystem::path to = std::filesystem::path(copies) / std::to_string(++copied);
+        to += "-";
+        to += from.filename();
+        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
     }
     platform::ScriptedPrompts prompts;
     platform::PromptsScope scope(prompts);
@@ -368,6 +372,94 @@ TEST_F(LibraryTest, AnExistingArchiveIsUpdated)
     EXPECT_EQ(entries.at("main/env/sky_up.tga").size, 9000u);
 }
 
+// Windows' own forms of a name that leaves the install: backslashes, a
+// drive, a share, a device. Each is refused, the rest is packed, and a root
+// written with either separator packs the same entries.
+TEST_F(LibraryTest, WindowsNamesThatLeaveTheInstallAreRefused)
+{
+    struct Case {
+        std::string line;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"\\main\\..\\..\\secret.txt", "Outside the root directory, refused: \\main\\..\\..\\secret.txt"},
+        {"main\\maps\\..\\..\\..\\x", "Outside the root directory, refused: main\\maps\\..\\..\\..\\x"},
+        {"Z:\\etc\\passwd", "Absolute path refused: Z:\\etc\\passwd"},
+        {"z:main\\maps\\a.bsp", "Absolute path refused: z:main\\maps\\a.bsp"},
+        {"\\\\server\\share\\x.tga", "Absolute path refused: \\\\server\\share\\x.tga"},
+#ifdef _WIN32
+        {"/main/sound/CON.wav", "/main/sound/CON.wav is not a regular file: not packed"},
+        {"/main/nul", "/main/nul is not a regular file: not packed"},
+#endif
+    };
+    std::string forward = root;
+    std::replace(forward.begin(), forward.end(), '\\', '/');
+    std::vector<std::string> roots = {forward};
+#ifdef _WIN32
+    std::string backward = root;
+    std::replace(backward.begin(), backward.end(), '/', '\\');
+    roots.push_back(backward + "\\");
+#endif
+    for (const std::string& r : roots) {
+        SCOPED_TRACE(r);
+        zm.SetRootDir(r);
+        std::vector<std::string> lines = {"\\main\\maps\\a.bsp"};
+        for (const Case& c : cases) lines.push_back(c.line);
+        ::remove(archive.c_str());
+        add(lines);
+        EXPECT_EQ(zm.ExecResult(), 1);
+        ASSERT_EQ(zm.AddMessages().size(), cases.size());
+        for (size_t i = 0; i < cases.size(); ++i) {
+            EXPECT_EQ(zm.AddMessages()[i].error, 22) << cases[i].line;
+            EXPECT_EQ(zm.AddMessages()[i].text, TZipMaster::SlashToBackslash(cases[i].message));
+        }
+        const auto entries = checkArchive(archive);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries.begin()->first, "main/maps/a.bsp");
+    }
+#ifdef _WIN32
+    // Nor is a device's name an archive to write.
+    for (const std::string& device : {dir.file("out/nul.zip"), dir.file("out/CON")}) {
+        SCOPED_TRACE(device);
+        zm.SetZipFileName(device);
+        libraryMessages.clear();
+        zm.FSpecArgs() = {"/main/maps/a.bsp"};
+        zm.Add();
+        EXPECT_EQ(zm.ExecResult(), 0);
+        EXPECT_EQ(libraryMessages,
+                  Messages({{30, "Zip file could not be opened: " + device + " (the name of a device)"}}));
+    }
+#endif
+}
+
+// Names beyond ASCII are UTF-8 inside: the library finds the file by that
+// name (the wide calls on Windows), by a wildcard and by the letter-case
+// fallback, and stores it as it is (with the UTF-8 flag), in an archive
+// whose own name is not ASCII either.
+TEST_F(LibraryTest, NamesBeyondAsciiArePackedAsTheirUtf8)
+{
+    const std::string name =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xE2\x82\xAC.wav"; // "Grüße €.wav"
+    testkit::writeFile(root + "/main/sound/" + name, noise(5000, 7));
+    archive = dir.file(
+        "out/\xC3\x9C"
+        "ber.zip"); // "Über.zip"
+    for (const std::string& line :
+         {"/main/sound/" + name, std::string("/main/sound/Gr*.wav"), std::string("/MAIN/Sound/") + name}) {
+        SCOPED_TRACE(line);
+        platform::removeFile(archive); // by its UTF-8 name
+        add({line});
+        EXPECT_EQ(zm.ExecResult(), 1);
+        EXPECT_TRUE(libraryMessages.empty()) << libraryMessages.front().second;
+        const auto entries = checkArchive(archive);
+        ASSERT_EQ(entries.size(), 1u);
+        const std::string stored = line[1] == 'M' ? "MAIN/Sound/" + name : "main/sound/" + name;
+        EXPECT_EQ(entries.begin()->first, stored);
+        EXPECT_EQ(entries.begin()->second.size, 5000u);
+    }
+}
+
 TEST_F(LibraryTest, MissingAndRefusedFilesAreNamedAndTheRestIsPacked)
 {
     testkit::writeFile(dir.path() + "/secret.txt", "outside the root");
@@ -538,6 +630,9 @@ TEST_F(LibraryTest, AnEncryptedArchiveNeedsItsPassword)
     zm.SetPassword("kingpin");
     add({"/main/env/sky_up.tga"});
     ASSERT_EQ(zm.ExecResult(), 1);
+#ifdef _WIN32
+    GTEST_SKIP() << "7z is the Linux host's, which a Windows program cannot start";
+#endif
     if (!testkit::haveProgram("7z")) GTEST_SKIP() << "7z is not installed";
     int status;
     testkit::runShell("7z t -pkingpin '" + archive + "'", status);
