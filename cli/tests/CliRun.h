@@ -7,7 +7,6 @@
 #include "testkit/Shell.h"
 #include "TrashIn.h"
 
-#include <cstdio>
 #include <string>
 
 #ifdef _WIN32
@@ -29,20 +28,11 @@ inline CliRun run(const std::string& dir, const std::string& args)
 {
     testkit::TempDir scratch;
     const std::string errFile = scratch.file("stderr");
-    // What the shell gives back is then stdout alone.
+    // What runShell keeps is then stdout alone.
     const std::string command = ChangeFolder + testkit::shellQuote(dir) + " && " + testkit::shellQuote(cliProgram()) +
                                 " " + args + " 2>" + testkit::shellQuote(errFile);
     std::string out;
-#ifdef _WIN32
-    // As it is: wine's cmd.exe takes the "(...) 2>&1" that runShell makes of
-    // it for a command "2".
-    FILE* pipe = ::_popen(command.c_str(), "rb");
-    char buffer[4096];
-    while (const size_t n = pipe ? std::fread(buffer, 1, sizeof buffer, pipe) : 0) out.append(buffer, n);
-    const int exitCode = pipe ? ::_pclose(pipe) : -1;
-#else
     const int exitCode = testkit::runShell(command, out);
-#endif
     return {exitCode, out, testkit::readFile(errFile)};
 }
 

@@ -1,7 +1,6 @@
 // trovelin-cli pack, run in-process in a prepared folder, with the real
 // compression library; the archive checked by Python's zipfile.
 #include "SfxFixtures.h"
-#include "Native.h"
 #include "HostProgram.h"
 #include "TrashIn.h"
 #include "cli/ConsolePrompts.h"
@@ -93,7 +92,7 @@ TEST_F(PackCommand, MissingFilesAreNamedAndGiveExitCode2)
     testkit::writeFile(dir.file("trovelin.ini"), "[Path]\nKingpinInstallPath=" + install + "\n");
     const Result r = pack({"-o", "out.zip", "maps/one.bsp"});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err, native("Not found: /main/sound/my/hum.wav\n"));
+    EXPECT_EQ(r.err, testkit::native("Not found: /main/sound/my/hum.wav\n"));
     EXPECT_EQ(r.out.substr(0, r.out.find(", archive")), "packed 8 of 9 files, 1 missing");
 }
 
@@ -166,7 +165,7 @@ TEST_F(PackSfx, MissingFilesStillGiveTheProgramAndExitCode2)
     ::remove((install + "/main/sound/my/hum.wav").c_str());
     const Result r = pack({"--sfx", "-o", "out.zip", "maps/one.bsp"});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err, native("Not found: /main/sound/my/hum.wav\n"));
+    EXPECT_EQ(r.err, testkit::native("Not found: /main/sound/my/hum.wav\n"));
     EXPECT_NE(r.out.find("\nmissing: /main/sound/my/hum.wav\t"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), "out.exe\n");
     SKIP_WITHOUT_HOST_PROGRAM("python3");

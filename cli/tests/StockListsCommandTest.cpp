@@ -1,7 +1,6 @@
 // trovelin-cli stock-lists on generated game installations, run as a script
 // would run it.
 #include "CliRun.h"
-#include "Native.h"
 #include "testkit/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -52,11 +51,11 @@ TEST_F(StockListsCommand, NamesAndSkipsDamagedArchives)
     testkit::writeFile(dir.file("Kingpin/main/readme.pak"), "plain text\n");
     const CliRun r = run(dir.path(), "stock-lists --from Kingpin -o app");
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err, "trovelin-cli stock-lists: skipped " + native("Kingpin/main/pak1.pak") +
+    EXPECT_EQ(r.err, "trovelin-cli stock-lists: skipped " + testkit::native("Kingpin/main/pak1.pak") +
                          ": truncated or damaged: the directory "
                          "(64 bytes at 312) ends past the end of the file (200 bytes)\n"
                          "trovelin-cli stock-lists: skipped " +
-                         native("Kingpin/main/readme.pak") +
+                         testkit::native("Kingpin/main/readme.pak") +
                          ": not a pak archive (it does not "
                          "begin with PACK)\n");
     EXPECT_EQ(testkit::readFile(app("textures.txt")), "floor/tiles/conc2.tga\r\nwalls/brick1.tga\r\n");

@@ -83,15 +83,14 @@ TEST_F(PackRun, EachFileNotPackedComesWithWhyItIsListed)
     EXPECT_EQ(outcome.packed, 2);
     ASSERT_EQ(outcome.problems.size(), 1u);
     // The component names the file with the system's separator.
-    EXPECT_EQ(outcome.problems[0].text, zipmaster::TZipMaster::SlashToBackslash("Not found: /main/sound/my/hum.wav"));
+    EXPECT_EQ(outcome.problems[0].text, testkit::native("Not found: /main/sound/my/hum.wav"));
     EXPECT_EQ(outcome.problems[0].entry, "/main/sound/my/hum.wav");
     EXPECT_EQ(outcome.problems[0].why, lists.whyListed("/main/sound/my/hum.wav"));
     EXPECT_NE(outcome.problems[0].why.find("maps/one.bsp"), std::string::npos) << outcome.problems[0].why;
     std::vector<std::string> entries;
     for (const auto& e : zm.DirEntries()) entries.push_back(e->EntryName);
-    EXPECT_EQ(entries,
-              (std::vector<std::string>{zipmaster::TZipMaster::SlashToBackslash("main/maps/one.bsp"),
-                                        zipmaster::TZipMaster::SlashToBackslash("main/textures/my/wall.tga")}));
+    EXPECT_EQ(entries, (std::vector<std::string>{testkit::native("main/maps/one.bsp"),
+                                                 testkit::native("main/textures/my/wall.tga")}));
 }
 
 TEST_F(PackRun, AnArchiveNotWrittenIsAProblemOfNoLine)
