@@ -86,22 +86,28 @@ TEST_F(SfxFailure, EachFailureIsSaidInWordsWithItsCode)
 
 TEST_F(SfxFailure, AStubFoundNowhereNamesEachPlaceLookedIn)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "the places looked in are those of an install on Linux (share/trovelin, /usr/share/trovelin); "
-                    "on Windows the program's own folder is the data folder too";
-#endif
     if (fs::exists("/usr/share/trovelin/ZIPSFX.BIN")) GTEST_SKIP() << "a ZIPSFX.BIN is installed on this machine";
     // The tool itself, alone in a folder of its own: no stub beside it.
     fs::create_directory(dir.file("bin"));
-    fs::copy_file(TROVELIN_CLI, dir.file("bin/trovelin-cli"));
+#ifdef _WIN32
+    // The program's own folder is the data folder there: nowhere else to look.
+    const std::string tool = "bin\\trovelin-cli.exe", quiet = " >NUL";
+#else
+    const std::string tool = "bin/trovelin-cli", quiet = " >/dev/null";
+#endif
+    fs::copy_file(cliProgram(), dir.file(tool));
     testkit::writeFile(dir.file("trovelin.ini"), "[SFX]\nIcon=sfx\n");
     int code = 0;
     const std::string err = testkit::runShell(
-        "cd " + testkit::shellQuote(dir.path()) + " && bin/trovelin-cli sfx a.zip 2>&1 >/dev/null", code);
+        ChangeFolder + testkit::shellQuote(dir.path()) + " && " + tool + " sfx a.zip 2>&1" + quiet, code);
     EXPECT_NE(code, 0);
     const std::string looked = "trovelin-cli sfx: the stub ZIPSFX.BIN was not found: looked in " +
-                               dir.file("ZipSFX.bin") + ", " + dir.file("bin/ZIPSFX.BIN") + ", ";
-    EXPECT_NE(err.find(looked), std::string::npos) << err;
+                               dir.file("ZipSFX.bin") + ", " + dir.file("bin/ZIPSFX.BIN");
+#ifdef _WIN32
+    EXPECT_NE(err.find(looked + "; "), std::string::npos) << err;
+#else
+    EXPECT_NE(err.find(looked + ", "), std::string::npos) << err;
     EXPECT_NE(err.find(", /usr/share/trovelin/ZIPSFX.BIN"), std::string::npos) << err;
+#endif
     EXPECT_EQ(err.substr(err.size() - 31), "; BuildSFX failed with code -9\n") << err;
 }
