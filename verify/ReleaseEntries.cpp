@@ -1,5 +1,6 @@
 #include "ReleaseEntries.h"
 
+#include "maps/Utf8Path.h"
 #include "platform/Bytes.h"
 #include "platform/Paths.h"
 #include "zipmaster/ZipMstr.h"
@@ -95,7 +96,7 @@ bool readRelease(const std::string& path, std::vector<ReleaseEntry>& entries, st
     zm.SetZipFileName(path); // runs List
     if (zm.ZipFileName().empty())
         return error = path + ": not a readable archive" + (said.empty() ? "" : " (" + said + ")"), false;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::ifstream in(maps::utf8Path(path), std::ios::binary | std::ios::ate);
     if (!in) return error = path + ": cannot be opened", false;
     // Nothing is read, nor memory taken, past what the file holds.
     const uint64_t size = uint64_t(in.tellg());
