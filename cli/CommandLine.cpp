@@ -11,6 +11,9 @@ void commandParser(CLI::App& app, const std::string& about)
     app.get_formatter()->column_width(24);
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.footer(about);
+    // CLI11 takes "/x" for an option on Windows; here it is a list line
+    // ("/main/maps/a.bsp") or a path, as everywhere.
+    app.allow_windows_style_options(false);
     // Also after the command's name, where a user adding it to a command
     // line puts it.
     addAppDirOption(app);

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 
 #include "platform/Printable.h"
+#include "verify/ReleaseEntries.h"
 #include "zipmaster/ZipMstr.h"
 
 #include <nlohmann/json.hpp>
@@ -124,8 +125,9 @@ int runLs(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         Json entries = Json::array();
         for (const auto& e : zm.DirEntries()) {
             // The name stays readable; where that loses bytes, they follow.
-            Json entry = {{"name", e->EntryName}};
-            if (!validUtf8(e->EntryName)) entry["name_bytes"] = base64(e->EntryName);
+            const std::string name = verify::storedName(e->EntryName);
+            Json entry = {{"name", name}};
+            if (!validUtf8(name)) entry["name_bytes"] = base64(name);
             entry["unpacked_size"] = e->UnpackedSize;
             entry["packed_size"] = e->PackedSize;
             entry["method"] = e->Method;
@@ -149,8 +151,8 @@ int runLs(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         for (const auto& e : zm.DirEntries()) {
             char crc[16];
             std::snprintf(crc, sizeof crc, "%08x", e->Crc32);
-            out << printable(e->EntryName) << '\t' << e->UnpackedSize << '\t' << e->PackedSize << '\t' << e->Method
-                << '\t' << crc << '\t' << dosDateTime(e->ModDateTime) << '\n';
+            out << printable(verify::storedName(e->EntryName)) << '\t' << e->UnpackedSize << '\t' << e->PackedSize
+                << '\t' << e->Method << '\t' << crc << '\t' << dosDateTime(e->ModDateTime) << '\n';
         }
         out << "prefix size: " << zm.PrefixSize() << '\n';
         for (const Given& m : messages) out << "message " << m.id << ": " << printable(m.text) << '\n';

@@ -12,6 +12,7 @@
 #include "Signals.h"
 
 #include "packaging/PackRun.h"
+#include "maps/Utf8Path.h"
 #include "readme/ReleaseNotes.h"
 #include "packaging/ReleaseSize.h"
 #include "platform/Paths.h"
@@ -54,11 +55,12 @@ const char* const PackAbout =
 bool insertEntry(const std::string& install, const std::string& file, std::string& entry)
 {
     namespace fs = std::filesystem;
-    fs::path base = fs::absolute(install).lexically_normal();
+    fs::path base = fs::absolute(maps::utf8Path(install)).lexically_normal();
     if (!base.has_filename()) base = base.parent_path(); // a trailing slash
-    const fs::path rel = fs::absolute(file).lexically_normal().lexically_relative(base);
+    const fs::path rel = fs::absolute(maps::utf8Path(file)).lexically_normal().lexically_relative(base);
     if (rel.empty() || rel == "." || *rel.begin() == "..") return false;
-    entry = "/" + rel.generic_string();
+    const std::u8string below = rel.generic_u8string();
+    entry = "/" + std::string(below.begin(), below.end());
     return true;
 }
 

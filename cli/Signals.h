@@ -4,7 +4,9 @@
 // beside it (platform/TempFiles.h); a stop removes this process's ones beside
 // the files named here, so the user's file stays as it was, and ends the
 // process with exit code 128 + the signal's number. SIGKILL cannot be caught:
-// what it leaves the next run removes, as before.
+// what it leaves the next run removes, as before. On Windows (win/) the
+// console's Ctrl+C and Ctrl+Break end it so with exit code 130, the closing
+// of its console window with 129.
 #include <string>
 
 namespace cli {

@@ -8,6 +8,16 @@
 
 #include <CLI/CLI.hpp>
 
+#ifdef _WIN32
+#include "platform/win/Wide.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+#endif
+
 #include <algorithm>
 #include <exception>
 #include <iostream>
@@ -31,6 +41,20 @@ const Command Commands[] = {
     {"verify", "check a release as a player's game loads it", cli::runVerify},
 };
 
+#ifdef _WIN32
+// The words as UTF-8, as the program keeps all text: main()'s are in the
+// ANSI code page, which cannot hold every file name.
+std::vector<std::string> utf8Arguments()
+{
+    int count = 0;
+    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> words;
+    for (int i = 0; wide && i < count; ++i) words.push_back(platform::narrow(wide[i]));
+    ::LocalFree(wide);
+    return words;
+}
+#endif
+
 } // namespace
 
 // Before the command runs, only memory and CLI11's set-up of the constant
@@ -38,6 +62,18 @@ const Command Commands[] = {
 int main(int argc, char** argv) // NOLINT(bugprone-exception-escape)
 {
     cli::stopCleanlyOnSignals(); // before any other thread starts
+#ifdef _WIN32
+    // What is printed is UTF-8, for the console too, and lines end in LF as
+    // on every system, so a script reads the same bytes everywhere.
+    ::SetConsoleOutputCP(CP_UTF8);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
+    std::vector<std::string> words = utf8Arguments();
+    std::vector<char*> pointers;
+    for (std::string& word : words) pointers.push_back(word.data());
+    argc = int(pointers.size());
+    argv = pointers.data();
+#endif
     CLI::App app{"", "trovelin-cli"};
     app.get_formatter()->label("Usage", "usage");
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
@@ -46,7 +82,8 @@ int main(int argc, char** argv) // NOLINT(bugprone-exception-escape)
         "stdout, messages to stderr. Exit code: 0 done, 1 failed, 2 done with\n"
         "problems the messages name, 128 + N stopped by signal N (Ctrl+C: 130).");
     app.set_version_flag("--version", "trovelin-cli " TROVELIN_VERSION);
-    app.allow_extras(); // an unknown command is named below
+    app.allow_extras();                     // an unknown command is named below
+    app.allow_windows_style_options(false); // "/x" is a path, not an option
     cli::addAppDirOption(app);
     for (const Command& command : Commands) app.add_subcommand(command.name, command.summary)->group("Commands");
 

@@ -8,10 +8,22 @@ endif()
 add_compile_definitions(_FILE_OFFSET_BITS=64 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 add_link_options(-static)
 
+# Each test program runs under wine64 in a wine prefix of this build's own,
+# without wine's debugging chatter; the tests are asked for their names when
+# CTest runs, so that building needs no wine.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all ${CMAKE_CROSSCOMPILING_EMULATOR})
+endif()
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+
 include(cmake/Boundaries.cmake)
 enable_testing()
 find_package(GTest REQUIRED)
 include(GoogleTest)
+# zlib's static library, as -static means: Debian's mingw package has an
+# import library too, which find_package prefers, and a ZIPDLL.DLL linked
+# against it would not load without zlib1.dll beside it.
+set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
 find_package(libzip CONFIG REQUIRED)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace maps {
 
@@ -69,13 +70,13 @@ Outcome readEntityLump(platform::FileBytes& file, Lump lump, FoundAssets& found,
     // holding one of the two keys matter, so jump from key to key instead of
     // walking every line.
     const char* end = begin + lump.length;
-    const auto next = [end](const char* from, std::string_view key) {
-        const void* at = ::memmem(from, size_t(end - from), key.data(), key.size());
-        return at ? static_cast<const char*>(at) : end;
-    };
+    using Searcher = std::boyer_moore_horspool_searcher<const char*>;
+    static constexpr std::string_view SkyKey = "\"sky\"", NoiseKey = "\"noise\"";
+    static const Searcher skyKey(SkyKey.begin(), SkyKey.end()), noiseKey(NoiseKey.begin(), NoiseKey.end());
+    const auto next = [end](const char* from, const Searcher& key) { return key(from, end).first; };
     const char* cursor = begin;
-    const char* sky = next(cursor, "\"sky\"");
-    const char* noise = next(cursor, "\"noise\"");
+    const char* sky = next(cursor, skyKey);
+    const char* noise = next(cursor, noiseKey);
     while (std::min(sky, noise) < end) {
         const char* hit = std::min(sky, noise);
         const void* lf = std::memchr(hit, '\n', size_t(end - hit));
@@ -85,8 +86,8 @@ Outcome readEntityLump(platform::FileBytes& file, Lump lump, FoundAssets& found,
         const char* lineEnd = static_cast<const char*>(lf);
         examineKeyLine(std::string_view(lineStart, size_t(lineEnd - lineStart)), found);
         cursor = lineEnd + 1;
-        if (sky < cursor) sky = next(cursor, "\"sky\"");
-        if (noise < cursor) noise = next(cursor, "\"noise\"");
+        if (sky < cursor) sky = next(cursor, skyKey);
+        if (noise < cursor) noise = next(cursor, noiseKey);
     }
     return Outcome::Read;
 }

@@ -1,6 +1,7 @@
 #include "GameNames.h"
 
 #include "platform/Printable.h"
+#include "platform/SharedLibrary.h"
 
 namespace maps {
 
@@ -12,10 +13,23 @@ std::string unsafeNameReason(std::string_view name)
             return "it holds the control character " + platform::printable(std::string_view(&c, 1)) +
                    ", which no file name of the game has";
     }
+#ifdef _WIN32
+    // Where the name is a Windows path, these leave the folder without "..":
+    // "c:..." names a drive, "a.tga:evil" a hidden stream of a file, and
+    // "\\server\share" or "\\?\c:\..." another computer or the system's own name
+    // space.
+    if (name.find(':') != std::string_view::npos)
+        return "it holds a \":\", which Windows reads as a drive or as a hidden stream of a file";
+    if (name.size() >= 2 && (name[0] == '/' || name[0] == '\\') && (name[1] == '/' || name[1] == '\\'))
+        return "it starts with two slashes, which Windows reads as another computer's share or a device";
+#endif
     for (size_t i = 0; i <= name.size();) {
         size_t end = name.find_first_of("/\\", i);
         if (end == std::string_view::npos) end = name.size();
-        if (name.substr(i, end - i) == "..") return "it has a \"..\" part, which climbs out of its folder";
+        const std::string_view part = name.substr(i, end - i);
+        if (part == "..") return "it has a \"..\" part, which climbs out of its folder";
+        if (platform::isDeviceName(part))
+            return "its part \"" + shownName(part) + "\" is the name of a device on Windows, not of a file";
         i = end + 1;
     }
     return {};

@@ -11,7 +11,11 @@ namespace maps {
 
 // Why no file of this name is listed, or empty when it may be: "it holds the
 // control character \x1B", "it has a ".." part, which climbs out of its
-// folder". Parts are split at "/" and "\" alike.
+// folder". Parts are split at "/" and "\" alike. On Windows a name is also
+// refused where the system would read it as more than a file below the
+// folder: a ":" (a drive, "c:", or a file's hidden stream, "a.tga:evil"), two
+// slashes first (a share, "\\server\x", or "\\?\"), a device's name
+// as a part ("con.tga", "textures/aux.wal").
 std::string unsafeNameReason(std::string_view name);
 
 // The name as a message shows it: control characters and bytes that are not

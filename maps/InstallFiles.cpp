@@ -1,5 +1,6 @@
 #include "InstallFiles.h"
 
+#include "MapIntake.h"
 #include "PakReader.h"
 
 #include "platform/InputFile.h"
@@ -20,7 +21,7 @@ std::string pakKey(std::string_view name)
 
 InstallFiles::InstallFiles(const std::string& install) : m_install(install)
 {
-    while (m_install.size() > 1 && m_install.back() == '/') m_install.pop_back();
+    while (m_install.size() > 1 && platform::isSeparator(m_install.back())) m_install.pop_back();
     if (m_install.empty()) return;
     std::string gameFolder, error;
     if (!findGameFolder(m_install, gameFolder, error)) return;
@@ -31,7 +32,7 @@ InstallFiles::InstallFiles(const std::string& install) : m_install(install)
             paksSkipped.push_back({pak, error});
             continue;
         }
-        const std::string pakName = pak.substr(pak.rfind('/') + 1);
+        const std::string pakName = fileNameOf(pak);
         for (const PakEntry& e : entries) m_paks[pakKey(e.name)] = {pak, pakName, e.offset, e.length};
     }
 }
@@ -65,7 +66,7 @@ std::string InstallFiles::onDisk(std::string_view name) const
 std::optional<uint64_t> InstallFiles::sizeOnDisk(std::string_view entry) const
 {
     std::string path = m_install;
-    if (entry.empty() || entry.front() != '/') path += '/';
+    if (entry.empty() || !platform::isSeparator(entry.front())) path += platform::NativeSeparator;
     path += entry;
     return platform::fileSize(platform::resolveCaseInsensitive(path));
 }

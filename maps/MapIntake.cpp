@@ -6,16 +6,21 @@
 #include "MapReader.h"
 
 #include "platform/Collator.h"
+#include "platform/Paths.h"
 #include "platform/Text.h"
 
 #include <algorithm>
 
 namespace maps {
 
+std::string fileNameOf(const std::string& path)
+{
+    return {std::find_if(path.rbegin(), path.rend(), platform::isSeparator).base(), path.end()};
+}
+
 std::string mapNameOf(const std::string& path)
 {
-    const size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string name = fileNameOf(path);
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos) name.erase(dot);
     return name;
@@ -23,10 +28,9 @@ std::string mapNameOf(const std::string& path)
 
 std::string extensionOf(const std::string& path)
 {
-    const size_t slash = path.rfind('/');
-    const size_t start = slash == std::string::npos ? 0 : slash + 1;
-    const size_t dot = path.rfind('.');
-    return dot == std::string::npos || dot < start ? std::string() : path.substr(dot);
+    const std::string name = fileNameOf(path);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
 void EntrySources::add(std::string_view entry, EntrySource source)

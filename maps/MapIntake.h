@@ -36,6 +36,9 @@ struct IntakeOptions {
     bool follow = false;
 };
 
+// The file name without folder: what follows the last separator ("/", and on
+// Windows "\\" too).
+std::string fileNameOf(const std::string& path);
 // The map's name: its file name without folder and last extension.
 std::string mapNameOf(const std::string& path);
 // The file name's last extension with its dot, or empty.

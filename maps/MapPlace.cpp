@@ -1,4 +1,5 @@
 #include "MapPlace.h"
+#include "Utf8Path.h"
 
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -28,10 +29,11 @@ fs::path realPath(const fs::path& path)
 bool inInstallMaps(const std::string& mapPath, const std::string& installPath)
 {
     if (installPath.empty()) return false;
-    const fs::path folder = realPath(fs::path(mapPath).parent_path());
+    const fs::path folder = realPath(utf8Path(mapPath).parent_path());
     const fs::path main = folder.parent_path();
     return platform::asciiLower(folder.filename().string()) == "maps" &&
-           platform::asciiLower(main.filename().string()) == "main" && main.parent_path() == realPath(installPath);
+           platform::asciiLower(main.filename().string()) == "main" &&
+           main.parent_path() == realPath(utf8Path(installPath));
 }
 
 // Whether the two files hold the same bytes; a file that cannot be read
@@ -39,9 +41,9 @@ bool inInstallMaps(const std::string& mapPath, const std::string& installPath)
 bool sameBytes(const std::string& a, const std::string& b)
 {
     std::error_code error;
-    const uintmax_t size = fs::file_size(a, error);
-    if (error || size != fs::file_size(b, error) || error) return false;
-    std::ifstream one(a, std::ios::binary), other(b, std::ios::binary);
+    const uintmax_t size = fs::file_size(utf8Path(a), error);
+    if (error || size != fs::file_size(utf8Path(b), error) || error) return false;
+    std::ifstream one(utf8Path(a), std::ios::binary), other(utf8Path(b), std::ios::binary);
     constexpr size_t Block = 1 << 16;
     std::string x(Block, '\0'), y(Block, '\0');
     while (one && other) {
@@ -56,7 +58,7 @@ bool sameBytes(const std::string& a, const std::string& b)
 std::string sizeText(const std::string& path)
 {
     std::error_code error;
-    const uintmax_t size = fs::file_size(path, error);
+    const uintmax_t size = fs::file_size(utf8Path(path), error);
     return error ? std::string("unreadable") : std::to_string(size) + " bytes";
 }
 

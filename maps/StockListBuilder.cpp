@@ -6,15 +6,13 @@
 #include "platform/TempFiles.h"
 #include "platform/Text.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace maps {
 
@@ -98,15 +96,16 @@ bool findGameFolder(const std::string& install, std::string& gameFolder, std::st
 
 std::vector<std::string> findPakFiles(const std::string& folder)
 {
+    namespace fs = std::filesystem;
     std::vector<std::string> paks;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return paks;
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
+    // Names as UTF-8 on every system: Windows keeps them as UTF-16.
+    std::error_code error;
+    for (const fs::directory_entry& e : fs::directory_iterator(std::u8string(folder.begin(), folder.end()), error)) {
+        const std::u8string stored = e.path().filename().u8string();
+        const std::string name(stored.begin(), stored.end());
         if (name.size() > 4 && platform::asciiLower(name.substr(name.size() - 4)) == ".pak")
             paks.push_back(platform::joinPath(folder, name));
     }
-    ::closedir(dir);
     std::sort(paks.begin(), paks.end());
     return paks;
 }
@@ -138,7 +137,7 @@ bool writeStockNames(const std::string& dir, const StockNames& names, std::strin
     const std::vector<std::string>* lists[] = {&names.textures, &names.sounds, &names.skys};
     std::vector<std::string> temps;
     const auto removeTemps = [&temps] {
-        for (const std::string& t : temps) ::unlink(t.c_str());
+        for (const std::string& t : temps) platform::removeFile(t);
     };
     for (size_t i = 0; i < 3; ++i) {
         const std::string target = platform::joinPath(dir, StockFileNames[i]);
@@ -154,7 +153,7 @@ bool writeStockNames(const std::string& dir, const StockNames& names, std::strin
         temps.push_back(temp);
         std::string text;
         for (const std::string& line : *lists[i]) text += line + "\r\n";
-        const bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+        const bool ok = writeAll(fd, text) && platform::syncFile(fd);
         const int savedErrno = errno;
         if (::close(fd) != 0 || !ok) {
             error = "cannot write " + temp + ": " + std::strerror(ok ? errno : savedErrno);
@@ -164,7 +163,7 @@ bool writeStockNames(const std::string& dir, const StockNames& names, std::strin
     }
     for (size_t i = 0; i < 3; ++i) {
         const std::string target = platform::joinPath(dir, StockFileNames[i]);
-        if (::rename(temps[i].c_str(), target.c_str()) != 0) {
+        if (!platform::renameOver(temps[i], target)) {
             error = "cannot replace " + target + ": " + std::strerror(errno);
             temps.erase(temps.begin(), temps.begin() + long(i));
             removeTemps();

@@ -2,6 +2,8 @@
 
 #include "SfxSettings.h"
 
+#include "maps/ScratchFolder.h"
+#include "maps/Utf8Path.h"
 #include "platform/Error.h"
 
 #include <cerrno>
@@ -10,7 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdlib.h>
+#include <optional>
 
 namespace packaging {
 
@@ -100,28 +102,23 @@ PackOutcome packGeneratedFile(zipmaster::TZipMaster& zm, const std::string& arch
                               const std::string& bytes)
 {
     namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "trovelin-pack-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw platform::Error("Cannot make a temporary folder for " + entry + ": " + std::strerror(errno));
-    const fs::path root = pattern;
-    struct Removed {
-        fs::path root;
-        ~Removed()
-        {
-            std::error_code ignored;
-            fs::remove_all(root, ignored);
-        }
-    } removed{root};
-    const fs::path file = root / fs::path(entry).relative_path();
+    std::optional<maps::ScratchFolder> scratch;
+    try {
+        scratch.emplace("trovelin-pack");
+    } catch (const fs::filesystem_error& e) {
+        throw platform::Error("Cannot make a temporary folder for " + entry + ": " + e.code().message());
+    }
+    const fs::path& root = scratch->path();
+    const fs::path file = root / maps::utf8Path(entry).relative_path();
     std::error_code made;
     fs::create_directories(file.parent_path(), made);
     std::ofstream out(file, std::ios::binary);
     if (made || !out.write(bytes.data(), std::streamsize(bytes.size())) || (out.close(), !out))
-        throw platform::Error("Cannot write " + entry + " to " + root.string() + ": " + std::strerror(errno));
+        throw platform::Error("Cannot write " + entry + " to " + maps::utf8Name(root) + ": " + std::strerror(errno));
 
     zm.SetZipFileName(archive);
     zm.SetFreshArchive(false); // the run's own files stay
-    zm.SetRootDir(root.string());
+    zm.SetRootDir(maps::utf8Name(root));
     zm.SetLiteralSpecs(true);
     zm.FSpecArgs().assign({entry});
     return addSpecs(zm, nullptr);

@@ -1,5 +1,6 @@
 #include "SfxFailure.h"
 
+#include "maps/Utf8Path.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
@@ -22,9 +23,9 @@ std::string places(const std::vector<std::string>& tried)
 {
     std::vector<std::string> shown;
     for (const std::string& place : tried) {
-        const std::string path = !place.empty() && place[0] == platform::NativeSeparator
-                                     ? place
-                                     : platform::joinPath(platform::currentDirectory(), place);
+        // Rooted as the system roots a path ("/x"; "C:\\x" or "\\x" on Windows).
+        const std::string path =
+            maps::utf8Path(place).has_root_path() ? place : platform::joinPath(platform::currentDirectory(), place);
         const auto same = [&path](const std::string& s) {
             return platform::asciiUpper(s) == platform::asciiUpper(path);
         };

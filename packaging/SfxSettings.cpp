@@ -1,5 +1,6 @@
 #include "SfxSettings.h"
 
+#include "maps/Utf8Path.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -11,7 +12,7 @@ namespace packaging {
 
 std::vector<uint8_t> loadIconFile(const std::string& path)
 {
-    std::ifstream in(platform::resolveCaseInsensitive(path), std::ios::binary);
+    std::ifstream in(maps::utf8Path(platform::resolveCaseInsensitive(path)), std::ios::binary);
     // A folder opens as a stream on some systems but reads nothing: it is no file.
     if (!in || platform::directoryExists(path)) throw platform::Error("Cannot open file " + path);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -48,9 +48,9 @@ std::u16string toUtf16(std::string_view s)
 
 } // namespace
 
-struct Collator::Icu {
+struct Collator::System {
     UCollator* collator = nullptr;
-    ~Icu() { ucol_close(collator); }
+    ~System() { ucol_close(collator); }
 };
 
 const Collator& Collator::system()
@@ -68,37 +68,29 @@ Collator::Collator(std::string_view localeName) : m_locale(localeName)
     if (U_FAILURE(status) || !collator) return; // unknown locale: folded byte order
     // Secondary strength: letter case is ignored, accents are not.
     ucol_setStrength(collator, UCOL_SECONDARY);
-    m_icu = std::make_unique<Icu>();
-    m_icu->collator = collator;
+    m_system = std::make_unique<System>();
+    m_system->collator = collator;
 }
 
 Collator::~Collator() = default;
 
 int Collator::compare(std::string_view a, std::string_view b) const
 {
-    if (!m_icu) {
-        const size_t n = std::min(a.size(), b.size());
-        for (size_t i = 0; i < n; ++i) {
-            const auto x = static_cast<unsigned char>(asciiLower(a[i]));
-            const auto y = static_cast<unsigned char>(asciiLower(b[i]));
-            if (x != y) return x < y ? -1 : 1;
-        }
-        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-    }
+    if (!m_system) return compareIgnoringCase(a, b);
     const std::u16string ua = toUtf16(a), ub = toUtf16(b);
     const UCollationResult r =
-        ucol_strcoll(m_icu->collator, reinterpret_cast<const UChar*>(ua.data()), int32_t(ua.size()),
+        ucol_strcoll(m_system->collator, reinterpret_cast<const UChar*>(ua.data()), int32_t(ua.size()),
                      reinterpret_cast<const UChar*>(ub.data()), int32_t(ub.size()));
     return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
 }
 
 std::string Collator::sortKey(std::string_view s) const
 {
-    if (!m_icu) return asciiLower(s);
+    if (!m_system) return asciiLower(s);
     const std::u16string u = toUtf16(s);
     std::vector<uint8_t> key(u.size() * 4 + 16);
     for (;;) {
-        const int32_t needed = ucol_getSortKey(m_icu->collator, reinterpret_cast<const UChar*>(u.data()),
+        const int32_t needed = ucol_getSortKey(m_system->collator, reinterpret_cast<const UChar*>(u.data()),
                                                int32_t(u.size()), key.data(), int32_t(key.size()));
         if (needed <= int32_t(key.size())) {
             // The key ends in a NUL that carries no order.

@@ -10,7 +10,8 @@ namespace platform {
 
 class Collator {
 public:
-    // The collator of the user's locale (LC_ALL, LC_COLLATE, LANG), made once.
+    // The collator of the user's locale (LC_ALL, LC_COLLATE, LANG; on Windows,
+    // when none of them is set, the user's own locale), made once.
     static const Collator& system();
 
     // A collator for a named locale such as "en_US" or "de_DE.UTF-8". The C
@@ -33,9 +34,9 @@ public:
     const std::string& localeName() const { return m_locale; }
 
 private:
-    struct Icu;
+    struct System; // the system collator: ICU's, or the locale name for Windows' calls
     std::string m_locale;
-    std::unique_ptr<Icu> m_icu; // null: the C locale's folded byte order
+    std::unique_ptr<System> m_system; // null: the C locale's folded byte order
 };
 
 } // namespace platform

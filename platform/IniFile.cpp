@@ -2,16 +2,24 @@
 
 #include "Error.h"
 #include "InputFile.h"
+#include "Paths.h"
 #include "TempFiles.h"
 #include "Text.h"
+#include "WriteLock.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/file.h>
+#include <algorithm>
+#include <vector>
+
+#ifdef _WIN32
+#include "win/Wide.h"
+#include <io.h>
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace platform {
 
@@ -45,8 +53,7 @@ enum class FileState { Read, Missing, Unreadable };
 // cannot be read (no permission, a folder, a failing disk) is unreadable.
 FileState readLines(const std::string& fileName, Lines& out)
 {
-    struct stat st {};
-    if (::stat(fileName.c_str(), &st) != 0) return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
+    if (isMissing(fileName)) return FileState::Missing;
     InputFile file;
     if (!file.open(fileName)) return FileState::Unreadable;
     std::string text;
@@ -93,67 +100,52 @@ bool keyLine(std::string_view line, std::string_view& key, std::string_view& val
     return true;
 }
 
-// Writers of one settings file take turns: each holds "FILE.lock" beside the
-// real file from its read to its rename, so that no write starts from a text
-// that another is about to replace (readers need no turn: the rename swaps the
-// whole file at once). The lock file goes with the writer that holds it; a
-// writer that gets the lock of a file already removed so tries again on the
-// new one. Where no lock file can be made (a read-only folder) the write goes
-// ahead without one, as it always has, and fails or not as it always did.
-class WriteLock {
-public:
-    explicit WriteLock(const std::string& target) : m_name(target + ".lock")
-    {
-        for (;;) {
-            m_fd = ::open(m_name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-            if (m_fd < 0) return;
-            int locked;
-            while ((locked = ::flock(m_fd, LOCK_EX)) != 0 && errno == EINTR) {}
-            struct stat held {};
-            struct stat named {};
-            if (locked != 0 || (::fstat(m_fd, &held) == 0 && ::stat(m_name.c_str(), &named) == 0 &&
-                                held.st_dev == named.st_dev && held.st_ino == named.st_ino))
-                return; // locked, or on a file system that keeps no locks
-            ::close(m_fd);
-        }
-    }
-    ~WriteLock()
-    {
-        if (m_fd < 0) return;
-        ::unlink(m_name.c_str());
-        ::close(m_fd);
-    }
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
-
-private:
-    std::string m_name;
-    int m_fd = -1;
-};
-
-bool replaceFile(const std::string& target, const std::string& text)
+#ifdef _WIN32
+// A read-only file stays as it is.
+bool mayReplace(const std::string& target)
+{
+    const DWORD attributes = ::GetFileAttributesW(widen(target).c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY);
+}
+// A new file takes its folder's permissions, as the one it replaces did.
+bool takePermissions(int, const std::string&) { return true; }
+#else
+// A read-only file stays as it is.
+bool mayReplace(const std::string& target)
+{
+    struct stat st {};
+    return ::stat(target.c_str(), &st) != 0 || ::access(target.c_str(), W_OK) == 0;
+}
+// The new file gets the mode of the old, or 0644.
+bool takePermissions(int fd, const std::string& target)
 {
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;
-    if (existed && ::access(target.c_str(), W_OK) != 0) return false; // a read-only file stays as it is
+    return ::fchmod(fd, existed ? (old.st_mode & 07777) : 0644) == 0;
+}
+#endif
+
+bool replaceFile(const std::string& target, const std::string& text)
+{
+    if (!mayReplace(target)) return false;
 
     // What a process killed while writing this file left beside it goes.
     removeStaleTempsBeside(target);
     std::string temp;
     const int fd = createTempBeside(target, temp);
     if (fd < 0) return false;
-    bool ok = ::fchmod(fd, existed ? (old.st_mode & 07777) : 0644) == 0;
+    bool ok = takePermissions(fd, target);
     size_t done = 0;
     while (ok && done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        const auto n = ::write(fd, text.data() + done, unsigned(std::min<size_t>(text.size() - done, 1u << 30)));
         if (n < 0 && errno == EINTR) continue;
         ok = n > 0;
         if (ok) done += size_t(n);
     }
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && syncFile(fd);
     ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
+    ok = ok && renameOver(temp, target);
+    if (!ok) removeFile(temp);
     return ok;
 }
 

@@ -23,16 +23,6 @@ std::string currentDirectory()
     return buffer.data();
 }
 
-std::string joinPath(std::string_view dir, std::string_view name)
-{
-    std::string out(dir);
-    if (out.empty() || out.back() != NativeSeparator) out += NativeSeparator;
-    out += name;
-    return out;
-}
-
-bool fileExists(const std::string& path) { return fileSize(path).has_value(); }
-
 std::optional<uint64_t> fileSize(const std::string& path)
 {
     struct stat st {};
@@ -44,6 +34,12 @@ bool directoryExists(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isMissing(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 std::string programDirectory()

@@ -1,5 +1,7 @@
 #include "platform/TempFiles.h"
 
+#include "TempNames.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -7,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -15,25 +16,6 @@
 namespace platform {
 
 namespace {
-
-constexpr const char* Marker = ".trovelin-";
-constexpr size_t RandomPart = 6; // mkostemp's XXXXXX: letters and digits
-
-// What of the target's name goes into the temporary name: all of it, unless
-// the whole would pass the longest name a folder holds (255 bytes): a dot, the
-// marker, up to 10 digits of process number, a dash and the random part.
-std::string stemOf(const std::string& base)
-{
-    const size_t room = 255 - 1 - 10 - 10 - 1 - RandomPart;
-    return base.size() > room ? base.substr(0, room) : base;
-}
-
-void splitPath(const std::string& target, std::string& dir, std::string& base)
-{
-    const size_t slash = target.rfind('/');
-    dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    base = slash == std::string::npos ? target : target.substr(slash + 1);
-}
 
 // The process is gone for certain: kill answers "no such process". A process
 // of another user (EPERM) is there.
@@ -50,7 +32,7 @@ int createTempBeside(const std::string& target, std::string& name)
 {
     std::string dir, base;
     splitPath(target, dir, base);
-    std::string pattern = dir + "." + stemOf(base) + Marker + std::to_string(long(::getpid())) + "-XXXXXX";
+    std::string pattern = dir + "." + stemOf(base) + TempMarker + std::to_string(long(::getpid())) + "-XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return -1;
     // mkostemp makes the file private; give it the mode a new file gets.
@@ -61,23 +43,6 @@ int createTempBeside(const std::string& target, std::string& name)
     ::flock(fd, LOCK_EX | LOCK_NB);
     name = pattern;
     return fd;
-}
-
-bool isTempNameFor(const std::string& name, const std::string& base, long& pid)
-{
-    const std::string prefix = '.' + stemOf(base) + Marker;
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
-    size_t at = prefix.size();
-    const size_t digits = at;
-    while (at < name.size() && at - digits < 10 && std::isdigit(static_cast<unsigned char>(name[at]))) ++at;
-    if (at == digits || at >= name.size() || name[at] != '-') return false;
-    const std::string number = name.substr(digits, at - digits);
-    ++at;
-    if (name.size() - at != RandomPart) return false;
-    for (; at < name.size(); ++at)
-        if (!std::isalnum(static_cast<unsigned char>(name[at]))) return false;
-    pid = std::strtol(number.c_str(), nullptr, 10);
-    return pid > 0;
 }
 
 int removeStaleTempsBeside(const std::string& target)
@@ -105,6 +70,12 @@ int removeStaleTempsBeside(const std::string& target)
     ::closedir(d);
     return removed;
 }
+
+bool syncFile(int fd) { return ::fsync(fd) == 0; }
+
+bool renameOver(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 std::string replacedFileOf(const std::string& fileName)
 {

@@ -32,6 +32,19 @@ inline bool equalIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
+// <0, 0, >0: a and b in byte order (unsigned), ASCII letters folded; the
+// order of asciiLower's results.
+inline int compareIgnoringCase(std::string_view a, std::string_view b)
+{
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(asciiLower(a[i]));
+        const auto y = static_cast<unsigned char>(asciiLower(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 // Whether s ends in suffix, ASCII letters of any case alike (".BSP", ".Zip").
 inline bool endsWithIgnoringCase(std::string_view s, std::string_view suffix)
 {

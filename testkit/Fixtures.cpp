@@ -2,9 +2,14 @@
 
 #include <zlib.h>
 
+#ifdef _WIN32
+#include "platform/win/Wide.h"
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cmath>
 #include <csignal>
@@ -17,7 +22,19 @@
 
 namespace testkit {
 
+namespace fs = std::filesystem;
+
 namespace {
+
+// The path's name as UTF-8, which fs::path::string() gives only where the
+// system's narrow names are UTF-8 (not Windows).
+std::string utf8(const fs::path& p)
+{
+    const std::u8string name = p.u8string();
+    return std::string(name.begin(), name.end());
+}
+
+fs::path fromUtf8(std::string_view name) { return fs::path(std::u8string(name.begin(), name.end())); }
 
 void putLe32(std::string& bytes, size_t at, uint32_t v)
 {
@@ -107,21 +124,40 @@ std::string makeSp2(const std::vector<std::string>& frames)
 
 void writeFile(const std::string& path, std::string_view bytes)
 {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    fs::create_directories(fromUtf8(path).parent_path());
+    std::ofstream out(fromUtf8(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 std::string readFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(fromUtf8(path), std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
+#ifdef _WIN32
+TempDir::TempDir()
+{
+    // A name no other folder has: made with CreateDirectoryW, which fails
+    // when it is taken.
+    const fs::path base = fs::temp_directory_path();
+    LARGE_INTEGER counter{};
+    ::QueryPerformanceCounter(&counter);
+    for (unsigned n = 0; n < 1000; ++n) {
+        const fs::path candidate = base / ("trovelin-test-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                                           std::to_string((unsigned long long)(counter.QuadPart) + n));
+        if (::CreateDirectoryW(candidate.c_str(), nullptr)) {
+            m_path = utf8(candidate.lexically_normal());
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
+}
+#else
 TempDir::TempDir()
 {
     const char* tmp = std::getenv("TMPDIR");
@@ -129,25 +165,33 @@ TempDir::TempDir()
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
     m_path = pattern;
 }
+#endif
+
+std::string native(std::string_view path)
+{
+    std::string out(path);
+    for (char& c : out)
+        if (c == '/') c = char(fs::path::preferred_separator);
+    return out;
+}
 
 TempDir::~TempDir()
 {
     std::error_code ignored;
     // Tests may leave read-only folders behind; open them up first.
-    for (auto it = std::filesystem::recursive_directory_iterator(m_path, ignored);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
-        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                     ignored);
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                 ignored);
-    std::filesystem::remove_all(m_path, ignored);
+    const fs::path path = fromUtf8(m_path);
+    for (auto it = fs::recursive_directory_iterator(path, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path, ignored);
 }
 
 std::string TempDir::file(std::string_view relative) const
 {
-    const std::filesystem::path p = std::filesystem::path(m_path) / relative;
-    std::filesystem::create_directories(p.parent_path());
-    return p.string();
+    const fs::path p = (fromUtf8(m_path) / fromUtf8(relative)).make_preferred();
+    fs::create_directories(p.parent_path());
+    return utf8(p);
 }
 
 std::string withLineEnds(std::string_view lfText, std::string_view end)
@@ -164,11 +208,16 @@ std::string withLineEnds(std::string_view lfText, std::string_view end)
 std::string corpusDir()
 {
 #ifdef TROVELIN_CORPUS_DIR
-    if (std::filesystem::is_directory(TROVELIN_CORPUS_DIR)) return TROVELIN_CORPUS_DIR;
+    if (fs::is_directory(fromUtf8(TROVELIN_CORPUS_DIR))) return TROVELIN_CORPUS_DIR;
 #endif
     return {};
 }
 
+#ifdef _WIN32
+WriteLimit::WriteLimit(uint64_t) : m_old(0), m_handler(nullptr) {}
+
+WriteLimit::~WriteLimit() = default;
+#else
 WriteLimit::WriteLimit(uint64_t bytes)
 {
     struct rlimit limit {};
@@ -187,6 +236,7 @@ WriteLimit::~WriteLimit()
     ::setrlimit(RLIMIT_FSIZE, &limit);
     ::signal(SIGXFSZ, m_handler);
 }
+#endif
 
 size_t zlibNineSize(std::string_view data)
 {
@@ -202,20 +252,83 @@ size_t zlibNineSize(std::string_view data)
     return done ? z.total_out : 0;
 }
 
-std::string leftoverOfGoneProcess(const std::string& target)
+#ifdef _WIN32
+namespace {
+
+PROCESS_INFORMATION startCmd(const wchar_t* arguments, DWORD flags)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring command = std::wstring(L"cmd.exe ") + arguments;
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW | flags, nullptr, nullptr,
+                          &startup, &process))
+        throw std::runtime_error("cannot start cmd.exe");
+    ::CloseHandle(process.hThread);
+    return process;
+}
+
+} // namespace
+
+long goneProcessId()
+{
+    // Its number stays free while no handle to it is open: none is left here.
+    const PROCESS_INFORMATION process = startCmd(L"/c exit 0", 0);
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    ::CloseHandle(process.hProcess);
+    return long(process.dwProcessId);
+}
+
+LiveProcess::LiveProcess()
+{
+    const PROCESS_INFORMATION process = startCmd(L"/c exit 0", CREATE_SUSPENDED);
+    m_handle = process.hProcess;
+    m_id = long(process.dwProcessId);
+}
+
+LiveProcess::~LiveProcess()
+{
+    ::TerminateProcess(static_cast<HANDLE>(m_handle), 0);
+    ::WaitForSingleObject(static_cast<HANDLE>(m_handle), INFINITE);
+    ::CloseHandle(static_cast<HANDLE>(m_handle));
+}
+#else
+long goneProcessId()
 {
     const pid_t pid = ::fork();
     if (pid == 0) ::_exit(0);
     ::waitpid(pid, nullptr, 0);
-    const std::filesystem::path path(target);
-    return (path.parent_path() / ('.' + path.filename().string() + ".trovelin-" + std::to_string(pid) + "-a1B2c3"))
-        .string();
+    return long(pid);
+}
+
+LiveProcess::LiveProcess()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    m_id = long(pid);
+}
+
+LiveProcess::~LiveProcess()
+{
+    ::kill(pid_t(m_id), SIGKILL);
+    ::waitpid(pid_t(m_id), nullptr, 0);
+}
+#endif
+
+std::string leftoverOfGoneProcess(const std::string& target)
+{
+    const fs::path path = fromUtf8(target);
+    return utf8(path.parent_path() /
+                fromUtf8('.' + utf8(path.filename()) + ".trovelin-" + std::to_string(goneProcessId()) + "-a1B2c3"));
 }
 
 void writeLargeTexture(const std::string& path, size_t bytes)
 {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary);
+    fs::create_directories(fromUtf8(path).parent_path());
+    std::ofstream out(fromUtf8(path), std::ios::binary);
     std::string row(3 * 4096, '\0');
     uint32_t noise = 2463534242u;
     for (size_t done = 0, y = 0; done < bytes; done += row.size(), ++y) {

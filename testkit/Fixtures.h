@@ -49,8 +49,13 @@ std::string readFile(const std::string& path);
 // with every line end the map editors use.
 std::string withLineEnds(std::string_view lfText, std::string_view end);
 
+// path with each '/' as the system's own separator ('\\' on Windows): what a
+// program given or making that path names it as, for comparing.
+std::string native(std::string_view path);
+
 // A fresh folder under the system's temporary directory, removed with all it
-// holds when the object goes.
+// holds when the object goes. Its names use the system's own separator
+// ('\\' on Windows), relative names given to file() either.
 class TempDir {
 public:
     TempDir();
@@ -75,8 +80,15 @@ size_t zlibNineSize(std::string_view data);
 
 // While it lives, this process's writes past bytes fail with EFBIG
 // (RLIMIT_FSIZE lowered, SIGXFSZ ignored); both are restored afterwards.
+// Windows has no such limit: there it does nothing, and a test that needs it
+// skips on seeing Supported false.
 class WriteLimit {
 public:
+#ifdef _WIN32
+    static constexpr bool Supported = false;
+#else
+    static constexpr bool Supported = true;
+#endif
     explicit WriteLimit(uint64_t bytes);
     ~WriteLimit();
     WriteLimit(const WriteLimit&) = delete;
@@ -89,7 +101,25 @@ private:
 
 // The name a temporary file of a process that was killed while writing
 // target would have (platform/TempFiles.h): a process number that no process
-// holds, that of a child that has ended.
+// holds, that of a child that has ended (on Windows a cmd.exe that exits at
+// once).
 std::string leftoverOfGoneProcess(const std::string& target);
+// The number of such a process.
+long goneProcessId();
+
+// A child process that lives, doing nothing, until the object goes (on
+// Windows a cmd.exe made suspended).
+class LiveProcess {
+public:
+    LiveProcess();
+    ~LiveProcess();
+    LiveProcess(const LiveProcess&) = delete;
+    LiveProcess& operator=(const LiveProcess&) = delete;
+    long id() const { return m_id; }
+
+private:
+    long m_id = 0;
+    void* m_handle = nullptr; // Windows: the process handle
+};
 
 } // namespace testkit

@@ -1,10 +1,13 @@
 #include "ReleaseEntries.h"
 
+#include "maps/Utf8Path.h"
 #include "platform/Bytes.h"
+#include "platform/Paths.h"
 #include "zipmaster/ZipMstr.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace verify {
@@ -74,6 +77,12 @@ bool readEntry(std::ifstream& in, uint64_t size, const zipmaster::ZipDirEntry& e
 
 } // namespace
 
+std::string storedName(std::string entryName)
+{
+    std::replace(entryName.begin(), entryName.end(), platform::NativeSeparator, '/');
+    return entryName;
+}
+
 bool readRelease(const std::string& path, std::vector<ReleaseEntry>& entries, std::string& error)
 {
     entries.clear();
@@ -87,12 +96,12 @@ bool readRelease(const std::string& path, std::vector<ReleaseEntry>& entries, st
     zm.SetZipFileName(path); // runs List
     if (zm.ZipFileName().empty())
         return error = path + ": not a readable archive" + (said.empty() ? "" : " (" + said + ")"), false;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::ifstream in(maps::utf8Path(path), std::ios::binary | std::ios::ate);
     if (!in) return error = path + ": cannot be opened", false;
     // Nothing is read, nor memory taken, past what the file holds.
     const uint64_t size = uint64_t(in.tellg());
     for (const auto& e : zm.DirEntries()) {
-        ReleaseEntry entry{e->EntryName, {}};
+        ReleaseEntry entry{storedName(e->EntryName), {}};
         std::string why;
         if (!readEntry(in, size, *e, zm.PrefixSize(), entry.bytes, why))
             return error = path + ": the entry " + e->EntryName + " cannot be read: " + why, false;

@@ -17,4 +17,8 @@ struct ReleaseEntry {
 // CRC-32).
 bool readRelease(const std::string& path, std::vector<ReleaseEntry>& entries, std::string& error);
 
+// An entry's name as the archive stores it, with "/": the component's
+// listing gives it with the system's separator, "\\" on Windows.
+std::string storedName(std::string entryName);
+
 } // namespace verify

@@ -7,6 +7,8 @@
 #include "maps/GameNames.h"
 #include "maps/InstallFiles.h"
 #include "maps/MapIntake.h"
+#include "maps/ScratchFolder.h"
+#include "maps/Utf8Path.h"
 #include "platform/Bytes.h"
 #include "platform/Text.h"
 
@@ -83,38 +85,33 @@ std::string notAMapReason(const std::string& bytes)
 // and finds files where the player's game would.
 class PlayerGame {
 public:
-    PlayerGame()
-    {
-        std::string pattern = (fs::temp_directory_path() / "trovelin-verify-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw fs::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
-        m_root = pattern;
-        fs::create_directories(m_root / "main");
-    }
-    ~PlayerGame()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
+    PlayerGame() : m_scratch("trovelin-verify"), m_root(m_scratch.path()) { fs::create_directories(m_root / "main"); }
     PlayerGame(const PlayerGame&) = delete;
     PlayerGame& operator=(const PlayerGame&) = delete;
-    std::string root() const { return m_root.string(); }
-    std::string path(const std::string& relative) const { return (m_root / relative).string(); }
+    std::string root() const { return maps::utf8Name(m_root); }
+    std::string path(const std::string& relative) const { return maps::utf8Name(m_root / maps::utf8Path(relative)); }
     void write(const std::string& relative, const std::string& bytes) const
     {
-        const fs::path file = m_root / relative;
+        const fs::path file = m_root / maps::utf8Path(relative);
         fs::create_directories(file.parent_path());
         std::ofstream out(file, std::ios::binary);
         // A cut copy would be read as the release's file: no verdict on it.
         if (!out.write(bytes.data(), std::streamsize(bytes.size())) || (out.close(), !out))
             throw fs::filesystem_error("cannot write", file, std::error_code(errno, std::generic_category()));
     }
+    // Windows makes symbolic links for administrators only: there a hard
+    // link where both lie on one volume, else a copy.
     void link(const std::string& relative, const std::string& target) const
     {
-        fs::create_symlink(fs::absolute(target), m_root / relative);
+        const fs::path from = fs::absolute(maps::utf8Path(target)), to = m_root / maps::utf8Path(relative);
+        std::error_code error;
+        fs::create_symlink(from, to, error);
+        if (error) fs::create_hard_link(from, to, error);
+        if (error) fs::copy_file(from, to);
     }
 
 private:
+    maps::ScratchFolder m_scratch;
     fs::path m_root;
 };
 
@@ -125,7 +122,7 @@ struct Game {
 bool loadGame(const std::string& install, const std::vector<std::string>& chosen, Game& game, std::string& error)
 {
     if (install.empty()) return error = "no install folder (--install, or KingpinInstallPath in trovelin.ini)", false;
-    const fs::path main = fs::path(install) / "main";
+    const fs::path main = maps::utf8Path(install) / "main";
     for (int i = 0; i <= 9; ++i) {
         const std::string name = "pak" + std::to_string(i) + ".pak";
         const bool wanted = chosen.empty() || std::find(chosen.begin(), chosen.end(), name) != chosen.end();
@@ -228,15 +225,16 @@ namespace {
 void resolve(const std::vector<ReleaseEntry>& entries, const std::string& install, const Game& game, Report& report)
 {
     const PlayerGame player;
-    for (const std::string& pak : game.paks) player.link("main/" + pak, (fs::path(install) / "main" / pak).string());
+    for (const std::string& pak : game.paks)
+        player.link("main/" + pak, maps::utf8Name(maps::utf8Path(install) / "main" / maps::utf8Path(pak)));
     // The paks' directories, read once: what the game takes from them, and
     // the models the deep scan reads there.
     const maps::InstallFiles files(player.root());
     if (!files.paksSkipped.empty()) {
         const maps::PakProblem& damaged = files.paksSkipped.front();
         report.notes.clear();
-        report.error =
-            (fs::path(install) / "main" / fs::path(damaged.path).filename()).string() + ": " + damaged.reason;
+        report.error = maps::utf8Name(maps::utf8Path(install) / "main" / maps::utf8Path(damaged.path).filename()) +
+                       ": " + damaged.reason;
         return;
     }
     const auto pakOf = [&](const std::string& name) { return files.pakHolding(name); };

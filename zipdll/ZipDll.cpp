@@ -3,6 +3,7 @@
 // updates the archive with libzip. Deflate data comes from libdeflate or zlib,
 // compressed on worker threads a few files ahead of the writer; libzip takes
 // it as it is. Every callback runs on the thread that called ZipDllExec.
+#include "ZipDllFiles.h"
 #include "ZipDllPrefix.h"
 #include "ZipDllPaths.h"
 #include "ZIPDLL.h"
@@ -13,10 +14,7 @@
 #include <zip.h>
 #include <zlib.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <utime.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,7 +32,11 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#define ZIPDLL_EXPORT extern "C" __declspec(dllexport)
+#else
 #define ZIPDLL_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 
@@ -365,12 +367,11 @@ private:
         bool ok = ::fstat(fd, &st) == 0;
         if (ok) out.resize(size_t(st.st_size));
         for (size_t got = 0; ok && got < out.size();) {
-            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-            if (n < 0 && errno == EINTR) continue;
+            const int64_t n = zipdll::readFile(fd, out.data() + got, out.size() - got);
             ok = n > 0;
             if (ok) got += size_t(n);
         }
-        ::close(fd);
+        zipdll::closeFile(fd);
         return ok;
     }
 
@@ -500,11 +501,14 @@ std::string tooManyMessage(const zipdll::ArchiveLimits& limits, uint64_t entries
 // say which one.
 std::string archiveFolder(const std::string& archive)
 {
+    // By way of UTF-8 both ways: on Windows a plain string would be read in
+    // the ANSI code page.
+    const std::filesystem::path given(std::u8string(archive.begin(), archive.end()));
     std::error_code error;
-    std::filesystem::path full = std::filesystem::absolute(archive, error);
-    if (error) full = archive;
-    const std::filesystem::path folder = full.lexically_normal().parent_path();
-    return folder.empty() ? std::string(".") : folder.string();
+    std::filesystem::path full = std::filesystem::absolute(given, error);
+    if (error) full = given;
+    const std::u8string folder = full.lexically_normal().parent_path().u8string();
+    return folder.empty() ? std::string(".") : std::string(folder.begin(), folder.end());
 }
 
 // The least the archive will take: the stub, every header and name (twice),
@@ -746,15 +750,10 @@ void finishArchive(const ZipParams* p, const std::string& archive, const std::ve
 {
     time_t newest = 0;
     for (const Job& j : jobs) newest = std::max(newest, j.file.mtime);
-    if (p->ZipTimeOn) {
-        struct utimbuf times {
-            newest, newest
-        };
-        ::utime(archive.c_str(), &times);
-    }
+    if (p->ZipTimeOn) zipdll::setModificationTime(archive, newest);
     if (p->MoveFiles)
         for (const Job& j : jobs)
-            if (::unlink(j.file.path.c_str()) != 0)
+            if (!platform::removeFile(j.file.path))
                 reporter.message(ErrUnreadable, "Could not remove after packing: " + j.file.fileSpec, j.file.line);
 }
 
@@ -767,10 +766,15 @@ int32_t execute(ZipParams* p)
     }
     // An archive that is a link is updated where the link points.
     const std::string archive = platform::replacedFileOf(p->ArchiveName);
+    // A device's name (Windows' "NUL", "con.zip") is no file to write an
+    // archive to.
+    if (zipdll::namesDevice(archive.substr(archive.find_last_of("/\\") + 1))) {
+        reporter.message(ErrArchive, "Zip file could not be opened: " + archive + " (the name of a device)");
+        return 0;
+    }
     // The new archive would replace a read-only one by a rename, which only
     // asks the folder; the user who made it read-only meant it to stay.
-    // Asked for the user this process writes as.
-    if (::faccessat(AT_FDCWD, archive.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) {
+    if (zipdll::isReadOnly(archive)) {
         reporter.message(ErrArchive, "Archive is read-only; nothing was changed: " + archive);
         return 0;
     }

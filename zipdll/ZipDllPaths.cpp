@@ -1,15 +1,9 @@
 #include "ZipDllPaths.h"
+#include "ZipDllFiles.h"
 
 #include "platform/Text.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <fnmatch.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 
 namespace zipdll {
 
@@ -27,8 +21,7 @@ std::string join(const std::string& dir, const std::string& name)
 // case of ASCII letters; empty when there is none.
 std::string findEntry(FolderCache& folders, const std::string& dir, const std::string& name)
 {
-    struct stat st {};
-    if (::lstat(join(dir, name).c_str(), &st) == 0) return name;
+    if (nameExists(join(dir, name))) return name;
     return folders.caseMatch(dir, name);
 }
 
@@ -36,32 +29,19 @@ std::string findEntry(FolderCache& folders, const std::string& dir, const std::s
 std::string realPathInside(const std::string& path, const std::string& realRoot)
 {
     if (realRoot.empty()) return {};
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved) return {};
-    std::string real = resolved;
-    std::free(resolved);
-    const bool inside = real == realRoot || realRoot == "/" || real.rfind(realRoot + "/", 0) == 0;
+    const std::string real = realPathOf(path);
+    if (real.empty()) return {};
+    // A root that ends in a separator ("/", "C:/") holds what begins with it.
+    const std::string folder = realRoot.back() == '/' ? realRoot : realRoot + "/";
+    const bool inside = real == realRoot || real.rfind(folder, 0) == 0;
     return inside ? real : std::string();
 }
 
-int openChecked(const std::string& realPath, dev_t device, ino_t inode)
+bool isReadableFile(const std::string& realPath, const FileStatus& st)
 {
-    // Without blocking: a FIFO put in the file's place must not hold the run.
-    const int fd = ::open(realPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != device || st.st_ino != inode) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool isReadableFile(const std::string& realPath, const struct stat& st)
-{
-    const int fd = openChecked(realPath, st.st_dev, st.st_ino);
+    const int fd = openIfSame(realPath, st);
     if (fd < 0) return false;
-    ::close(fd);
+    closeFile(fd);
     return true;
 }
 
@@ -71,27 +51,26 @@ bool excluded(const std::string& entryName, const FindOptions& o)
         std::string pat = pattern;
         std::replace(pat.begin(), pat.end(), '\\', '/');
         while (!pat.empty() && pat.front() == '/') pat.erase(pat.begin());
-        if (::fnmatch(pat.c_str(), entryName.c_str(), FNM_CASEFOLD) == 0) return true;
+        if (wildcardMatch(pat, entryName)) return true;
         const std::string base = entryName.substr(entryName.rfind('/') + 1);
-        if (::fnmatch(pat.c_str(), base.c_str(), FNM_CASEFOLD) == 0) return true;
+        if (wildcardMatch(pat, base)) return true;
     }
     return false;
 }
 
 // A regular file that was checked: inside the root, readable.
-void addFile(const std::string& fileSpec, const std::string& path, const std::string& realPath, const struct stat& st,
+void addFile(const std::string& fileSpec, const std::string& path, const std::string& realPath, const FileStatus& st,
              const std::string& entryName, const FindOptions& o, std::vector<FoundFile>& out)
 {
     FoundFile f;
     f.fileSpec = fileSpec;
     f.path = path;
     f.realPath = realPath;
-    f.device = st.st_dev;
-    f.inode = st.st_ino;
+    f.status = st;
     f.entryName = o.junkDirNames ? entryName.substr(entryName.rfind('/') + 1) : entryName;
     if (excluded(f.entryName, o)) return;
-    f.size = uint64_t(st.st_size);
-    f.mtime = st.st_mtime;
+    f.size = st.size;
+    f.mtime = st.mtime;
     out.push_back(std::move(f));
 }
 
@@ -105,16 +84,17 @@ void collect(FolderCache& folders, const std::string& realRoot, const std::strin
     if (depth > 64) return; // a loop of links
     for (const std::string& n : folders.names(dir)) {
         if (n[0] == '.' && !o.hiddenFiles) continue;
-        const bool matches = pattern.empty() || ::fnmatch(pattern.c_str(), n.c_str(), FNM_CASEFOLD) == 0;
+        if (namesDevice(n)) continue; // a name on disk that the system would open as a device
+        const bool matches = pattern.empty() || wildcardMatch(pattern, n);
         if (!matches && !o.recurse) continue; // resolve only what can be taken
         const std::string path = join(dir, n);
         const std::string entry = entryDir.empty() ? n : entryDir + "/" + n;
         const std::string real = realPathInside(path, realRoot);
-        struct stat st {};
-        if (real.empty() || ::stat(real.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) {
+        if (real.empty()) continue;
+        const FileStatus st = statusOf(real);
+        if (st.kind == FileStatus::Kind::Directory) {
             if (o.recurse) collect(folders, realRoot, fileSpec, path, entry, pattern, o, out, depth + 1);
-        } else if (S_ISREG(st.st_mode) && matches) {
+        } else if (st.kind == FileStatus::Kind::Regular && matches) {
             if (isReadableFile(real, st)) addFile(fileSpec, path, real, st, entry, o, out);
         }
     }
@@ -127,13 +107,7 @@ FolderCache::Listing& FolderCache::listing(const std::string& dir)
     const auto known = m_listings.find(dir);
     if (known != m_listings.end()) return known->second;
     Listing l;
-    if (DIR* d = ::opendir(dir.empty() ? "." : dir.c_str())) {
-        while (dirent* e = ::readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..") l.names.push_back(n);
-        }
-        ::closedir(d);
-    }
+    l.names = folderNames(dir);
     std::sort(l.names.begin(), l.names.end());
     return m_listings.emplace(dir, std::move(l)).first->second;
 }
@@ -155,15 +129,40 @@ const std::string& FolderCache::realRoot(const std::string& root)
 {
     const auto known = m_realRoots.find(root);
     if (known != m_realRoots.end()) return known->second;
-    std::string real;
-    if (char* resolved = ::realpath(root.empty() ? "." : root.c_str(), nullptr)) {
-        real = resolved;
-        std::free(resolved);
-    }
-    return m_realRoots.emplace(root, std::move(real)).first->second;
+    return m_realRoots.emplace(root, realPathOf(root)).first->second;
 }
 
-int openFound(const FoundFile& file) { return openChecked(file.realPath, file.device, file.inode); }
+int openFound(const FoundFile& file) { return openIfSame(file.realPath, file.status); }
+
+bool wildcardMatch(std::string_view pattern, std::string_view name)
+{
+    // Backtracking over the last '*' only: linear enough for file names.
+    size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+    const auto charEnd = [&name](size_t at) { // one UTF-8 character
+        ++at;
+        while (at < name.size() && (static_cast<unsigned char>(name[at]) & 0xC0) == 0x80) ++at;
+        return at;
+    };
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = ++p;
+            starN = n;
+        } else if (p < pattern.size() && pattern[p] == '?') {
+            ++p;
+            n = charEnd(n);
+        } else if (p < pattern.size() && platform::asciiLower(pattern[p]) == platform::asciiLower(name[n])) {
+            ++p;
+            ++n;
+        } else if (starP != std::string_view::npos) {
+            p = starP;
+            n = starN = charEnd(starN);
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
 
 std::vector<std::string> splitSuffixes(const char* text)
 {
@@ -228,12 +227,21 @@ bool findFiles(const std::string& root, const std::string& fileSpec, const FindO
     if (!normaliseSpec(root, fileSpec, parts, problem)) return false;
 
     std::string base = root;
-    while (base.size() > 1 && (base.back() == '/' || base.back() == '\\')) base.pop_back();
+    // "C:\\" stays the drive's root: without the separator it is the drive's
+    // working folder.
+    const auto separator = [](char c) { return c == '/' || c == '\\'; };
+    const auto driveRoot = [&base] { return base.size() == 3 && base[1] == ':'; };
+    while (base.size() > 1 && separator(base.back()) && !driveRoot()) base.pop_back();
     const std::string& realRoot = folders.realRoot(base);
     const Problem notFound{Problem::Kind::NotFound, "Not found: " + fileSpec};
 
     // Folder by folder, the exact name first, then one that differs in case.
     std::string dir = base, entryDir;
+    for (const std::string& part : parts)
+        if (namesDevice(part)) {
+            problem = {Problem::Kind::Refused, fileSpec + " is not a regular file: not packed"};
+            return false;
+        }
     for (size_t k = 0; k + 1 < parts.size(); ++k) {
         const std::string real = findEntry(folders, dir, parts[k]);
         if (real.empty()) {
@@ -256,8 +264,7 @@ bool findFiles(const std::string& root, const std::string& fileSpec, const FindO
     }
     const std::string name = findEntry(folders, dir, last);
     const std::string path = join(dir, name);
-    struct stat st {};
-    if (name.empty() || ::stat(path.c_str(), &st) != 0) {
+    if (name.empty() || statusOf(path).kind == FileStatus::Kind::Missing) {
         problem = notFound;
         return false;
     }
@@ -267,12 +274,13 @@ bool findFiles(const std::string& root, const std::string& fileSpec, const FindO
         problem = {Problem::Kind::Refused, fileSpec + " is a link to a place outside the install folder: not packed"};
         return false;
     }
-    if (::stat(real.c_str(), &st) != 0) {
+    const FileStatus st = statusOf(real);
+    if (st.kind == FileStatus::Kind::Missing) {
         problem = notFound;
         return false;
     }
     const std::string entry = entryDir.empty() ? last : entryDir + "/" + last;
-    if (S_ISDIR(st.st_mode)) {
+    if (st.kind == FileStatus::Kind::Directory) {
         if (options.literal) {
             problem = notFound;
             return false;
@@ -280,7 +288,7 @@ bool findFiles(const std::string& root, const std::string& fileSpec, const FindO
         collect(folders, realRoot, fileSpec, path, entry, {}, options, out, 0);
         return true;
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (st.kind != FileStatus::Kind::Regular) {
         problem = {Problem::Kind::Refused, fileSpec + " is not a regular file: not packed"};
         return false;
     }

@@ -2,23 +2,23 @@
 // How the library turns one line of the file list into files on disk and
 // entry names: lexical normalisation, the root boundary, the letter-case
 // fallback, wildcards and recursion.
-#include <sys/types.h>
+#include "ZipDllFiles.h"
 
 #include <ctime>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace zipdll {
 
 struct FoundFile {
-    std::string fileSpec; // the line as given, for messages
-    int32_t line = 0;     // its number in the list, from 1 (messages carry it)
-    std::string path;     // where it was found on disk (what MoveFiles removes)
-    std::string realPath; // path with every link resolved: what is read
-    dev_t device = 0;     // the file that was checked, so that the one read is that file
-    ino_t inode = 0;
+    std::string fileSpec;  // the line as given, for messages
+    int32_t line = 0;      // its number in the list, from 1 (messages carry it)
+    std::string path;      // where it was found on disk (what MoveFiles removes)
+    std::string realPath;  // path with every link resolved: what is read
+    FileStatus status;     // the file that was checked, so that the one read is that file
     std::string entryName; // forward slashes, no leading slash
     uint64_t size = 0;
     time_t mtime = 0;
@@ -82,6 +82,11 @@ bool findFiles(const std::string& root, const std::string& fileSpec, const FindO
 // a last link, or -1 when it is no longer the regular file that was found
 // (a link or another file swapped in since).
 int openFound(const FoundFile& file);
+
+// Whether name matches pattern, Windows' wildcards: '*' any run of
+// characters, '?' one character (of UTF-8), ASCII letters of either case
+// alike; every other character stands for itself.
+bool wildcardMatch(std::string_view pattern, std::string_view name);
 
 // ".gif:.png" to {".gif", ".png"}; null gives none.
 std::vector<std::string> splitSuffixes(const char* text);

@@ -1,9 +1,9 @@
 #include "ZipDllPrefix.h"
+#include "ZipDllFiles.h"
 
 #include "platform/Bytes.h"
 #include "platform/TempFiles.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,21 +46,21 @@ zip_int64_t fail(PrefixFile* f, int code, int sys = 0)
 
 zip_int64_t statArchive(PrefixFile* f, void* data)
 {
-    struct stat st {};
     // A missing archive is made new (zip_open's ZIP_CREATE).
-    if (::stat(f->path.c_str(), &st) != 0) return fail(f, ZIP_ER_READ, errno);
+    const FileStatus st = statusOf(f->path);
+    if (st.kind == FileStatus::Kind::Missing) return fail(f, ZIP_ER_READ, errno);
     auto* zs = static_cast<zip_stat_t*>(data);
     zip_stat_init(zs);
     zs->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-    zs->size = zip_uint64_t(st.st_size);
-    zs->mtime = st.st_mtime;
-    f->size = st.st_size;
+    zs->size = zip_uint64_t(st.size);
+    zs->mtime = st.mtime;
+    f->size = int64_t(st.size);
     return sizeof(zip_stat_t);
 }
 
 zip_int64_t openArchive(PrefixFile* f)
 {
-    f->in = std::fopen(f->path.c_str(), "rb");
+    f->in = openStream(f->path, "rb");
     return f->in ? 0 : fail(f, ZIP_ER_OPEN, errno);
 }
 
@@ -96,10 +96,10 @@ zip_int64_t beginWrite(PrefixFile* f)
     f->out = ::fdopen(fd, "w+b");
     if (!f->out) {
         ::close(fd);
-        ::unlink(f->tempName.c_str());
+        platform::removeFile(f->tempName);
         return fail(f, ZIP_ER_TMPOPEN, errno);
     }
-    FILE* old = std::fopen(f->path.c_str(), "rb");
+    FILE* old = openStream(f->path, "rb");
     std::vector<char> buf(1 << 16);
     int64_t left = f->prefix;
     int e = old ? EIO : errno; // a stub that ends early is an I/O error
@@ -117,7 +117,7 @@ zip_int64_t beginWrite(PrefixFile* f)
     if (left != 0) {
         std::fclose(f->out);
         f->out = nullptr;
-        ::unlink(f->tempName.c_str());
+        platform::removeFile(f->tempName);
         return fail(f, ZIP_ER_WRITE, e);
     }
     return 0;
@@ -137,13 +137,7 @@ zip_int64_t writeNew(PrefixFile* f, const void* data, zip_uint64_t len)
     // events handled during it, live.
     const int64_t end = at + int64_t(len);
     if (end - f->writtenBack >= WriteBackStep && std::fflush(f->out) == 0) {
-        // Starts the new bytes on their way and waits for the ones before
-        // them, so that no more than two steps are ever pending.
-        const int fd = fileno(f->out);
-        ::sync_file_range(fd, f->writtenBack, end - f->writtenBack, SYNC_FILE_RANGE_WRITE);
-        if (f->writtenBack > 0)
-            ::sync_file_range(fd, 0, f->writtenBack,
-                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        writeBack(f->out, f->writtenBack, end);
         f->writtenBack = end;
     }
     return zip_int64_t(n);
@@ -158,8 +152,8 @@ zip_int64_t seekWrite(PrefixFile* f, void* data, zip_uint64_t len)
 
 zip_int64_t commitWrite(PrefixFile* f)
 {
-    struct stat st {};
-    const bool hadOld = ::stat(f->path.c_str(), &st) == 0;
+    const FileStatus old = statusOf(f->path);
+    const bool hadOld = old.kind != FileStatus::Kind::Missing;
     // The last buffered bytes may be the ones the disk has no room for:
     // that is a write error, not a failed rename.
     bool ok = std::fflush(f->out) == 0;
@@ -169,7 +163,7 @@ zip_int64_t commitWrite(PrefixFile* f)
         // The disk may take a while: the caller hears from us meanwhile,
         // and may still call the whole run off.
         const int fd = fileno(f->out);
-        auto synced = std::async(std::launch::async, [fd] { return ::fsync(fd) == 0 ? 0 : errno; });
+        auto synced = std::async(std::launch::async, [fd] { return platform::syncFile(fd) ? 0 : errno; });
         while (synced.wait_for(f->tick) != std::future_status::ready)
             if (wanted && f->stillWanted) wanted = f->stillWanted();
         e = synced.get();
@@ -178,20 +172,23 @@ zip_int64_t commitWrite(PrefixFile* f)
     if (!wanted) {
         std::fclose(f->out);
         f->out = nullptr;
-        ::unlink(f->tempName.c_str());
+        platform::removeFile(f->tempName);
         f->tempName.clear();
         return fail(f, ZIP_ER_CANCELLED);
     }
-    if (ok && hadOld) ::fchmod(fileno(f->out), st.st_mode & 07777);
+    if (ok && hadOld) keepMode(fileno(f->out), old);
     if (std::fclose(f->out) != 0 && ok) {
         ok = false;
         e = errno;
     }
     f->out = nullptr;
-    const bool renamed = ok && ::rename(f->tempName.c_str(), f->path.c_str()) == 0;
+    // Nothing is read after the commit, and Windows replaces no file that is
+    // still open.
+    closeArchive(f);
+    const bool renamed = ok && platform::renameOver(f->tempName, f->path);
     if (!renamed) {
         if (ok) e = errno;
-        ::unlink(f->tempName.c_str());
+        platform::removeFile(f->tempName);
         return fail(f, ok ? ZIP_ER_RENAME : ZIP_ER_WRITE, e);
     }
     return 0;
@@ -201,7 +198,7 @@ zip_int64_t rollbackWrite(PrefixFile* f)
 {
     if (f->out) std::fclose(f->out);
     f->out = nullptr;
-    if (!f->tempName.empty()) ::unlink(f->tempName.c_str());
+    if (!f->tempName.empty()) platform::removeFile(f->tempName);
     return 0;
 }
 
@@ -210,7 +207,7 @@ zip_int64_t freeSource(PrefixFile* f)
     if (f->in) std::fclose(f->in);
     if (f->out) {
         std::fclose(f->out);
-        ::unlink(f->tempName.c_str());
+        platform::removeFile(f->tempName);
     }
     zip_error_fini(&f->error);
     delete f;
@@ -273,7 +270,7 @@ zip_int64_t callback(void* userdata, void* data, zip_uint64_t len, zip_source_cm
 
 int64_t archivePrefixSize(const std::string& path)
 {
-    FILE* in = std::fopen(path.c_str(), "rb");
+    FILE* in = openStream(path, "rb");
     if (!in) return 0;
     std::fseek(in, 0, SEEK_END);
     const int64_t size = ::ftello(in);

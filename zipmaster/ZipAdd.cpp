@@ -5,9 +5,15 @@
 #include "platform/Printable.h"
 
 #include "platform/Paths.h"
+#include "platform/SharedLibrary.h"
+#include "platform/TempFiles.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include "platform/win/Wide.h"
+
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -75,7 +81,7 @@ struct StubOnly {
     const int32_t& result;
     ~StubOnly()
     {
-        if (!path.empty() && result <= 0) ::unlink(path.c_str());
+        if (!path.empty() && result <= 0) platform::removeFile(path);
     }
 };
 
@@ -104,6 +110,8 @@ void TZipMaster::LoadZipDll()
     // else an installed program's own (its RUNPATH names that folder too,
     // but a dlopen made through an interposed one, as under AddressSanitizer,
     // is not searched with it), else whatever the system's search order finds.
+    // (On Windows the program's folder is the installed one as well, and
+    // first in the system's search order.)
     std::string path;
     const std::string inDirectory = FDLLDirectory + platform::NativeSeparator + ZipDllFileName;
     const std::string besideProgram = platform::joinPath(platform::programDirectory(), ZipDllFileName);
@@ -113,14 +121,14 @@ void TZipMaster::LoadZipDll()
     else if (!platform::programDirectory().empty() && IsExistingFile(installed)) path = installed;
     else path = ZipDllFileName;
     try {
-        FZipDllHandle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        FZipDllHandle = platform::SharedLibrary::open(path);
         if (!FZipDllHandle) {
             ReportMessage(10604);
             return;
         }
         if (FTrace) ReportMessage(10601);
-        FZipDllExec = reinterpret_cast<ZipDllExecFunc>(::dlsym(FZipDllHandle, "ZipDllExec"));
-        FGetZipDllVersion = reinterpret_cast<GetZipDllVersionFunc>(::dlsym(FZipDllHandle, "GetZipDllVersion"));
+        FZipDllExec = reinterpret_cast<ZipDllExecFunc>(FZipDllHandle->symbol("ZipDllExec"));
+        FGetZipDllVersion = reinterpret_cast<GetZipDllVersionFunc>(FZipDllHandle->symbol("GetZipDllVersion"));
         if (!FZipDllExec) ReportMessage(10602);
         if (!FGetZipDllVersion) ReportMessage(10603);
     } catch (...) {
@@ -130,8 +138,7 @@ void TZipMaster::LoadZipDll()
 
 void TZipMaster::UnloadZipDll()
 {
-    if (FZipDllHandle) ::dlclose(FZipDllHandle);
-    FZipDllHandle = nullptr;
+    FZipDllHandle.reset();
     FZipDllExec = nullptr;
     FGetZipDllVersion = nullptr;
 }
@@ -155,8 +162,15 @@ std::string TZipMaster::MakeTempFileName(const std::string& prefix, const std::s
         FTempDir = AppendSlash(FTempDir);
         dir = FTempDir;
     } else {
+#ifdef _WIN32
+        // The system's temporary folder, as GetTempPathA gave it.
+        wchar_t temp[MAX_PATH + 1];
+        const DWORD n = ::GetTempPathW(MAX_PATH + 1, temp);
+        dir = AppendSlash(n > 0 && n <= MAX_PATH ? platform::narrow(std::wstring_view(temp, n)) : std::string("."));
+#else
         const char* env = std::getenv("TMPDIR");
         dir = AppendSlash(env && *env ? env : "/tmp");
+#endif
     }
     // An exclusively created file makes the name unique; it is removed again
     // and only its name, with the asked extension, is given.
@@ -167,7 +181,7 @@ std::string TZipMaster::MakeTempFileName(const std::string& prefix, const std::s
     if (fd < 0) return {};
     ::close(fd);
     const std::string created = buf.data();
-    ::unlink(created.c_str());
+    platform::removeFile(created);
     return created + ext;
 }
 
@@ -403,7 +417,7 @@ std::exception_ptr TZipMaster::CallZipDll(const AddJob& job)
             // The multi-disk writer is not part of this program (it never
             // sets the spanning options); the temporary archive is dropped.
             FExecResult = 0;
-            ::unlink(job.archiveName.c_str());
+            platform::removeFile(job.archiveName);
         }
     } catch (...) {
         // What a message handler throws here goes on once the operation has

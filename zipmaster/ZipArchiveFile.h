@@ -17,6 +17,11 @@
 
 namespace zipmaster {
 
+// Up to n bytes of the file fd at offset: the bytes read, 0 at the end, -1
+// on an error. pread where there is one; on Windows a seek and a read, which
+// only a reader with a descriptor of its own may use.
+int64_t ReadAt(int fd, void* buffer, size_t n, int64_t offset);
+
 class TZipMaster::ArchiveFile {
 public:
     ArchiveFile() = default;

@@ -2,7 +2,9 @@
 // What the archive component asks of the system about the disk that holds an
 // archive. On Linux a "drive" is the mounted file system: its root is the
 // mount point, its sizes come from statvfs, its label from the system when it
-// has one. Tests put in a drive system of their own to play removable disks.
+// has one (ZipDrive.cpp). On Windows it is the volume, with the system's own
+// answers (win/ZipDrive.cpp). Tests put in a drive system of their own to
+// play removable disks.
 #include <cstdint>
 #include <string>
 
@@ -39,8 +41,10 @@ public:
 // The real system's drives.
 TDriveSystem& SystemDrives();
 
+#ifndef _WIN32
 // A mount point as /proc/self/mountinfo writes it ("\040" for a blank, ...),
 // decoded; exposed for tests.
 std::string DecodeMountField(const std::string& field);
+#endif
 
 } // namespace zipmaster

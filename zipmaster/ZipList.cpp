@@ -19,12 +19,17 @@
 #include "platform/Prompts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 namespace zipmaster {
 
@@ -37,10 +42,35 @@ constexpr int64_t EndRecordSize = 22;
 constexpr int64_t CentralHeaderSize = 46;
 constexpr int64_t MaxEndSearch = EndRecordSize + 65535; // the record and the longest comment
 
+#ifdef _WIN32
+bool hasDriveLetter(const std::string& name)
+{
+    return name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
+}
+#endif
+
 std::string absolutePath(const std::string& name)
 {
+#ifdef _WIN32
+    // "C:\...", "C:..." and "\\server\..." need no working folder; the
+    // system completes "\x" with the working folder's drive.
+    if (hasDriveLetter(name) || (!name.empty() && (name.front() == '/' || name.front() == '\\'))) return name;
+#else
     if (!name.empty() && name.front() == platform::NativeSeparator) return name;
+#endif
     return platform::joinPath(platform::currentDirectory(), name);
+}
+
+// A drive's root as the system gives it: on Windows a letter and a colon, or
+// a name from a separator on (a network share, "\\server\share\", or the
+// working drive's root); elsewhere an absolute folder.
+bool isDriveRoot(const std::string& root)
+{
+#ifdef _WIN32
+    return hasDriveLetter(root) || (!root.empty() && (root.front() == '\\' || root.front() == '/'));
+#else
+    return !root.empty() && root.front() == platform::NativeSeparator;
+#endif
 }
 
 // The number in a volume label's characters 9 to 11, 0 when they hold none.
@@ -125,6 +155,19 @@ void decodeCentralHeader(const uint8_t* h, ZipDirEntry& e)
 
 // ---------------------------------------------------------------- the file
 
+int64_t ReadAt(int fd, void* buffer, size_t n, int64_t offset)
+{
+#ifdef _WIN32
+    if (::_lseeki64(fd, offset, SEEK_SET) < 0) return -1;
+    return ::_read(fd, buffer, unsigned(std::min<size_t>(n, INT_MAX)));
+#else
+    for (;;) {
+        const ssize_t r = ::pread(fd, buffer, n, off_t(offset));
+        if (r >= 0 || errno != EINTR) return r;
+    }
+#endif
+}
+
 bool TZipMaster::ArchiveFile::Open(const std::string& path)
 {
     Close();
@@ -180,10 +223,7 @@ size_t TZipMaster::ArchiveFile::Read(void* buffer, size_t n)
         const bool direct = n - got >= ReadAhead;
         char* target = direct ? out + got : FWindow.get();
         const size_t want = direct ? n - got : FWindowCapacity;
-        ssize_t r;
-        do {
-            r = ::pread(FFd, target, want, off_t(FPosition));
-        } while (r < 0 && errno == EINTR);
+        const int64_t r = ReadAt(FFd, target, want, FPosition);
         if (r <= 0) break;
         if (direct) {
             got += size_t(r);
@@ -501,8 +541,7 @@ bool TZipMaster::CheckDrive()
     FVolumeLabel.clear();
     bool result = false;
 
-    if (FDriveRoot.empty() || FDriveRoot.front() != platform::NativeSeparator)
-        throw EZipMaster::CreateFromIdStr(ZipMsg::DS_NotValidDrive, FDriveRoot);
+    if (!isDriveRoot(FDriveRoot)) throw EZipMaster::CreateFromIdStr(ZipMsg::DS_NotValidDrive, FDriveRoot);
     if (!FDrives->DriveDefined(FDriveRoot)) throw EZipMaster::CreateFromIdStr(ZipMsg::DS_DriveNotDefined, FDriveRoot);
 
     std::string label;

@@ -176,13 +176,25 @@ void TZipMaster::ClearDirEntries()
 bool TZipMaster::IsExistingFile(const std::string& name)
 {
     if (name.empty()) return false;
+#ifdef _WIN32
+    // A device's name ("NUL", "con.zip") is no file, wherever it stands.
+    const size_t slash = name.find_last_of("/\\");
+    if (platform::isDeviceName(slash == std::string::npos ? name : name.substr(slash + 1))) return false;
+    return platform::fileExists(name);
+#else
     struct stat st {};
     return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+#endif
 }
 
 std::string TZipMaster::AppendSlash(const std::string& path, char separator)
 {
     if (path.empty() || path.back() == separator) return path;
+#ifdef _WIN32
+    // Windows takes either separator: "C:/" ends in one already, and
+    // "C:/\" would name nothing.
+    if (path.back() == '/' || path.back() == '\\') return path;
+#endif
     return path + separator;
 }
 

@@ -15,6 +15,7 @@
 #include "ZipMsg.h"
 #include "ZipStream.h"
 #include "platform/Paths.h"
+#include "platform/SharedLibrary.h"
 
 #include <cstdint>
 #include <deque>
@@ -625,7 +626,7 @@ private:
     std::unique_ptr<ArchiveFile> FInFile;
 
     // the library binding and the parameter block of one add operation
-    void* FZipDllHandle = nullptr;
+    std::unique_ptr<platform::SharedLibrary> FZipDllHandle;
     GetZipDllVersionFunc FGetZipDllVersion = nullptr;
     ZipDllExecFunc FZipDllExec = nullptr;
     std::unique_ptr<ZipParamsBlock> FZipParams;

@@ -1,10 +1,15 @@
 #include "ZipOem.h"
 
 #include <array>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <clocale>
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#endif
 
 namespace zipmaster {
 
@@ -16,6 +21,65 @@ std::string& encodingOverride()
     return encoding;
 }
 
+#ifdef _WIN32
+// The program's text is UTF-8 inside on Windows too: the ANSI code page
+// matters only at the system's edge, where the wide calls take over.
+std::string localeEncoding() { return "UTF-8"; }
+
+// The code page of an encoding name as iconv spells it ("UTF-8",
+// "ISO-8859-1", "CP850", "WINDOWS-1252"); 0 when there is none.
+unsigned codePageOf(const std::string& name)
+{
+    const auto number = [&name](size_t at, unsigned base) {
+        if (at >= name.size()) return 0u;
+        unsigned n = 0;
+        for (size_t i = at; i < name.size(); ++i) {
+            if (name[i] < '0' || name[i] > '9') return 0u;
+            n = n * 10 + unsigned(name[i] - '0');
+        }
+        return n ? base + n : 0u;
+    };
+    const std::string upper = [&name] {
+        std::string u = name;
+        for (char& c : u)
+            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        return u;
+    }();
+    if (upper == "UTF-8" || upper == "UTF8") return CP_UTF8;
+    if (upper.rfind("ISO-8859-", 0) == 0) return number(9, 28590);
+    if (upper.rfind("WINDOWS-", 0) == 0) return number(8, 0);
+    if (upper.rfind("CP", 0) == 0 || upper.rfind("IBM", 0) == 0) return number(upper[0] == 'C' ? 2 : 3, 0);
+    return 0;
+}
+
+// One character at a time from one code page to another, through UTF-16.
+class Converter {
+public:
+    Converter(const std::string& to, const std::string& from) : m_to(codePageOf(to)), m_from(codePageOf(from)) {}
+    bool valid() const { return m_to != 0 && m_from != 0; }
+    // in (one character of the source) converted; false when the target has
+    // no such character.
+    bool convert(const char* in, size_t n, std::string& out)
+    {
+        wchar_t wide[4];
+        const int w = ::MultiByteToWideChar(m_from, MB_ERR_INVALID_CHARS, in, int(n), wide, 4);
+        if (w <= 0) return false;
+        char buffer[16];
+        BOOL usedDefault = FALSE;
+        // UTF-8 takes no default character; every other target says when
+        // it had to use one.
+        const bool utf8 = m_to == CP_UTF8;
+        const int got = ::WideCharToMultiByte(m_to, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide, w, buffer, sizeof buffer,
+                                              nullptr, utf8 ? nullptr : &usedDefault);
+        if (got <= 0 || usedDefault) return false;
+        out.assign(buffer, size_t(got));
+        return true;
+    }
+
+private:
+    unsigned m_to, m_from;
+};
+#else
 std::string localeEncoding()
 {
     // The user's locale as the environment names it, without touching the
@@ -28,6 +92,43 @@ std::string localeEncoding()
     return codeset;
 }
 
+// One character at a time from one encoding to another, through iconv;
+// transliterated where the target allows it.
+class Converter {
+public:
+    Converter(const std::string& to, const std::string& from, bool transliterate = false)
+    {
+        if (transliterate) m_cd = ::iconv_open((to + "//TRANSLIT").c_str(), from.c_str());
+        if (m_cd == iconv_t(-1)) m_cd = ::iconv_open(to.c_str(), from.c_str());
+    }
+    ~Converter()
+    {
+        if (m_cd != iconv_t(-1)) ::iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool valid() const { return m_cd != iconv_t(-1); }
+    // in (one character of the source) converted; false when the target has
+    // no such character.
+    bool convert(const char* in, size_t n, std::string& out)
+    {
+        char buffer[16];
+        char* inPtr = const_cast<char*>(in);
+        size_t inLeft = n;
+        char* outPtr = buffer;
+        size_t outLeft = sizeof buffer;
+        ::iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        if (::iconv(m_cd, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1) || inLeft != 0 || outPtr == buffer)
+            return false;
+        out.assign(buffer, size_t(outPtr - buffer));
+        return true;
+    }
+
+private:
+    iconv_t m_cd = iconv_t(-1);
+};
+#endif
+
 struct Table {
     std::string encoding;
     std::array<std::string, 128> chars; // for the bytes 0x80 to 0xFF
@@ -37,23 +138,16 @@ Table build(const std::string& encoding)
 {
     Table t;
     t.encoding = encoding;
-    iconv_t cd = ::iconv_open((encoding + "//TRANSLIT").c_str(), "CP437");
-    if (cd == iconv_t(-1)) cd = ::iconv_open(encoding.c_str(), "CP437");
+#ifdef _WIN32
+    Converter converter(encoding, "CP437");
+#else
+    Converter converter(encoding, "CP437", true);
+#endif
     for (int b = 0x80; b <= 0xFF; ++b) {
         std::string& out = t.chars[size_t(b - 0x80)];
-        out = '?';
-        if (cd == iconv_t(-1)) continue;
-        char in = char(b);
-        char buffer[16];
-        char* inPtr = &in;
-        size_t inLeft = 1;
-        char* outPtr = buffer;
-        size_t outLeft = sizeof buffer;
-        ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1) && inLeft == 0 && outPtr != buffer)
-            out.assign(buffer, size_t(outPtr - buffer));
+        const char in = char(b);
+        if (!converter.valid() || !converter.convert(&in, 1, out)) out = "?";
     }
-    if (cd != iconv_t(-1)) ::iconv_close(cd);
     return t;
 }
 
@@ -105,8 +199,8 @@ const std::string& OemCharToSystem(unsigned char b)
 
 std::string Utf8ToWindows1252(const std::string& text, bool& replaced)
 {
-    iconv_t cd = ::iconv_open("WINDOWS-1252", "UTF-8");
-    std::string out;
+    Converter converter("WINDOWS-1252", "UTF-8");
+    std::string out, converted;
     out.reserve(text.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (size_t at = 0; at < text.size();) {
@@ -117,18 +211,12 @@ std::string Utf8ToWindows1252(const std::string& text, bool& replaced)
         // One character at a time, so that the one the code page lacks (or
         // a byte that is no UTF-8) costs one "?" and nothing more.
         const size_t n = utf8SequenceLength(bytes + at, text.size() - at);
-        char* in = const_cast<char*>(text.data() + at);
-        size_t inLeft = n;
-        char converted = '?';
-        char* to = &converted;
-        size_t toLeft = 1;
-        const bool ok = n > 1 && cd != iconv_t(-1) && ::iconv(cd, nullptr, nullptr, nullptr, nullptr) == 0 &&
-                        ::iconv(cd, &in, &inLeft, &to, &toLeft) != size_t(-1) && inLeft == 0 && toLeft == 0;
-        out += ok ? converted : '?';
+        const bool ok =
+            n > 1 && converter.valid() && converter.convert(text.data() + at, n, converted) && converted.size() == 1;
+        out += ok ? converted[0] : '?';
         replaced = replaced || !ok;
         at += n;
     }
-    if (cd != iconv_t(-1)) ::iconv_close(cd);
     return out;
 }
 

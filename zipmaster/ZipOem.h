@@ -1,5 +1,6 @@
 #pragma once
-// The code pages of Windows text, through iconv. Names and comments written
+// The code pages of Windows text, through iconv (on Windows the system's
+// MultiByteToWideChar and WideCharToMultiByte). Names and comments written
 // by MS-DOS programs are in the OEM code page 437: they go to the system's
 // encoding one byte at a time, so that every byte of a stored name stays one
 // character. The self-extractor's texts go the other way, to Windows-1252.
@@ -9,7 +10,8 @@ namespace zipmaster {
 
 // The encoding names are converted to: the codeset of the user's locale
 // (LC_ALL, LC_CTYPE, LANG), with UTF-8 in place of the C locale's ASCII, which
-// cannot hold any of the characters in question.
+// cannot hold any of the characters in question; UTF-8 on Windows, where the
+// program's text is UTF-8 inside.
 std::string SystemEncoding();
 
 // Replaces the encoding found above (tests; empty restores the system's).

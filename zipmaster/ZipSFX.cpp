@@ -20,6 +20,8 @@
 #include "platform/Trash.h"
 #include "sfx/sfxheader.h"
 
+#include "ZipArchiveFile.h"
+
 #include <cerrno>
 #include <algorithm>
 #include <climits>
@@ -30,6 +32,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#ifdef _WIN32
+#include "platform/win/Wide.h"
+
+#include <io.h>
+#endif
 
 namespace zipmaster {
 
@@ -68,8 +75,12 @@ bool shiftOffset(uint8_t* p, uint32_t shift)
 
 bool exists(const std::string& path)
 {
+#ifdef _WIN32
+    return platform::fileExists(path) || platform::directoryExists(path);
+#else
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+#endif
 }
 
 // The stub a candidate names, with the case-insensitive fallback that the
@@ -177,7 +188,11 @@ bool TSfxFile::CreateNew(const std::string& path)
 {
     Close();
     FError = 0;
+#ifdef _WIN32
+    FFd = ::_wopen(platform::widen(path).c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
     FFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+#endif
     return FFd >= 0 || Failed(errno);
 }
 
@@ -199,11 +214,13 @@ void TSfxFile::Close()
     Flush();
     if (FFd >= 0) ::close(FFd);
     FFd = -1;
+#ifndef _WIN32
     for (int& end : FPipe) {
         if (end >= 0) ::close(end);
         end = -1;
     }
     FNoCopyRange = FNoSplice = false;
+#endif
     FReadPos = FReadLength = FWriteLength = 0;
     FWriteFailed = false;
 }
@@ -323,6 +340,10 @@ int64_t TSfxFile::SeekEnd()
     return int64_t(at);
 }
 
+#ifdef _WIN32
+// No kernel copy between two descriptors: the buffers do it.
+int64_t TSfxFile::CopyInKernel(TSfxFile&, size_t) { return -1; }
+#else
 namespace {
 
 // How the kernel answers a copy it cannot make between these two files.
@@ -433,6 +454,7 @@ int64_t TSfxFile::SpliceFrom(TSfxFile& source, size_t n)
     }
     return int64_t(copied);
 }
+#endif
 
 // ---------------------------------------------------------------- routines
 
@@ -534,7 +556,7 @@ namespace {
 // 65,535 of them costs a few hundred reads rather than one each.
 class LocalHeaders {
 public:
-    explicit LocalHeaders(const std::string& path) : FFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    explicit LocalHeaders(const std::string& path) : FFd(platform::openRegularFile(path)) {}
     ~LocalHeaders()
     {
         if (FFd >= 0) ::close(FFd);
@@ -547,7 +569,7 @@ public:
     {
         if (start < FStart || start + int64_t(n) > FStart + int64_t(FLength)) {
             FWindow.resize(std::max(n, Window));
-            const ssize_t got = FFd < 0 ? -1 : ::pread(FFd, FWindow.data(), FWindow.size(), off_t(start));
+            const int64_t got = FFd < 0 ? -1 : ReadAt(FFd, FWindow.data(), FWindow.size(), start);
             FStart = start;
             FLength = got < 0 ? 0 : size_t(got);
             if (n > FLength) return nullptr;
@@ -633,7 +655,7 @@ int TZipMaster::ShellDeleteFile(const std::string& name, DeleteOpts how)
                                  : name;
     if (!exists(path)) return -1;
     if (how == htdAllowUndo) return platform::moveToTrash(path);
-    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+    return platform::removeFile(path) ? 0 : errno;
 }
 
 // ---------------------------------------------------------------- BuildSFX
@@ -831,7 +853,7 @@ int TZipMaster::PutSfxInPlace(SfxJob& job)
         job.NoteError(deleted > 0 ? deleted : 0);
         return SfxResult::OutputNotCreated;
     }
-    if (::rename(job.temporary.c_str(), job.output.c_str()) != 0) {
+    if (!platform::renameOver(job.temporary, job.output)) {
         job.NoteError(errno);
         return SfxResult::OutputNotCreated;
     }
@@ -875,7 +897,7 @@ int TZipMaster::BuildSFX()
     if (result == SfxResult::Made) result = PutSfxInPlace(job);
 
     if (result != SfxResult::Made) {
-        if (!job.temporary.empty()) ::unlink(job.temporary.c_str());
+        if (!job.temporary.empty()) platform::removeFile(job.temporary);
         if (job.systemError != 0) FSFXFailureReason = std::strerror(job.systemError);
     } else if (!FAutoSfxCreate) {
         ShellDeleteFile(FZipFileName, FHowToDelete);

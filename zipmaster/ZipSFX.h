@@ -50,7 +50,7 @@ public:
     // source's end), -1 when the kernel cannot copy between these two files
     // (nothing was copied: read and write must do it), -2 when the file
     // system refused the bytes (full, over a size limit), -3 on another
-    // failure.
+    // failure. Windows has no such copy: there it always gives -1.
     int64_t CopyInKernel(TSfxFile& source, size_t n);
 
     static constexpr size_t BufferSize = 64 * 1024;
@@ -59,14 +59,17 @@ public:
 private:
     // Drops the read-ahead, moving the descriptor back to the logical position.
     bool DropReadAhead();
+
+    int FFd = -1;
+#ifndef _WIN32
     int64_t SpliceFrom(TSfxFile& source, size_t n);
     // Records a failed copy: -2 when the file system refused the bytes, -3 else.
     int64_t Broke(int error);
 
-    int FFd = -1;
     int FPipe[2] = {-1, -1}; // read end, write end
     size_t FPipeSize = 0;
     bool FNoCopyRange = false, FNoSplice = false; // what the kernel refused
+#endif
     std::vector<char> FReadBuffer, FWriteBuffer;
     size_t FReadPos = 0, FReadLength = 0; // unread bytes: FReadPos to FReadLength
     size_t FWriteLength = 0;

@@ -1,11 +1,23 @@
 #pragma once
 // Runs the real trovelin-cli in a folder, as a script would, and keeps what it
 // printed on each stream and its exit code.
+// args is a command line of the system's shell (/bin/sh; cmd.exe on
+// Windows): words with spaces go through testkit::shellQuote.
 #include "testkit/Fixtures.h"
+#include "testkit/Shell.h"
+#include "TrashIn.h"
 
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
+
+#ifdef _WIN32
+// The build names the tool by its path on the build machine; the tests run
+// under wine, which has that machine's root as drive Z:.
+inline std::string cliProgram() { return TROVELIN_CLI[0] == '/' ? std::string("Z:") + TROVELIN_CLI : TROVELIN_CLI; }
+inline const char* const ChangeFolder = "cd /d ";
+#else
+inline std::string cliProgram() { return TROVELIN_CLI; }
+inline const char* const ChangeFolder = "cd ";
+#endif
 
 struct CliRun {
     int exitCode;
@@ -16,13 +28,12 @@ inline CliRun run(const std::string& dir, const std::string& args)
 {
     testkit::TempDir scratch;
     const std::string errFile = scratch.file("stderr");
-    const std::string command = "cd '" + dir + "' && '" TROVELIN_CLI "' " + args + " 2>'" + errFile + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
+    // What runShell keeps is then stdout alone.
+    const std::string command = ChangeFolder + testkit::shellQuote(dir) + " && " + testkit::shellQuote(cliProgram()) +
+                                " " + args + " 2>" + testkit::shellQuote(errFile);
     std::string out;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return {WEXITSTATUS(status), out, testkit::readFile(errFile)};
+    const int exitCode = testkit::runShell(command, out);
+    return {exitCode, out, testkit::readFile(errFile)};
 }
 
 // A working folder as the tool expects one: the three stock lists, and a

@@ -87,10 +87,10 @@ TEST_F(Deep, CheckMarksWhatIsMissingUnderTheInstallFolder)
 TEST_F(Deep, PackTakesTheDeepFindings)
 {
     const std::string zip = dir.file("out.zip");
-    const CliRun r = run(dir.path(), "pack --deep -o '" + zip + "' maps/deep.bsp");
+    const CliRun r = run(dir.path(), "pack --deep -o " + testkit::shellQuote(zip) + " maps/deep.bsp");
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("packed 4 of 4 files, 0 missing"), std::string::npos) << r.out;
-    const CliRun names = run(dir.path(), "ls '" + zip + "'");
+    const CliRun names = run(dir.path(), "ls " + testkit::shellQuote(zip));
     for (const char* name : {"main/maps/deep.bsp", "main/models/actors/runt/head_002.tga",
                              "main/models/crate/crate.pcx", "main/models/crate/tris.md2"})
         EXPECT_NE(names.out.find(name), std::string::npos) << name << " in\n" << names.out;

@@ -2,6 +2,7 @@
 // its name: list and pack, run through the real trovelin-cli, say which file
 // packing takes; the archive checked with Python's zipfile.
 #include "CliRun.h"
+#include "HostProgram.h"
 #include "testkit/Fixtures.h"
 #include "testkit/Shell.h"
 
@@ -44,6 +45,7 @@ TEST(InstallCopy, ADifferingCopyIsNamedOnStderrAndIsWhatGetsPacked)
         EXPECT_EQ(pack.err, expected) << c.what;
         EXPECT_EQ(pack.exitCode, c.warned ? 2 : 0) << c.what;
         int code = 0;
+        SKIP_WITHOUT_HOST_PROGRAM("python3");
         const std::string packed = testkit::runShell(
             "cd " + testkit::shellQuote(dir.path()) +
                 " && python3 -c 'import zipfile; print(len(zipfile.ZipFile(\"out.zip\").read(\"main/maps/one.bsp\")))'",

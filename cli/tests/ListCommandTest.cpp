@@ -111,7 +111,8 @@ TEST(ListCommandCorpus, AQuakeThreeMapIsRefusedAndGivesOnlyItsOwnEntry)
     testkit::TempDir dir;
     writeStockFolder(dir);
     for (const char* command : {"list", "list --deep --install ."}) {
-        const CliRun r = run(dir.path(), std::string(command) + " '" + corpus + "/bsp/q3-De4th_run1.bsp'");
+        const CliRun r =
+            run(dir.path(), std::string(command) + " " + testkit::shellQuote(corpus + "/bsp/q3-De4th_run1.bsp"));
         EXPECT_EQ(r.exitCode, 2) << command;
         EXPECT_EQ(r.err, corpus + "/bsp/q3-De4th_run1.bsp: not a Kingpin map (BSP version 46)\n") << command;
         EXPECT_EQ(r.out, "/main/maps/q3-De4th_run1.bsp\n") << command;

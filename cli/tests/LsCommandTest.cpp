@@ -115,7 +115,12 @@ TEST_F(LsCommandTest, JsonNamesThatAreNoUtf8CarryTheirBytes)
     const LsRun r = ls({"--json", write(ziptest::makeZip(s).bytes)});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string names[] = {
+#ifdef _WIN32
+        // Windows takes a stored "\\" for a separator, as every unzip there does.
+        "{\"name\": \"lit/x81.tga\", \"unpacked_size\"",
+#else
         "{\"name\": \"lit\\\\x81.tga\", \"unpacked_size\"",
+#endif
         "{\"name\": \"raw\xEF\xBF\xBD.tga\", \"name_bytes\": \"cmF3gS50Z2E=\", \"unpacked_size\"",
         "{\"name\": \"caf\xC3\xA9.tga\", \"unpacked_size\"",
         "{\"name\": \"ab\xEF\xBF\xBD\xEF\xBF\xBD\", \"name_bytes\": \"YWKBgg==\", \"unpacked_size\"",

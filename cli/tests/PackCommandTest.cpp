@@ -1,6 +1,8 @@
 // trovelin-cli pack, run in-process in a prepared folder, with the real
 // compression library; the archive checked by Python's zipfile.
 #include "SfxFixtures.h"
+#include "HostProgram.h"
+#include "TrashIn.h"
 #include "cli/ConsolePrompts.h"
 #include "cli/PackCommand.h"
 #include "testkit/Fixtures.h"
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -44,11 +47,7 @@ protected:
         testkit::writeFile(install + "/main/readme.txt", "read me");
         ASSERT_EQ(::chdir(dir.path().c_str()), 0);
     }
-    void TearDown() override
-    {
-        ::unsetenv("XDG_DATA_HOME");
-        ASSERT_EQ(::chdir(previous.c_str()), 0);
-    }
+    void TearDown() override { ASSERT_EQ(::chdir(previous.c_str()), 0); }
 
     Result pack(const std::vector<std::string>& args)
     {
@@ -80,6 +79,7 @@ TEST_F(PackCommand, PacksTheListedFilesAndTheInsertedOnes)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.substr(0, r.out.find(" missing")), "packed 10 of 10 files, 0");
+    SKIP_WITHOUT_HOST_PROGRAM("python3");
     EXPECT_EQ(zipfileListing(dir.path() + "/out.zip"),
               "main/env/redbk.tga\nmain/env/reddn.tga\nmain/env/redft.tga\nmain/env/redlf.tga\n"
               "main/env/redrt.tga\nmain/env/redup.tga\nmain/maps/one.bsp\nmain/readme.txt\n"
@@ -92,7 +92,7 @@ TEST_F(PackCommand, MissingFilesAreNamedAndGiveExitCode2)
     testkit::writeFile(dir.file("trovelin.ini"), "[Path]\nKingpinInstallPath=" + install + "\n");
     const Result r = pack({"-o", "out.zip", "maps/one.bsp"});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err, "Not found: /main/sound/my/hum.wav\n");
+    EXPECT_EQ(r.err, testkit::native("Not found: /main/sound/my/hum.wav\n"));
     EXPECT_EQ(r.out.substr(0, r.out.find(", archive")), "packed 8 of 9 files, 1 missing");
 }
 
@@ -123,7 +123,7 @@ protected:
     void SetUp() override
     {
         PackCommand::SetUp();
-        ::setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1); // the trash
+        trash.emplace(dir.file("data"));
         testkit::writeFile(dir.file("ZIPSFX.BIN"), stub);
         testkit::writeFile(dir.file("trovelin.ini"),
                            "[Path]\nKingpinInstallPath=" + install + "\n[SFX]\nCaption=My map\n");
@@ -136,6 +136,7 @@ protected:
         return program.substr(at + 1, uint8_t(program[at]));
     }
     const std::string stub = ziptest::makeStandInStub();
+    std::optional<TrashIn> trash;
     static constexpr const char* NineFiles =
         "main/env/redbk.tga\nmain/env/reddn.tga\nmain/env/redft.tga\nmain/env/redlf.tga\n"
         "main/env/redrt.tga\nmain/env/redup.tga\nmain/maps/one.bsp\nmain/sound/my/hum.wav\n"
@@ -150,9 +151,12 @@ TEST_F(PackSfx, PacksThenConvertsAndPrintsTheProgramsName)
     EXPECT_EQ(r.out.substr(0, r.out.find(" missing")), "packed 9 of 9 files, 0");
     EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), "out.exe\n");
     EXPECT_FALSE(fs::exists(dir.file("out.zip")));
+#ifndef _WIN32 // the Recycle Bin is the system's own: there leaving its place is what is seen
     EXPECT_TRUE(fs::exists(dir.file("data/Trash/files/out.zip")));
+#endif
     EXPECT_EQ(caption(), "My map");
     EXPECT_EQ(testkit::readFile(dir.file("out.exe")).substr(0, stub.size()), stub);
+    SKIP_WITHOUT_HOST_PROGRAM("python3");
     EXPECT_EQ(zipfileListing(dir.file("out.exe")), NineFiles);
 }
 
@@ -161,9 +165,10 @@ TEST_F(PackSfx, MissingFilesStillGiveTheProgramAndExitCode2)
     ::remove((install + "/main/sound/my/hum.wav").c_str());
     const Result r = pack({"--sfx", "-o", "out.zip", "maps/one.bsp"});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err, "Not found: /main/sound/my/hum.wav\n");
+    EXPECT_EQ(r.err, testkit::native("Not found: /main/sound/my/hum.wav\n"));
     EXPECT_NE(r.out.find("\nmissing: /main/sound/my/hum.wav\t"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), "out.exe\n");
+    SKIP_WITHOUT_HOST_PROGRAM("python3");
     EXPECT_EQ(zipfileListing(dir.file("out.exe")).find("hum.wav"), std::string::npos);
 }
 
@@ -179,6 +184,7 @@ TEST_F(PackSfx, AFailedConversionLeavesTheZipAndExitsWithOne)
                          " is not a 32x32 16-colour icon (a file of 766 bytes); BuildSFX failed with code -12\n");
     EXPECT_EQ(r.out.find("out.exe"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir.file("out.exe")));
+    SKIP_WITHOUT_HOST_PROGRAM("python3");
     EXPECT_EQ(zipfileListing(dir.file("out.zip")), NineFiles);
 
     // No stub anywhere it is looked for but the working directory.

@@ -2,6 +2,7 @@
 // archive written afresh instead of updated, the old one kept when nothing
 // new could be written; checked with Python's zipfile.
 #include "CliRun.h"
+#include "HostProgram.h"
 #include "testkit/Fixtures.h"
 #include "testkit/Shell.h"
 
@@ -50,6 +51,7 @@ TEST_F(PackReplace, WritesTheArchiveAfreshWhereAPackUpdatesIt)
             run(dir.path(), std::string("pack ") + c.options + " -o out.zip --install kingpin kingpin/main/maps/b.bsp");
         EXPECT_EQ(r.exitCode, 0) << c.options << r.err;
         EXPECT_EQ(r.out.substr(0, r.out.find(", archive")), "packed 2 of 2 files, 0 missing") << c.options;
+        SKIP_WITHOUT_HOST_PROGRAM("python3");
         EXPECT_EQ(names(), c.names) << c.options;
     }
 }

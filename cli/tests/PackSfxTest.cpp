@@ -19,9 +19,10 @@ TEST(PackSfx, TheRealStubGivesAProgramThatUnzipAnd7zRead)
     testkit::writeFile(main + "/textures/my/door.tga", std::string(4000, 'd'));
     testkit::writeFile(main + "/sound/my/hum.wav", std::string(3000, 'h'));
     testkit::writeFile(dir.file("trovelin.ini"), "[SFX]\nCaption=One map\nIcon=sfx\n");
-    ::setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1); // the trash
-    const CliRun r = run(dir.path(), "pack --sfx -o out.zip --install kingpin maps/one.bsp");
-    ::unsetenv("XDG_DATA_HOME");
+    const CliRun r = [&] {
+        const TrashIn trash(dir.file("data"));
+        return run(dir.path(), "pack --sfx -o out.zip --install kingpin maps/one.bsp");
+    }();
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.substr(r.out.find('\n') + 1), "out.exe\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.zip")));

@@ -1,6 +1,7 @@
 // 'readme' and 'pack --readme' through the real trovelin-cli with the real
 // library; the packed notes read back with Python's zipfile.
 #include "CliRun.h"
+#include "HostProgram.h"
 #include "testkit/Fixtures.h"
 #include "testkit/Shell.h"
 
@@ -74,6 +75,7 @@ TEST_F(Readme, PackPutsTheSameNotesInTheArchiveInWindows1252WithCrLf)
 
     testkit::writeFile(dir.file("expected"), expected);
     int code = 0;
+    SKIP_WITHOUT_HOST_PROGRAM("python3");
     const std::string want =
         testkit::runShell("python3 -c 'import sys; print(\"=\" + repr(open(sys.argv[1], \"rb\").read()))' " +
                               testkit::shellQuote(dir.file("expected")),
@@ -90,6 +92,7 @@ TEST_F(Readme, PackPutsTheSameNotesInTheArchiveInWindows1252WithCrLf)
     // Without it, the run as it always was.
     const CliRun plain = run(dir.path(), "pack -o plain.zip kingpin/main/maps/dock.bsp");
     EXPECT_EQ(plain.out.find("release notes"), std::string::npos) << plain.out;
+    SKIP_WITHOUT_HOST_PROGRAM("python3");
     EXPECT_EQ(zipped("plain.zip", "main/maps/dock.txt"), "main/maps/dock.bsp\nmain/textures/my/door.tga\n-\n");
 }
 
@@ -110,6 +113,7 @@ TEST_F(Readme, KingpinTeamplayExample)
                        testkit::readFile(corpus + "/kingpin/rival_teams.map"));
     const CliRun r = run(dir.path(), "pack --readme --map -o rt.zip kingpin/main/maps/rival_teams.map");
     EXPECT_EQ(r.exitCode, 2) << r.err; // its stock files are not in this install
+    SKIP_WITHOUT_HOST_PROGRAM("python3");
     const std::string got = zipped("rt.zip", "main/maps/rival_teams.txt");
     for (const char* expected :
          {"Title           : Rival Teams\\r\\n", "  Game type     : Single player, deathmatch, team play\\r\\n",

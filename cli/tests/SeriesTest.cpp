@@ -2,6 +2,7 @@
 // trovelin-cli: --follow adds a map's next maps, pack --dry-run weighs the
 // release without writing it, list --json gives the list to a script.
 #include "CliRun.h"
+#include "HostProgram.h"
 #include "testkit/Fixtures.h"
 #include "testkit/Shell.h"
 
@@ -77,6 +78,7 @@ TEST_F(Series, FollowAddsTheNextMapsUnderTheInstallOnce)
     EXPECT_NE(r.out.find("missing: /main/textures/own/c.tga\tfrom " + main + "maps/c.bsp\n"), std::string::npos)
         << "a map followed is named by its place in the install";
     std::string names;
+    SKIP_WITHOUT_HOST_PROGRAM("python3");
     ASSERT_EQ(testkit::runShell("python3 -c 'import sys,zipfile; print(\" \".join(sorted(zipfile.ZipFile(sys.argv[1])"
                                 ".namelist())))' " +
                                     testkit::shellQuote(dir.file("out.zip")),
@@ -171,6 +173,7 @@ TEST_F(Series, ListJsonGivesEachFileItsSourcesAndWhetherItIsMissing)
     CliRun r = run(dir.path(), "list --json --follow --deep kingpin/main/maps/a.bsp kingpin/main/maps/b.bsp");
     EXPECT_EQ(r.exitCode, 2) << "the map given twice";
     int code = 0;
+    SKIP_WITHOUT_HOST_PROGRAM("python3");
     std::string out = checkJson(dir, r.out,
                                 "f = {e['path']: e for e in d['files']}\n"
                                 "print(sorted(f))\n"
@@ -217,6 +220,7 @@ TEST_F(Series, ListJsonHoldsWhatTheTextSaysForTheKingpinExampleMaps)
         testkit::writeFile(dir.file("err.txt"), text.err);
         // Each line of the text, rebuilt from the JSON.
         int code = 0;
+        SKIP_WITHOUT_HOST_PROGRAM("python3");
         const std::string out = checkJson(dir, json.out,
                                           "def why(s):\n"
                                           "    return s['map'] + (', ' + s['entity'] if s['entity'] else '') + "
@@ -264,6 +268,7 @@ TEST_F(Series, DryRunAgreesWithThePackOfTheKingpinExampleMaps)
     const std::string counted = total.substr(11, total.find(" files, ") - 11);
     EXPECT_EQ(real.out.rfind("packed " + counted + " files, ", 0), 0u) << real.out << total;
     std::string bytes;
+    SKIP_WITHOUT_HOST_PROGRAM("python3");
     ASSERT_EQ(testkit::runShell("python3 -c 'import sys, zipfile; print(sum(i.file_size for i in "
                                 "zipfile.ZipFile(sys.argv[1]).infolist()))' " +
                                     testkit::shellQuote(dir.file("release.zip")),

@@ -1,6 +1,7 @@
 // trovelin-cli sfx: the [SFX] settings reach the program's header as the
 // packing command assigns them, and failures give exit code 1 with the code.
 #include "SfxFixtures.h"
+#include "TrashIn.h"
 #include "ZipBuilder.h"
 #include "cli/SfxCommand.h"
 #include "testkit/Fixtures.h"
@@ -9,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -22,16 +24,12 @@ class SfxCommandTest : public ::testing::Test {
 protected:
     SfxCommandTest() : oldDir(fs::current_path())
     {
-        ::setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+        trash.emplace(dir.file("data"));
         fs::current_path(dir.path());
         testkit::writeFile(dir.file("ZIPSFX.BIN"), stub);
         testkit::writeFile(dir.file("pack.zip"), makeZip({.entries = {{.name = "a.txt", .data = "alpha"}}}).bytes);
     }
-    ~SfxCommandTest() override
-    {
-        fs::current_path(oldDir);
-        ::unsetenv("XDG_DATA_HOME");
-    }
+    ~SfxCommandTest() override { fs::current_path(oldDir); }
     int run(const std::vector<std::string>& args)
     {
         out.str("");
@@ -54,6 +52,7 @@ protected:
 
     testkit::TempDir dir;
     fs::path oldDir;
+    std::optional<TrashIn> trash;
     std::string stub = makeStandInStub();
     std::ostringstream out, err;
 };
@@ -64,7 +63,9 @@ TEST_F(SfxCommandTest, DefaultsWithoutASettingsFile)
     EXPECT_EQ(out.str(), "pack.exe\n");
     EXPECT_EQ(header(), (std::vector<std::string>{std::string(1, '\0'), "Install Kingpin Map", "", "", ""}));
     EXPECT_FALSE(fs::exists(dir.file("pack.zip")));
+#ifndef _WIN32 // the Recycle Bin is the system's own: there leaving its place is what is seen
     EXPECT_TRUE(fs::exists(dir.path() + "/data/Trash/files/pack.zip"));
+#endif
 }
 
 TEST_F(SfxCommandTest, SettingsAsThePackingCommandAssignsThem)

@@ -38,6 +38,14 @@ protected:
 
 } // namespace
 
+// What the system says of a folder opened as a file: Windows, which opens
+// none, says it in other words.
+#ifdef _WIN32
+const char* const FolderAsFileError = "Permission denied";
+#else
+const char* const FolderAsFileError = "Is a directory";
+#endif
+
 TEST_F(SfxFailure, EachFailureIsSaidInWordsWithItsCode)
 {
     const struct {
@@ -58,7 +66,8 @@ TEST_F(SfxFailure, EachFailureIsSaidInWordsWithItsCode)
          "code -10"},
         {"a folder of the program's name", "Icon=sfx", [this] { fs::create_directory(dir.file("a.exe")); },
          "the program a.exe could not be put in place (no new file could be made beside it, or what has its name "
-         "could not be moved away); BuildSFX failed with code -1: Is a directory"},
+         "could not be moved away); BuildSFX failed with code -1: " +
+             std::string(FolderAsFileError)},
         {"a caption over 255 characters", "Caption=" + std::string(300, 'c'), [] {},
          "a.zip was not converted; BuildSFX failed with code -9"},
     };
@@ -80,15 +89,25 @@ TEST_F(SfxFailure, AStubFoundNowhereNamesEachPlaceLookedIn)
     if (fs::exists("/usr/share/trovelin/ZIPSFX.BIN")) GTEST_SKIP() << "a ZIPSFX.BIN is installed on this machine";
     // The tool itself, alone in a folder of its own: no stub beside it.
     fs::create_directory(dir.file("bin"));
-    fs::copy_file(TROVELIN_CLI, dir.file("bin/trovelin-cli"));
+#ifdef _WIN32
+    // The program's own folder is the data folder there: nowhere else to look.
+    const std::string tool = "bin\\trovelin-cli.exe", quiet = " >NUL";
+#else
+    const std::string tool = "bin/trovelin-cli", quiet = " >/dev/null";
+#endif
+    fs::copy_file(cliProgram(), dir.file(tool));
     testkit::writeFile(dir.file("trovelin.ini"), "[SFX]\nIcon=sfx\n");
     int code = 0;
     const std::string err = testkit::runShell(
-        "cd " + testkit::shellQuote(dir.path()) + " && bin/trovelin-cli sfx a.zip 2>&1 >/dev/null", code);
+        ChangeFolder + testkit::shellQuote(dir.path()) + " && " + tool + " sfx a.zip 2>&1" + quiet, code);
     EXPECT_NE(code, 0);
     const std::string looked = "trovelin-cli sfx: the stub ZIPSFX.BIN was not found: looked in " +
-                               dir.file("ZipSFX.bin") + ", " + dir.file("bin/ZIPSFX.BIN") + ", ";
-    EXPECT_NE(err.find(looked), std::string::npos) << err;
+                               dir.file("ZipSFX.bin") + ", " + dir.file("bin/ZIPSFX.BIN");
+#ifdef _WIN32
+    EXPECT_NE(err.find(looked + "; "), std::string::npos) << err;
+#else
+    EXPECT_NE(err.find(looked + ", "), std::string::npos) << err;
     EXPECT_NE(err.find(", /usr/share/trovelin/ZIPSFX.BIN"), std::string::npos) << err;
+#endif
     EXPECT_EQ(err.substr(err.size() - 31), "; BuildSFX failed with code -9\n") << err;
 }

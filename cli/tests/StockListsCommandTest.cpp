@@ -31,7 +31,7 @@ protected:
 TEST_F(StockListsCommand, WritesTheThreeListsIntoTheWorkingDirectory)
 {
     testkit::writeFile(app("sounds.txt"), "old/list.wav\r\n");
-    const CliRun r = run(dir.file("app"), "stock-lists --from '" + install + "'");
+    const CliRun r = run(dir.file("app"), "stock-lists --from " + testkit::shellQuote(install));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(testkit::readFile(app("textures.txt")), "floor/tiles/conc2.tga\r\nwalls/brick1.tga\r\n");
@@ -51,11 +51,13 @@ TEST_F(StockListsCommand, NamesAndSkipsDamagedArchives)
     testkit::writeFile(dir.file("Kingpin/main/readme.pak"), "plain text\n");
     const CliRun r = run(dir.path(), "stock-lists --from Kingpin -o app");
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err,
-              "trovelin-cli stock-lists: skipped Kingpin/main/pak1.pak: truncated or damaged: the directory "
-              "(64 bytes at 312) ends past the end of the file (200 bytes)\n"
-              "trovelin-cli stock-lists: skipped Kingpin/main/readme.pak: not a pak archive (it does not "
-              "begin with PACK)\n");
+    EXPECT_EQ(r.err, "trovelin-cli stock-lists: skipped " + testkit::native("Kingpin/main/pak1.pak") +
+                         ": truncated or damaged: the directory "
+                         "(64 bytes at 312) ends past the end of the file (200 bytes)\n"
+                         "trovelin-cli stock-lists: skipped " +
+                         testkit::native("Kingpin/main/readme.pak") +
+                         ": not a pak archive (it does not "
+                         "begin with PACK)\n");
     EXPECT_EQ(testkit::readFile(app("textures.txt")), "floor/tiles/conc2.tga\r\nwalls/brick1.tga\r\n");
 }
 
@@ -84,9 +86,9 @@ TEST_F(StockListsCommand, WritesNothingWhenNoArchiveCanBeRead)
         std::string args;
         const char* message;
     } cases[] = {
-        {"no pak at all", "--from '" + install + "'", "no .pak archive could be read"},
-        {"no game folder", "--from '" + dir.file("app") + "'", "no game folder \"main\""},
-        {"no such install", "--from '" + dir.file("gone") + "'", "no such folder"},
+        {"no pak at all", "--from " + testkit::shellQuote(install), "no .pak archive could be read"},
+        {"no game folder", "--from " + testkit::shellQuote(dir.file("app")), "no game folder \"main\""},
+        {"no such install", "--from " + testkit::shellQuote(dir.file("gone")), "no such folder"},
     };
     for (const auto& c : cases) {
         const CliRun r = run(dir.file("app"), "stock-lists " + c.args);
@@ -95,7 +97,7 @@ TEST_F(StockListsCommand, WritesNothingWhenNoArchiveCanBeRead)
         EXPECT_NE(r.err.find("nothing written"), std::string::npos) << c.what;
     }
     testkit::writeFile(dir.file("Kingpin/main/pak0.pak"), "PACK");
-    EXPECT_EQ(run(dir.file("app"), "stock-lists --from '" + install + "'").exitCode, 1);
+    EXPECT_EQ(run(dir.file("app"), "stock-lists --from " + testkit::shellQuote(install)).exitCode, 1);
     EXPECT_EQ(testkit::readFile(app("textures.txt")), "kept.tga\r\n");
     EXPECT_FALSE(std::filesystem::exists(app("sounds.txt")));
     EXPECT_FALSE(std::filesystem::exists(app("skys.txt")));

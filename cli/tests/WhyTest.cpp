@@ -52,7 +52,7 @@ TEST_F(Why, PackNamesTheSourceOfEachMissingFile)
                          "pack -o out.zip --install kingpin maps/one.bsp maps/two.map --insert "
                          "kingpin/main/readme.txt kingpin/main/gone.txt");
     EXPECT_EQ(r.exitCode, 2) << r.err;
-    EXPECT_EQ(r.err, "Not found: /main/gone.txt\nNot found: /main/sound/my/hum.wav\n");
+    EXPECT_EQ(r.err, testkit::native("Not found: /main/gone.txt\nNot found: /main/sound/my/hum.wav\n"));
     const size_t summary = r.out.find('\n');
     ASSERT_NE(summary, std::string::npos);
     EXPECT_EQ(r.out.substr(0, r.out.find(", archive")), "packed 10 of 12 files, 2 missing");

@@ -48,11 +48,18 @@ TEST_F(FollowTest, TheSeriesIsAddedOnceAndEndsAtStockAndMissingMaps)
 {
     maps::IntakeOptions follow;
     follow.follow = true;
-    EXPECT_EQ(intake.addMapFollowing(path("a"), follow, notices), (V{path("a"), path("b"), path("c")}));
+#ifdef _WIN32
+    // The file system finds b.bsp by the map's "B" itself: the name stays as
+    // the map wrote it.
+    const std::string b = "B";
+#else
+    const std::string b = "b";
+#endif
+    EXPECT_EQ(intake.addMapFollowing(path("a"), follow, notices), (V{path("a"), path(b), path("c")}));
     EXPECT_TRUE(notices.empty()) << notices.front().text;
-    EXPECT_EQ(intake.loadedMaps.items(), (V{"a", "b", "c"}));
+    EXPECT_EQ(intake.loadedMaps.items(), (V{"a", b, "c"}));
     EXPECT_EQ(intake.custom.items(),
-              (V{"/main/maps/a.bsp", "/main/maps/b.bsp", "/main/maps/c.bsp", "/main/textures/own/a.tga",
+              (V{"/main/maps/a.bsp", "/main/maps/" + b + ".bsp", "/main/maps/c.bsp", "/main/textures/own/a.tga",
                  "/main/textures/own/b.tga", "/main/textures/own/c.tga", "/main/textures/series/wall.tga"}));
 
     // Coming back to the series from any of its maps adds nothing again.

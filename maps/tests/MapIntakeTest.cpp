@@ -1,3 +1,4 @@
+#include "maps/GameNames.h"
 #include "maps/MapIntake.h"
 
 #include "testkit/Fixtures.h"
@@ -5,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <algorithm>
 
 using V = std::vector<std::string>;
 
@@ -280,4 +283,51 @@ TEST_F(MapIntakeTest, AnotherVersionIsRefusedWhenAskedAndByTheDeepScan)
     EXPECT_TRUE(intake.addMap(path, {}, notices));
     EXPECT_EQ(intake.custom.items(), (V{"/main/maps/q3.bsp", "/main/sound/my/hum.wav", "/main/textures/my/wall.tga"}));
     EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(MapIntakeTest, NamesThatWindowsReadsAsMoreThanAFileAreRefusedThere)
+{
+    // Each would reach past the install folder, or past the file, on Windows:
+    // refused there as ".." is; elsewhere they are plain (if odd) names.
+    const struct {
+        const char* texture;
+        const char* reason; // on Windows
+    } cases[] = {
+        {"c:/windows/evil", "it holds a \":\", which Windows reads as a drive or as a hidden stream of a file"},
+        {"my/wall.tga:evil", "it holds a \":\", which Windows reads as a drive or as a hidden stream of a file"},
+        {"//server/share/x", "it starts with two slashes, which Windows reads as another computer's share or a device"},
+        {"\\\\?\\c\\x", "it starts with two slashes, which Windows reads as another computer's share or a device"},
+        {"con", "its part \"con\" is the name of a device on Windows, not of a file"},
+        {"my/aux.wal", "its part \"aux.wal\" is the name of a device on Windows, not of a file"},
+        {"Lpt1 .x/wall", "its part \"Lpt1 .x\" is the name of a device on Windows, not of a file"},
+    };
+    for (const auto& c : cases) {
+        intake.clear();
+        notices.clear();
+        EXPECT_TRUE(intake.addMap(bsp("m.bsp", {c.texture}, ""), {}, notices));
+        const std::string entry = "/main/textures/" + std::string(c.texture) + ".tga";
+#ifdef _WIN32
+        EXPECT_EQ(intake.custom.items(), V{"/main/maps/m.bsp"}) << c.texture;
+        ASSERT_EQ(notices.size(), 1u) << c.texture;
+        EXPECT_NE(notices[0].text.find(std::string("A surface's texture is \"") + maps::shownName(c.texture) +
+                                       "\": " + c.reason + ". It is not listed."),
+                  std::string::npos)
+            << notices[0].text;
+#else
+        EXPECT_TRUE(intake.custom.contains(entry)) << c.texture;
+        EXPECT_TRUE(notices.empty()) << c.texture;
+#endif
+    }
+    // The map's own name follows the last separator of the system's.
+    intake.clear();
+    notices.clear();
+    const std::string nested = bsp("kp/main/maps/ztn2dm3.bsp", {}, "");
+#ifdef _WIN32
+    std::string backslashed = nested;
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    EXPECT_TRUE(intake.addMap(backslashed, {}, notices));
+#else
+    EXPECT_TRUE(intake.addMap(nested, {}, notices));
+#endif
+    EXPECT_EQ(intake.custom.items(), V{"/main/maps/ztn2dm3.bsp"});
 }

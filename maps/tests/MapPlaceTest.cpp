@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <filesystem>
+#include <string_view>
 
 TEST(MapFiles, AreBspAndMapInAnyLetterCase)
 {
@@ -24,7 +25,13 @@ TEST(PackingMissesMap, WhenItLiesOutsideTheInstallMapsFolderAndNoCopyIsThere)
         testkit::writeFile(dir.file(name), bsp);
     for (const char* name : {"work/src.map", "work/lone.map"}) testkit::writeFile(dir.file(name), "{\r\n}\r\n");
     testkit::writeFile(dir.file("bare/main/pak0.pak"), "PACK");
-    ASSERT_EQ(::symlink(install.c_str(), dir.file("link").c_str()), 0);
+    // Wine makes no symbolic links (nor does Windows for a plain user): the
+    // cases through one are left out there, and the test says so at its end.
+    std::error_code noLink;
+    std::filesystem::create_directory_symlink(install, dir.file("link"), noLink);
+#ifndef _WIN32
+    ASSERT_FALSE(noLink) << noLink.message();
+#endif
 
     const maps::IntakeOptions plain, bothEntries{true, true, true, true, true},
         noEntries{true, true, true, false, false};
@@ -51,12 +58,14 @@ TEST(PackingMissesMap, WhenItLiesOutsideTheInstallMapsFolderAndNoCopyIsThere)
         {"work/out.bsp", dir.path() + "/bare", plain, false}, // no maps folder to copy it to
     };
     for (const auto& c : cases) {
+        if (noLink && (std::string_view(c.map).starts_with("link") || c.install.ends_with("link/"))) continue;
         maps::MapIntake intake;
-        intake.addMap(dir.path() + "/" + c.map, c.options, notices);
+        intake.addMap(dir.file(c.map), c.options, notices);
         ASSERT_EQ(intake.addedMaps().size(), 1u);
         EXPECT_EQ(maps::packingMissesMap(intake.addedMaps()[0], c.install), c.missed) << c.map << " in " << c.install;
     }
     EXPECT_TRUE(notices.empty());
+    if (noLink) GTEST_SKIP() << "no symbolic link could be made here (" << noLink.message() << "): its cases left out";
 }
 
 TEST(DifferingInstallCopy, IsNamedOnlyWhenPackingTakesOtherBytes)
@@ -77,6 +86,12 @@ TEST(DifferingInstallCopy, IsNamedOnlyWhenPackingTakesOtherBytes)
     testkit::writeFile(dir.file("work/src.map"), "{\r\n}\r\n");
 
     const maps::IntakeOptions plain, noEntries{true, true, true, false, false};
+#ifdef _WIN32
+    // The file system finds Longer.BSP by the entry's own spelling.
+    const char* const LongerAsFound = "/main/maps/longer.bsp";
+#else
+    const char* const LongerAsFound = "/main/maps/Longer.BSP";
+#endif
     const struct {
         const char* map;
         std::string install;
@@ -84,7 +99,7 @@ TEST(DifferingInstallCopy, IsNamedOnlyWhenPackingTakesOtherBytes)
         std::string copy; // empty: no word
     } cases[] = {
         {"work/same.bsp", install, plain, ""},
-        {"work/longer.bsp", install, plain, install + "/main/maps/Longer.BSP"}, // found as packing finds it
+        {"work/longer.bsp", install, plain, install + LongerAsFound}, // found as packing finds it
         {"work/flipped.bsp", install, plain, install + "/main/maps/flipped.bsp"},
         {"work/flipped.bsp", install, noEntries, ""}, // nothing of it is packed
         {"work/flipped.bsp", "", plain, ""},
@@ -99,7 +114,7 @@ TEST(DifferingInstallCopy, IsNamedOnlyWhenPackingTakesOtherBytes)
         EXPECT_EQ(maps::differingInstallCopy(intake.addedMaps()[0], c.install), c.copy) << c.map << " in " << c.install;
     }
     EXPECT_EQ(maps::differingCopyWarning("work/x.bsp", dir.file("Kingpin/main/maps/Longer.BSP")),
-              "work/x.bsp (unreadable) differs from the install's copy " + install + "/main/maps/Longer.BSP (" +
-                  std::to_string(bsp.size() + 1) +
+              "work/x.bsp (unreadable) differs from the install's copy " + dir.file("Kingpin/main/maps/Longer.BSP") +
+                  " (" + std::to_string(bsp.size() + 1) +
                   " bytes), and packing takes the install's copy. Copy the map there to pack it.");
 }

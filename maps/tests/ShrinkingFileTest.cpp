@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 TEST(ShrinkingFile, BothReadersEndInAnIoError)
 {
@@ -30,7 +33,13 @@ TEST(ShrinkingFile, BothReadersEndInAnIoError)
             std::vector<maps::Entity>* entities) { return maps::readBspFile(file, path, found, entities); }}};
 
     testkit::TempDir dir;
+#ifdef _WIN32
+    SYSTEM_INFO system;
+    ::GetSystemInfo(&system);
+    const size_t page = system.dwPageSize;
+#else
     const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+#endif
     for (const Reader& r : readers) {
         const std::string path = dir.file(r.file);
         // Cut to nothing, to whole pages, and within a page.

@@ -2,6 +2,7 @@
 // and the names each list takes.
 #include "maps/PakReader.h"
 #include "maps/StockListBuilder.h"
+#include "platform/Paths.h"
 #include "testkit/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -151,11 +152,17 @@ TEST_F(BuildFromInstall, ReadsEveryGoodArchiveAndSkipsTheBadOnes)
     maps::StockBuild build;
     std::string error;
     ASSERT_TRUE(maps::buildStockNames(install, build, error)) << error;
-    EXPECT_EQ(build.gameFolder, install + "/Main");
-    EXPECT_EQ(build.paksRead, (Names{install + "/Main/PAK0.PAK", install + "/Main/pak1.pak"}));
+#ifdef _WIN32
+    // Found by the name asked for, where the file system ignores case.
+    const std::string main = platform::joinPath(install, "main");
+#else
+    const std::string main = platform::joinPath(install, "Main");
+#endif
+    EXPECT_EQ(build.gameFolder, main);
+    EXPECT_EQ(build.paksRead, (Names{platform::joinPath(main, "PAK0.PAK"), platform::joinPath(main, "pak1.pak")}));
     ASSERT_EQ(build.paksSkipped.size(), 2u);
-    EXPECT_EQ(build.paksSkipped[0].path, install + "/Main/notes.pak");
-    EXPECT_EQ(build.paksSkipped[1].path, install + "/Main/pak2.pak");
+    EXPECT_EQ(build.paksSkipped[0].path, platform::joinPath(main, "notes.pak"));
+    EXPECT_EQ(build.paksSkipped[1].path, platform::joinPath(main, "pak2.pak"));
     EXPECT_EQ(build.names.textures, (Names{"floor/conc2.tga", "walls/brick1.tga"}));
     EXPECT_EQ(build.names.sounds, (Names{"bar/a/b/jukebox.wav", "world/rain.wav"}));
     EXPECT_EQ(build.names.skys, (Names{"hell", "sr"}));

@@ -16,6 +16,12 @@
 
 namespace {
 
+#ifdef _WIN32
+// No user of Windows writes past a file's read-only attribute: nothing to do.
+struct AsOrdinaryUser {
+    static void ownAll(const std::string&) {}
+};
+#else
 // While it lives, a process run by root runs as the ordinary user 65534.
 class AsOrdinaryUser {
 public:
@@ -30,9 +36,20 @@ public:
     AsOrdinaryUser(const AsOrdinaryUser&) = delete;
     AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
 
+    // Root may replace any file: the folder and all in it become the
+    // ordinary user's.
+    static void ownAll(const std::string& dir)
+    {
+        if (::geteuid() != 0) return;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+            ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::lchown(dir.c_str(), 65534, 65534), 0);
+    }
+
 private:
     const bool m_root = ::geteuid() == 0;
 };
+#endif
 
 class PackRun : public ::testing::Test {
 protected:
@@ -65,17 +82,20 @@ TEST_F(PackRun, EachFileNotPackedComesWithWhyItIsListed)
     const packaging::PackOutcome outcome = packaging::packCustomList(zm, lists, dir.file("pack.zip"), install);
     EXPECT_EQ(outcome.packed, 2);
     ASSERT_EQ(outcome.problems.size(), 1u);
-    EXPECT_EQ(outcome.problems[0].text, "Not found: /main/sound/my/hum.wav");
+    // The component names the file with the system's separator.
+    EXPECT_EQ(outcome.problems[0].text, testkit::native("Not found: /main/sound/my/hum.wav"));
     EXPECT_EQ(outcome.problems[0].entry, "/main/sound/my/hum.wav");
     EXPECT_EQ(outcome.problems[0].why, lists.whyListed("/main/sound/my/hum.wav"));
     EXPECT_NE(outcome.problems[0].why.find("maps/one.bsp"), std::string::npos) << outcome.problems[0].why;
     std::vector<std::string> entries;
     for (const auto& e : zm.DirEntries()) entries.push_back(e->EntryName);
-    EXPECT_EQ(entries, (std::vector<std::string>{"main/maps/one.bsp", "main/textures/my/wall.tga"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{testkit::native("main/maps/one.bsp"),
+                                                 testkit::native("main/textures/my/wall.tga")}));
 }
 
 TEST_F(PackRun, AnArchiveNotWrittenIsAProblemOfNoLine)
 {
+    if (!testkit::WriteLimit::Supported) GTEST_SKIP() << "no limit on a process's writes here to fill the disk with";
     packaging::PackOutcome outcome;
     {
         const testkit::WriteLimit full(64); // the disk fills after 64 bytes
@@ -99,14 +119,10 @@ TEST_F(PackRun, AReadOnlyArchiveIsNotReplacedAndTheWindowSaysWhy)
     const std::string before = testkit::readFile(archive);
     testkit::writeFile(install + "/main/textures/my/wall.tga", "a newer texture");
     // Root may replace any file: as root the run is made as an ordinary user.
-    if (::geteuid() == 0) {
-        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
-            ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0);
-        ASSERT_EQ(::lchown(dir.path().c_str(), 65534, 65534), 0);
-    }
+    AsOrdinaryUser::ownAll(dir.path());
     packaging::PackOutcome outcome;
     {
-        const AsOrdinaryUser nobody;
+        [[maybe_unused]] const AsOrdinaryUser nobody;
         outcome = packaging::packCustomList(zm, lists, archive, install);
     }
     EXPECT_FALSE(outcome.written());

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 using platform::IniFile;
 
@@ -150,4 +152,37 @@ TEST(IniFile, ARefusedWriteSaysSoAndLeavesTheOldFile)
     IniFile(good).writeString("Path", "C", "3");
     EXPECT_FALSE(std::filesystem::exists(leftover));
     EXPECT_TRUE(std::filesystem::exists(good + ".a1B2c3"));
+}
+
+TEST(IniFile, WritersAtOnceTakeTurnsAndLoseNoKey)
+{
+    // Threads of one process exclude each other as processes do: each
+    // writer opens the lock file anew (flock holds per open file; on Windows
+    // the lock file is opened sharing nothing).
+    testkit::TempDir dir;
+    const std::string file = dir.file("trovelin.ini");
+    constexpr int Writers = 4, Keys = 40;
+    std::vector<std::thread> writers;
+    std::vector<std::string> refused(Writers);
+    for (int w = 0; w < Writers; ++w) {
+        writers.emplace_back([&file, &refused, w] {
+            try {
+                for (int k = 0; k < Keys; ++k)
+                    IniFile(file).writeString("W" + std::to_string(w), "K" + std::to_string(k), std::to_string(w * k));
+            } catch (const platform::Error& e) {
+                refused[size_t(w)] = e.what(); // a rename that met another writer's
+            }
+        });
+    }
+    for (std::thread& t : writers) t.join();
+    for (const std::string& why : refused) EXPECT_EQ(why, "");
+    const IniFile ini(file);
+    for (int w = 0; w < Writers; ++w)
+        for (int k = 0; k < Keys; ++k)
+            EXPECT_EQ(ini.readString("W" + std::to_string(w), "K" + std::to_string(k), "lost"), std::to_string(w * k))
+                << w << " " << k;
+    // Neither the lock file nor a temporary file stays.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"trovelin.ini"});
 }

@@ -1,5 +1,6 @@
 // The freedesktop.org trash: the file and its info record, names that are
-// taken already, and failures that leave the file where it was.
+// taken already, and failures that leave the file where it was; on Windows
+// the Recycle Bin.
 #include "platform/Trash.h"
 #include "testkit/Fixtures.h"
 
@@ -14,6 +15,12 @@ namespace {
 
 class TrashTest : public ::testing::Test {
 protected:
+#ifdef _WIN32
+    void SetUp() override
+    {
+        GTEST_SKIP() << "the freedesktop.org trash: Windows moves a file to the Recycle Bin instead (RecycleBin)";
+    }
+#else
     TrashTest()
     {
         if (const char* old = std::getenv("XDG_DATA_HOME")) oldHome = old, hadHome = true;
@@ -24,6 +31,7 @@ protected:
         if (hadHome) ::setenv("XDG_DATA_HOME", oldHome.c_str(), 1);
         else ::unsetenv("XDG_DATA_HOME");
     }
+#endif
     std::string trash(const std::string& rest) const { return dir.path() + "/data/Trash/" + rest; }
 
     testkit::TempDir dir;
@@ -72,6 +80,28 @@ TEST_F(TrashTest, FailuresLeaveTheFileAndNoRecord)
     testkit::writeFile(dir.file("keep.zip"), "keep");
     EXPECT_NE(platform::moveToTrash(dir.file("keep.zip")), 0);
     EXPECT_EQ(testkit::readFile(dir.file("keep.zip")), "keep");
+}
+
+TEST(RecycleBin, TakesTheFileAwayAndSaysWhenItCannot)
+{
+#ifndef _WIN32
+    GTEST_SKIP() << "the Recycle Bin is Windows' own; elsewhere the freedesktop.org trash (TrashTest)";
+#endif
+    testkit::TempDir dir;
+    // A name beyond ASCII, with a space: the shell gets it whole, in UTF-16.
+    const std::string file = dir.file("maps/my m\xC3\xA4p.zip");
+    testkit::writeFile(file, "zip bytes");
+    ASSERT_EQ(platform::moveToTrash(file), 0);
+    EXPECT_FALSE(fs::exists(fs::path(std::u8string(file.begin(), file.end()))));
+    EXPECT_TRUE(fs::exists(fs::path(std::u8string(dir.path().begin(), dir.path().end())) / "maps"));
+    // A forward slash and a relative name, as a user may type them.
+    testkit::writeFile(dir.file("other.zip"), "x");
+    const fs::path before = fs::current_path();
+    fs::current_path(fs::path(std::u8string(dir.path().begin(), dir.path().end())));
+    EXPECT_EQ(platform::moveToTrash("./other.zip"), 0);
+    fs::current_path(before);
+    EXPECT_FALSE(fs::exists(dir.file("other.zip")));
+    EXPECT_NE(platform::moveToTrash(dir.file("missing.zip")), 0);
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "CliRun.h"
 #include "testkit/Fixtures.h"
 #include "testkit/Shell.h"
+#ifdef _WIN32
+#include "ZipBuilder.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -43,9 +46,21 @@ Entries cleanRelease()
             {"readme.txt", "One map.\n"}};
 }
 
-// The release as Python's zipfile writes it, deflated.
+// The release as Python's zipfile writes it, deflated. Under wine, which
+// cannot reach the build machine's Python, the tests' own byte-by-byte
+// writer stores it instead.
 void writeZip(const testkit::TempDir& dir, const std::string& zip, const Entries& entries)
 {
+#ifdef _WIN32
+    ziptest::ZipLayout layout;
+    for (const auto& [name, bytes] : entries) {
+        ziptest::EntryLayout entry;
+        entry.name = name;
+        entry.data = bytes;
+        layout.entries.push_back(entry);
+    }
+    testkit::writeFile(dir.file(zip), ziptest::makeZip(layout).bytes);
+#else
     std::string script = "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n";
     int i = 0;
     for (const auto& [name, bytes] : entries) {
@@ -61,6 +76,7 @@ void writeZip(const testkit::TempDir& dir, const std::string& zip, const Entries
                                 output),
               0)
         << output;
+#endif
 }
 
 // The findings' kind and path, one "kind path" each, in the order printed.
@@ -145,7 +161,7 @@ TEST(Verify, TheReportNamesThePaksAndWhatReliesOnThem)
     writeGame(dir);
     writeZip(dir, "release.zip", cleanRelease());
     const CliRun r = run(dir.path(), "verify --install kingpin release.zip");
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(r.out,
               "game: pak0.pak pak1.pak\n"
               "pak1.pak: 1 file the release's maps load relies on it\n"
@@ -190,9 +206,10 @@ TEST(Verify, TheSameReleaseAsOurSelfExtractorVerifiesTheSame)
     writeZip(dir, "release.zip", entries);
     const CliRun zip = run(dir.path(), "verify --install kingpin release.zip");
     testkit::writeFile(dir.file("trovelin.ini"), "[SFX]\nCaption=One map\n");
-    ::setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1); // the trash
-    const CliRun sfx = run(dir.path(), "sfx release.zip");
-    ::unsetenv("XDG_DATA_HOME");
+    const CliRun sfx = [&] {
+        const TrashIn trash(dir.file("data"));
+        return run(dir.path(), "sfx release.zip");
+    }();
     ASSERT_EQ(sfx.exitCode, 0) << sfx.err;
     const CliRun exe = run(dir.path(), "verify --install kingpin release.exe");
     EXPECT_EQ(exe.exitCode, 2) << exe.err;
@@ -301,10 +318,11 @@ TEST(Verify, PackVerifyChecksWhatWasWritten)
                            testkit::makeBsp({{"stock/wall", "my/door"}, "{\n\"classname\" \"worldspawn\"\n}\n"}));
         testkit::writeFile(dir.file("kingpin/main/textures/my/door.tga"), "d");
         testkit::writeFile(dir.file("kingpin/main/textures/stock/wall.tga"), "mine");
-        ::setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1); // the trash of --sfx
-        const CliRun r = run(dir.path(), std::string("pack --verify ") + c.options +
-                                             " -o release.zip --install kingpin kingpin/main/maps/one.bsp");
-        ::unsetenv("XDG_DATA_HOME");
+        const CliRun r = [&] {
+            const TrashIn trash(dir.file("data")); // the trash of --sfx
+            return run(dir.path(), std::string("pack --verify ") + c.options +
+                                       " -o release.zip --install kingpin kingpin/main/maps/one.bsp");
+        }();
         EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
         // The pack's own lines first, then the report.
         const size_t report = r.out.find(std::string(c.options).empty() ? "\n" : ".exe\n");

@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
 
 namespace {
 
@@ -105,6 +108,9 @@ TEST(ZipDllPaths, FindsFilesWithTheLetterCaseFallbackWildcardsAndRecursion)
 // literally: only regular files whose real path stays under the root.
 TEST(ZipDllPaths, TakesOnlyRegularFilesInsideTheRootAndLiteralLinesAsOneName)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links and FIFOs: wine makes neither (the device names below are Windows' own case)";
+#else
     testkit::TempDir dir;
     testkit::writeFile(dir.file("secret"), "s");
     testkit::writeFile(dir.file("outdir/x.wav"), "x");
@@ -156,6 +162,7 @@ TEST(ZipDllPaths, TakesOnlyRegularFilesInsideTheRootAndLiteralLinesAsOneName)
         const std::string problemText = c.problem;
         EXPECT_EQ(problem.text, problemText == "Not found: " ? problemText + c.fileSpec : c.fileSpec + problemText);
     }
+#endif
 }
 
 // The file read is the one that was checked: another file, or a link to a
@@ -177,14 +184,116 @@ TEST(ZipDllPaths, OpensOnlyTheFileThatWasFound)
     const zipdll::FoundFile found = find();
     const int fd = zipdll::openFound(found);
     EXPECT_GE(fd, 0);
-    ::close(fd);
+    zipdll::closeFile(fd);
 
-    ASSERT_EQ(::rename(dir.file("inst/main/b.tga").c_str(), a.c_str()), 0);
+    // Replaces a.tga, as the rename of a program writing it afresh does.
+    std::filesystem::rename(dir.file("inst/main/b.tga"), a);
     EXPECT_EQ(zipdll::openFound(found), -1);
+#ifdef _WIN32
+    std::cout << "no symbolic links under wine: a link in the file's place is not tried\n";
+#else
     const zipdll::FoundFile again = find();
     ASSERT_EQ(::unlink(a.c_str()), 0);
     ASSERT_EQ(::symlink(dir.file("secret").c_str(), a.c_str()), 0);
     EXPECT_EQ(zipdll::openFound(again), -1);
+#endif
+}
+
+// Names the system keeps for its devices are no files of the install, in any
+// case and with any extension: never opened, whether a line names one or a
+// folder's listing holds one (wine shows such a file of the Linux disk).
+// Elsewhere they are plain names.
+TEST(ZipDllPaths, DeviceNamesAreRefusedOnWindowsAndPlainNamesElsewhere)
+{
+    testkit::TempDir dir;
+    const char* const devices[] = {"CON", "con.tga", "nul.wav", "Aux.pcx", "COM1", "lpt9.txt", "PRN"};
+    const std::string root = dir.file("inst/");
+    testkit::writeFile(dir.file("inst/main/plain.tga"), "p");
+#ifndef _WIN32
+    for (const char* d : devices) testkit::writeFile(dir.file(std::string("inst/main/") + d), "d");
+#endif
+    for (const char* d : devices) {
+        SCOPED_TRACE(d);
+        const std::string line = std::string("main/") + d;
+        std::vector<std::string> names;
+        zipdll::Problem problem;
+        zipdll::FindOptions literal;
+        literal.literal = true;
+        const bool ok = entryNames(root, line, literal, names, problem);
+#ifdef _WIN32
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(problem.text, line + " is not a regular file: not packed");
+        EXPECT_TRUE(zipdll::namesDevice(d));
+#else
+        EXPECT_TRUE(ok) << problem.text;
+        EXPECT_EQ(names, std::vector<std::string>{line});
+        EXPECT_FALSE(zipdll::namesDevice(d));
+#endif
+    }
+    // A folder's listing: on Windows only the plain file.
+    std::vector<std::string> names;
+    zipdll::Problem problem;
+    ASSERT_TRUE(entryNames(root, "main", {}, names, problem)) << problem.text;
+#ifdef _WIN32
+    EXPECT_EQ(names, std::vector<std::string>{"main/plain.tga"});
+#else
+    EXPECT_EQ(names.size(), std::size(devices) + 1);
+#endif
+    for (const char* plain : {"console.tga", "cons", "com10.wav", "lpt.pcx", "nully"})
+        EXPECT_FALSE(zipdll::namesDevice(plain)) << plain;
+}
+
+// A root written with backslashes, forward slashes or ending in either finds
+// the same files under the same entry names, which always use '/'.
+TEST(ZipDllPaths, RootsWithEitherSeparatorFindTheSameEntries)
+{
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("inst/main/textures/a.tga"), "a");
+    std::string forward = dir.file("inst");
+    std::replace(forward.begin(), forward.end(), '\\', '/');
+    std::vector<std::string> roots = {forward, forward + "/"};
+#ifdef _WIN32
+    std::string back = forward;
+    std::replace(back.begin(), back.end(), '/', '\\');
+    roots.insert(roots.end(), {back, back + "\\", back + "/"});
+#endif
+    for (const std::string& root : roots) {
+        SCOPED_TRACE(root);
+        for (const char* line : {"main/textures/a.tga", "\\main\\textures\\a.tga", "/main/textures/*.tga"}) {
+            std::vector<std::string> names;
+            zipdll::Problem problem;
+            EXPECT_TRUE(entryNames(root, line, {}, names, problem)) << line << ": " << problem.text;
+            EXPECT_EQ(names, std::vector<std::string>{"main/textures/a.tga"}) << line;
+        }
+    }
+}
+
+// Windows' wildcards, the same on every system: '*' and '?' (one character,
+// however many bytes it takes in UTF-8), ASCII letters of either case alike.
+TEST(ZipDllPaths, WildcardsMatchAsWindowsMatchesThem)
+{
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"*.tga", "wall.TGA", true},
+        {"*.tga", "wall.tga.bak", false},
+        {"w?ll.tga", "wall.tga", true},
+        {"w?ll.tga", "wll.tga", false},
+        {"*", "", true},
+        {"*a*b*", "xaybz", true},
+        {"*a*b", "xaybz", false},
+        {"m\xC3\xBC?.wav", "m\xC3\xBCx.wav", true},
+        {"m?x.wav", "m\xC3\xBCx.wav", true},
+        {"m??x.wav", "m\xC3\xBCx.wav", false},
+        {"textures/*", "textures/sub/a.tga", true},
+        {"[ab].tga", "a.tga", false},
+        {"[ab].tga", "[ab].tga", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zipdll::wildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
 
 TEST(ZipDllPaths, SplitsTheStoreSuffixList)

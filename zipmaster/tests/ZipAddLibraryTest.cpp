@@ -9,8 +9,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 #include <utime.h>
 
 #include <array>
@@ -21,6 +23,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <numbers>
 #include <random>
 
 namespace {
@@ -33,6 +36,42 @@ struct Entry {
     std::string time;
 };
 
+#ifdef _WIN32
+// The host's readers cannot be started from under wine: the entries are the
+// component's own listing, and a copy of the archive goes to the folder
+// TROVELIN_ARCHIVE_COPIES names, whose archives the test of this build that
+// runs on the host (zipadd_archives_read_by_zipfile) gives Python's zipfile.
+std::map<std::string, Entry> checkArchive(const std::string& path)
+{
+    if (const char* copies = std::getenv("TROVELIN_ARCHIVE_COPIES")) {
+        static int copied = 0;
+        // The name is UTF-8: std::filesystem takes a plain string for the
+        // ANSI code page here.
+        const std::filesystem::path from(std::u8string(path.begin(), path.end()));
+        std::filesystem::path to = std::filesystem::path(copies) / std::to_string(++copied);
+        to += "-";
+        to += from.filename();
+        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    }
+    platform::ScriptedPrompts prompts;
+    platform::PromptsScope scope(prompts);
+    TZipMaster reader;
+    reader.SetUnattended(true);
+    reader.SetZipFileName(path);
+    EXPECT_EQ(reader.ZipFileName(), path) << "the component does not list it";
+    std::map<std::string, Entry> entries;
+    for (const auto& e : reader.DirEntries()) {
+        std::string name = e->EntryName;
+        std::replace(name.begin(), name.end(), '\\', '/');
+        const uint32_t t = e->ModDateTime;
+        char time[32];
+        std::snprintf(time, sizeof time, "%04u-%02u-%02u %02u:%02u:%02u", 1980 + (t >> 25), (t >> 21) & 15,
+                      (t >> 16) & 31, (t >> 11) & 31, (t >> 5) & 63, (t & 31) * 2);
+        entries[name] = {e->Method, e->UnpackedSize, time};
+    }
+    return entries;
+}
+#else
 // Every independent reader accepts the archive; the entries as zipfile sees them.
 std::map<std::string, Entry> checkArchive(const std::string& path)
 {
@@ -61,6 +100,34 @@ std::map<std::string, Entry> checkArchive(const std::string& path)
                                       std::stoull(line.substr(b + 1, c - b - 1)), line.substr(c + 1)};
     }
     return entries;
+}
+#endif
+
+// The names in folder, sorted, one a line; those beginning with '.' only
+// when hidden ones are asked for.
+std::string listing(const std::string& folder, bool hidden = true)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (hidden || name[0] != '.') names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string& n : names) text += n + "\n";
+    return text;
+}
+
+// Sets (or with null removes) a variable of this process's environment,
+// which the library loaded into it reads.
+void setEnvironment(const char* name, const char* value)
+{
+#ifdef _WIN32
+    ::_putenv_s(name, value ? value : "");
+#else
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+#endif
 }
 
 std::string noise(size_t n, unsigned seed)
@@ -94,7 +161,11 @@ void setTime(const std::string& path, time_t t)
 std::string localTime(time_t t)
 {
     std::tm tm{};
+#ifdef _WIN32
+    ::localtime_s(&tm, &t);
+#else
     ::localtime_r(&t, &tm);
+#endif
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
     return buf;
@@ -122,7 +193,7 @@ protected:
         zm.OnProgress = [this](TZipMaster*, ProgressType t, const std::string& n, int32_t size) {
             progress.push_back({t, n, size});
         };
-        archive = dir.path() + "/out/pack.zip";
+        archive = dir.file("out/pack.zip");
         testkit::writeFile(archive, "");
         ::remove(archive.c_str());
     }
@@ -195,7 +266,7 @@ std::string toneWithNoise(unsigned seed)
     const double f = 200 + rng() % 800;
     std::string pcm;
     for (int i = 0; i < 3 * 22050; ++i) {
-        const int v = int(6000 * std::sin(i * f * 2 * M_PI / 22050)) + int(rng() % 1024) - 512;
+        const int v = int(6000 * std::sin(i * f * 2 * std::numbers::pi / 22050)) + int(rng() % 1024) - 512;
         pcm += {char(v & 0xFF), char((v >> 8) & 0xFF)};
     }
     return "RIFF....WAVEfmt " + std::string("\x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xac\0\0\x02\0\x10\0", 20) + "data" +
@@ -247,7 +318,11 @@ TEST_F(LibraryTest, LevelNineIsNeverLargerThanZlibFileByFile)
         add(lines);
         ASSERT_EQ(zm.ExecResult(), int32_t(files.size()));
         std::map<std::string, uint32_t> packed;
-        for (const auto& e : zm.DirEntries()) packed[e->EntryName] = e->PackedSize;
+        for (const auto& e : zm.DirEntries()) {
+            std::string stored = e->EntryName; // with the native separator; stored with '/'
+            std::replace(stored.begin(), stored.end(), platform::NativeSeparator, '/');
+            packed[stored] = e->PackedSize;
+        }
         for (const auto& [name, data] : files) {
             if (level == 9) EXPECT_LE(packed.at(name.substr(1)), testkit::zlibNineSize(data)) << name;
             else EXPECT_EQ(packed.at(name.substr(1)), libdeflateSize(data, level)) << name;
@@ -279,7 +354,8 @@ TEST_F(LibraryTest, ProgressComesInItsOrderWithEveryByteCounted)
             bytes[current] += progress[i].size;
         }
     }
-    EXPECT_EQ(bytes, (std::map<std::string, int64_t>{{"main/maps/a.bsp", 200000}, {"main/env/sky_up.tga", 9000}}));
+    EXPECT_EQ(bytes, (std::map<std::string, int64_t>{{TZipMaster::SlashToBackslash("main/maps/a.bsp"), 200000},
+                                                     {TZipMaster::SlashToBackslash("main/env/sky_up.tga"), 9000}}));
 }
 
 TEST_F(LibraryTest, AnExistingArchiveIsUpdated)
@@ -294,6 +370,94 @@ TEST_F(LibraryTest, AnExistingArchiveIsUpdated)
     EXPECT_EQ(entries.at("main/maps/a.bsp").size, 200000u);
     EXPECT_EQ(entries.at("main/sound/x.wav").size, 777u);
     EXPECT_EQ(entries.at("main/env/sky_up.tga").size, 9000u);
+}
+
+// Windows' own forms of a name that leaves the install: backslashes, a
+// drive, a share, a device. Each is refused, the rest is packed, and a root
+// written with either separator packs the same entries.
+TEST_F(LibraryTest, WindowsNamesThatLeaveTheInstallAreRefused)
+{
+    struct Case {
+        std::string line;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"\\main\\..\\..\\secret.txt", "Outside the root directory, refused: \\main\\..\\..\\secret.txt"},
+        {"main\\maps\\..\\..\\..\\x", "Outside the root directory, refused: main\\maps\\..\\..\\..\\x"},
+        {"Z:\\etc\\passwd", "Absolute path refused: Z:\\etc\\passwd"},
+        {"z:main\\maps\\a.bsp", "Absolute path refused: z:main\\maps\\a.bsp"},
+        {"\\\\server\\share\\x.tga", "Absolute path refused: \\\\server\\share\\x.tga"},
+#ifdef _WIN32
+        {"/main/sound/CON.wav", "/main/sound/CON.wav is not a regular file: not packed"},
+        {"/main/nul", "/main/nul is not a regular file: not packed"},
+#endif
+    };
+    std::string forward = root;
+    std::replace(forward.begin(), forward.end(), '\\', '/');
+    std::vector<std::string> roots = {forward};
+#ifdef _WIN32
+    std::string backward = root;
+    std::replace(backward.begin(), backward.end(), '/', '\\');
+    roots.push_back(backward + "\\");
+#endif
+    for (const std::string& r : roots) {
+        SCOPED_TRACE(r);
+        zm.SetRootDir(r);
+        std::vector<std::string> lines = {"\\main\\maps\\a.bsp"};
+        for (const Case& c : cases) lines.push_back(c.line);
+        ::remove(archive.c_str());
+        add(lines);
+        EXPECT_EQ(zm.ExecResult(), 1);
+        ASSERT_EQ(zm.AddMessages().size(), cases.size());
+        for (size_t i = 0; i < cases.size(); ++i) {
+            EXPECT_EQ(zm.AddMessages()[i].error, 22) << cases[i].line;
+            EXPECT_EQ(zm.AddMessages()[i].text, TZipMaster::SlashToBackslash(cases[i].message));
+        }
+        const auto entries = checkArchive(archive);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries.begin()->first, "main/maps/a.bsp");
+    }
+#ifdef _WIN32
+    // Nor is a device's name an archive to write.
+    for (const std::string& device : {dir.file("out/nul.zip"), dir.file("out/CON")}) {
+        SCOPED_TRACE(device);
+        zm.SetZipFileName(device);
+        libraryMessages.clear();
+        zm.FSpecArgs() = {"/main/maps/a.bsp"};
+        zm.Add();
+        EXPECT_EQ(zm.ExecResult(), 0);
+        EXPECT_EQ(libraryMessages,
+                  Messages({{30, "Zip file could not be opened: " + device + " (the name of a device)"}}));
+    }
+#endif
+}
+
+// Names beyond ASCII are UTF-8 inside: the library finds the file by that
+// name (the wide calls on Windows), by a wildcard and by the letter-case
+// fallback, and stores it as it is (with the UTF-8 flag), in an archive
+// whose own name is not ASCII either.
+TEST_F(LibraryTest, NamesBeyondAsciiArePackedAsTheirUtf8)
+{
+    const std::string name =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xE2\x82\xAC.wav"; // "Grüße €.wav"
+    testkit::writeFile(root + "/main/sound/" + name, noise(5000, 7));
+    archive = dir.file(
+        "out/\xC3\x9C"
+        "ber.zip"); // "Über.zip"
+    for (const std::string& line :
+         {"/main/sound/" + name, std::string("/main/sound/Gr*.wav"), std::string("/MAIN/Sound/") + name}) {
+        SCOPED_TRACE(line);
+        platform::removeFile(archive); // by its UTF-8 name
+        add({line});
+        EXPECT_EQ(zm.ExecResult(), 1);
+        EXPECT_TRUE(libraryMessages.empty()) << libraryMessages.front().second;
+        const auto entries = checkArchive(archive);
+        ASSERT_EQ(entries.size(), 1u);
+        const std::string stored = line[1] == 'M' ? "MAIN/Sound/" + name : "main/sound/" + name;
+        EXPECT_EQ(entries.begin()->first, stored);
+        EXPECT_EQ(entries.begin()->second.size, 5000u);
+    }
 }
 
 TEST_F(LibraryTest, MissingAndRefusedFilesAreNamedAndTheRestIsPacked)
@@ -322,10 +486,12 @@ TEST_F(LibraryTest, MissingAndRefusedFilesAreNamedAndTheRestIsPacked)
     ASSERT_EQ(zm.AddMessages().size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(libraryMessages[i].first, cases[i].error) << cases[i].line;
-        EXPECT_EQ(libraryMessages[i].second, cases[i].message);
+        // The component gives the library's texts with the native separator.
+        const std::string message = TZipMaster::SlashToBackslash(cases[i].message);
+        EXPECT_EQ(libraryMessages[i].second, message);
         EXPECT_EQ(zm.AddMessages()[i].line, cases[i].line);
         EXPECT_EQ(zm.AddMessages()[i].error, cases[i].error);
-        EXPECT_EQ(zm.AddMessages()[i].text, cases[i].message);
+        EXPECT_EQ(zm.AddMessages()[i].text, message);
     }
     EXPECT_NE(zm.LastDllError(), 0);
     const auto entries = checkArchive(archive);
@@ -360,8 +526,7 @@ TEST_F(LibraryTest, ACancelMidwayLeavesTheOldArchiveByteForByte)
     EXPECT_FALSE(zm.CancelRequested());
     EXPECT_EQ(testkit::readFile(archive), before);
     // Nothing is left beside it.
-    int status;
-    EXPECT_EQ(testkit::runShell("ls '" + dir.path() + "/out'", status), "pack.zip\n");
+    EXPECT_EQ(listing(dir.file("out"), false), "pack.zip\n");
 }
 
 // Deflating a large file takes seconds: meanwhile the library keeps
@@ -447,8 +612,12 @@ TEST_F(LibraryTest, LiteralLinesNameOneFileEachAndControlCharactersAreRefused)
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(zm.AddMessages()[i].line, cases[i].line);
         EXPECT_EQ(zm.AddMessages()[i].error, cases[i].error);
-        EXPECT_EQ(zm.AddMessages()[i].text, cases[i].message);
-        EXPECT_EQ(libraryMessages[i], std::make_pair(cases[i].error, cases[i].message));
+        // The component's own refusal keeps the line as it is; the library's
+        // texts come with the native separator.
+        const bool own = cases[i].message.rfind("Control character", 0) == 0;
+        const std::string message = own ? cases[i].message : TZipMaster::SlashToBackslash(cases[i].message);
+        EXPECT_EQ(zm.AddMessages()[i].text, message);
+        EXPECT_EQ(libraryMessages[i], std::make_pair(cases[i].error, message));
     }
     const auto entries = checkArchive(archive);
     EXPECT_EQ(entries.size(), 1u);
@@ -461,6 +630,9 @@ TEST_F(LibraryTest, AnEncryptedArchiveNeedsItsPassword)
     zm.SetPassword("kingpin");
     add({"/main/env/sky_up.tga"});
     ASSERT_EQ(zm.ExecResult(), 1);
+#ifdef _WIN32
+    GTEST_SKIP() << "7z is the Linux host's, which a Windows program cannot start";
+#endif
     if (!testkit::haveProgram("7z")) GTEST_SKIP() << "7z is not installed";
     int status;
     testkit::runShell("7z t -pkingpin '" + archive + "'", status);
@@ -557,6 +729,9 @@ TEST_F(LibraryTest, UpdateFreshenMoveAndExclusions)
 
 TEST_F(LibraryTest, AKilledProcessLeavesTheOldArchiveAsItWas)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows to kill a copy of this process midway";
+#else
     add({"/main/maps/a.bsp"});
     ASSERT_EQ(zm.ExecResult(), 1);
     const std::string before = testkit::readFile(archive);
@@ -581,7 +756,7 @@ TEST_F(LibraryTest, AKilledProcessLeavesTheOldArchiveAsItWas)
     const std::string folder = dir.path() + "/out";
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path() != archive) left.push_back(entry.path().filename());
+        if (entry.path() != archive) left.push_back(entry.path().filename().string());
     ASSERT_EQ(left.size(), 1u);
     long maker = 0;
     EXPECT_TRUE(platform::isTempNameFor(left[0], "pack.zip", maker)) << left[0];
@@ -589,8 +764,8 @@ TEST_F(LibraryTest, AKilledProcessLeavesTheOldArchiveAsItWas)
     testkit::writeFile(folder + "/pack.zip.a1B2c3", "not ours to remove");
     add({"/main/sound/x.wav"});
     EXPECT_EQ(zm.ExecResult(), 1);
-    int runStatus;
-    EXPECT_EQ(testkit::runShell("ls -A '" + folder + "'", runStatus), "pack.zip\npack.zip.a1B2c3\n");
+    EXPECT_EQ(listing(folder), "pack.zip\npack.zip.a1B2c3\n");
+#endif
 }
 
 // ---------------------------------------------------------------- the limits without Zip64
@@ -600,11 +775,13 @@ TEST_F(LibraryTest, AKilledProcessLeavesTheOldArchiveAsItWas)
 struct Untouched {
     explicit Untouched(const std::string& path) : path(path)
     {
+#ifndef _WIN32
         struct stat st {};
         ::stat(path.c_str(), &st);
         size = st.st_size;
         blocks = st.st_blocks;
         mtime = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+#endif
     }
     bool operator==(const Untouched&) const = default;
     std::string path;
@@ -632,12 +809,15 @@ TEST_F(LibraryTest, TheEntryCountStopsAt65535)
                                           "this one would hold 65536; nothing was changed: " +
                                               archive}}));
     EXPECT_TRUE(testkit::readFile(archive) == before);
-    int status;
-    EXPECT_EQ(testkit::runShell("ls -A '" + dir.path() + "/out'", status), "pack.zip\n");
+    EXPECT_EQ(listing(dir.file("out")), "pack.zip\n");
 }
 
 TEST_F(LibraryTest, AnArchiveNearFourGigabytesIsRefusedBeforeAnythingIsWritten)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the sparse file of 4 GB is made with pwrite, which Windows lacks; the size limit itself is "
+                    "checked to the byte by the next test";
+#else
     // A stored entry of zeros that leaves 50 bytes below 4 GB, as a sparse
     // file: a new entry's headers alone do not fit.
     const std::string name = "main/big.dat";
@@ -679,8 +859,8 @@ TEST_F(LibraryTest, AnArchiveNearFourGigabytesIsRefusedBeforeAnythingIsWritten)
     ASSERT_EQ(::pread(in, start.data(), start.size(), 0), ssize_t(start.size()));
     ::close(in);
     EXPECT_EQ(start, head);
-    int status;
-    EXPECT_EQ(testkit::runShell("ls -A '" + dir.path() + "/out'", status), "pack.zip\n");
+    EXPECT_EQ(listing(dir.file("out")), "pack.zip\n");
+#endif
 }
 
 TEST_F(LibraryTest, TheWritingStopsAtTheSizeLimitToTheByte)
@@ -688,15 +868,14 @@ TEST_F(LibraryTest, TheWritingStopsAtTheSizeLimitToTheByte)
     // The library built for the tests, whose size limit the environment lowers.
     zm.SetDLLDirectory(TESTLIMITS_ZIPDLL_DIR);
     struct Limit {
-        ~Limit() { ::unsetenv("ZIPDLL_TEST_MAX_SIZE"); }
-        void set(int64_t bytes) { ::setenv("ZIPDLL_TEST_MAX_SIZE", std::to_string(bytes).c_str(), 1); }
+        ~Limit() { setEnvironment("ZIPDLL_TEST_MAX_SIZE", nullptr); }
+        void set(int64_t bytes) { setEnvironment("ZIPDLL_TEST_MAX_SIZE", std::to_string(bytes).c_str()); }
     } limit;
     const std::vector<std::string> lines = {"/main/maps/a.bsp", "/main/textures/e1u1/Wall.tga", "/main/sound/x.wav"};
     add(lines);
     ASSERT_EQ(zm.ExecResult(), 3);
     const int64_t size = fileSize(archive);
     const std::string whole = testkit::readFile(archive);
-    int status;
 
     // A new archive of exactly the limit is written; one byte less, nothing.
     ::remove(archive.c_str());
@@ -711,11 +890,11 @@ TEST_F(LibraryTest, TheWritingStopsAtTheSizeLimitToTheByte)
     ASSERT_EQ(libraryMessages.size(), 1u);
     EXPECT_EQ(libraryMessages[0].second, "Archive too large: a Zip archive without Zip64 holds at most " +
                                              std::to_string(size - 1) + " bytes; nothing was changed: " + archive);
-    EXPECT_EQ(testkit::runShell("ls -A '" + dir.path() + "/out'", status), "");
+    EXPECT_EQ(listing(dir.file("out")), "");
 
     // An update that passes the limit while it is written leaves the old
     // archive byte for byte.
-    ::unsetenv("ZIPDLL_TEST_MAX_SIZE");
+    setEnvironment("ZIPDLL_TEST_MAX_SIZE", nullptr);
     add({"/main/maps/a.bsp"});
     ASSERT_EQ(zm.ExecResult(), 1);
     const std::string before = testkit::readFile(archive);
@@ -725,7 +904,7 @@ TEST_F(LibraryTest, TheWritingStopsAtTheSizeLimitToTheByte)
     ASSERT_EQ(libraryMessages.size(), 1u);
     EXPECT_EQ(libraryMessages[0].first, 27);
     EXPECT_TRUE(testkit::readFile(archive) == before);
-    EXPECT_EQ(testkit::runShell("ls -A '" + dir.path() + "/out'", status), "pack.zip\n");
+    EXPECT_EQ(listing(dir.file("out")), "pack.zip\n");
 }
 
 TEST_F(LibraryTest, EncryptionWithoutAPasswordAsksForOne)
@@ -749,7 +928,7 @@ TEST_F(LibraryTest, EncryptionWithoutAPasswordAsksForOne)
                                  TPasswordButton& action) {
             ++asked;
             EXPECT_TRUE(isZip);
-            EXPECT_EQ(file, "main/env/sky_up.tga");
+            EXPECT_EQ(file, TZipMaster::SlashToBackslash("main/env/sky_up.tga"));
             pw = c.given;
             action = c.answer;
         };
@@ -758,7 +937,9 @@ TEST_F(LibraryTest, EncryptionWithoutAPasswordAsksForOne)
         EXPECT_EQ(zm.ExecResult(), c.result);
         std::vector<std::string> texts;
         for (const auto& m : libraryMessages) texts.push_back(m.second);
-        EXPECT_EQ(texts, c.messages);
+        std::vector<std::string> expected;
+        for (const std::string& m : c.messages) expected.push_back(TZipMaster::SlashToBackslash(m));
+        EXPECT_EQ(texts, expected);
         if (c.result > 0 && testkit::haveProgram("7z")) {
             int status;
             testkit::runShell("7z t -p" + c.given + " '" + archive + "'", status);

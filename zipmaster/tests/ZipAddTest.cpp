@@ -3,10 +3,10 @@
 #include "FakeZipDll.h"
 #include "TestSupport.h"
 #include "platform/Hooks.h"
-
-#include <dlfcn.h>
+#include "platform/SharedLibrary.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -18,17 +18,16 @@ class FakeLibrary {
 public:
     explicit FakeLibrary(const std::string& dir)
     {
-        m_handle = ::dlopen((dir + "/" + ZipDllFileName).c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!m_handle) throw std::runtime_error(::dlerror());
-        m_control = reinterpret_cast<fakezipdll::ControlFunc>(::dlsym(m_handle, "FakeControl"))();
+        m_library = platform::SharedLibrary::open(dir + "/" + ZipDllFileName);
+        if (!m_library) throw std::runtime_error("the stand-in library does not load from " + dir);
+        m_control = reinterpret_cast<fakezipdll::ControlFunc>(m_library->symbol("FakeControl"))();
         *m_control = fakezipdll::Control{};
     }
-    ~FakeLibrary() { ::dlclose(m_handle); }
     fakezipdll::Control& operator*() { return *m_control; }
     fakezipdll::Control* operator->() { return m_control; }
 
 private:
-    void* m_handle;
+    std::unique_ptr<platform::SharedLibrary> m_library;
     fakezipdll::Control* m_control;
 };
 
@@ -117,7 +116,7 @@ TEST_F(AddTest, TheBlockWithTheMainWindowSettings)
         EXPECT_EQ(s.specs[i].recurse, 0);
         EXPECT_EQ(s.specs[i].encrypt, 0);
         EXPECT_FALSE(s.specs[i].hasPassword);
-        EXPECT_EQ(s.specs[i].rootDir, "/games/kingpin/");
+        EXPECT_EQ(s.specs[i].rootDir, "/games/kingpin" + std::string(1, platform::NativeSeparator));
     }
     // Freed after the call, and the lines used up.
     EXPECT_EQ(withWindow.ParamBlock(), nullptr);
@@ -298,7 +297,14 @@ TEST_F(AddTest, AMissingLibraryOrEntryPoint)
         std::string dir;
         std::vector<int> ids;
     };
+#ifdef _WIN32
+    // Windows gives the last candidate, the bare "ZIPDLL.DLL", the module of
+    // that name already loaded: the stand-in this test holds. So no folder
+    // without the library leads to "not found" there.
+    const Case cases[] = {{FAKE_ZIPDLL_NOEXEC_DIR, {10602}}};
+#else
     const Case cases[] = {{empty.path(), {10604}}, {FAKE_ZIPDLL_NOEXEC_DIR, {10602}}};
+#endif
     for (const Case& c : cases) {
         messages.clear();
         zm.SetDLLDirectory(c.dir);
@@ -310,8 +316,12 @@ TEST_F(AddTest, AMissingLibraryOrEntryPoint)
         EXPECT_EQ(zm.FSpecArgs(), std::vector<std::string>{"/a"});
         EXPECT_EQ(zm.ExecResult(), 0);
     }
+#ifdef _WIN32
+    EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"ZipDllExec function not found in ZIPDLL.DLL!"}));
+#else
     EXPECT_EQ(prompts.texts(),
               (std::vector<std::string>{"ZIPDLL.DLL not found!", "ZipDllExec function not found in ZIPDLL.DLL!"}));
+#endif
 }
 
 TEST_F(AddTest, AResultAboveZeroListsTheArchiveAndZeroDoesNot)
@@ -365,8 +375,9 @@ TEST_F(AddTest, MakeTempFileName)
 {
     zm.SetTempDir(dir.path());
     const std::string name = zm.MakeTempFileName("", "");
-    EXPECT_EQ(zm.TempDir(), dir.path() + "/");
-    EXPECT_EQ(name.rfind(dir.path() + "/zip", 0), 0u);
+    const std::string folder = dir.path() + platform::NativeSeparator;
+    EXPECT_EQ(zm.TempDir(), folder);
+    EXPECT_EQ(name.rfind(folder + "zip", 0), 0u);
     EXPECT_EQ(name.substr(name.size() - 4), ".zip");
     EXPECT_FALSE(TZipMaster::IsExistingFile(name));
     EXPECT_NE(zm.MakeTempFileName("x", ".tmp"), zm.MakeTempFileName("x", ".tmp"));

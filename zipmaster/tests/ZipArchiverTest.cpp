@@ -127,6 +127,11 @@ protected:
 
     void requirePrograms(std::initializer_list<const char*> programs)
     {
+#ifdef _WIN32
+        // Under wine the test program finds no Linux program to start; the
+        // Linux build of these tests checks the same reader against them.
+        GTEST_SKIP() << "the archivers and Python's zipfile are the Linux host's, which a Windows program cannot start";
+#endif
         for (const char* p : programs)
             if (!testkit::haveProgram(p)) {
                 GTEST_SKIP() << p << " is not installed (tools/packages.txt lists it)";

@@ -66,8 +66,11 @@ TEST_F(CallbackTest, ProgressActions)
         std::vector<Progress> expected;
     };
     const Case cases[] = {
-        {1, 1234, "/main/sound/x.wav   ", {{ProgressFileBegin, "/main/sound/x.wav", 1234}}},
-        {1, 5, "a/b\t\r\n", {{ProgressFileBegin, "a/b", 5}}},
+        {1,
+         1234,
+         "/main/sound/x.wav   ",
+         {{ProgressFileBegin, TZipMaster::SlashToBackslash("/main/sound/x.wav"), 1234}}},
+        {1, 5, "a/b\t\r\n", {{ProgressFileBegin, TZipMaster::SlashToBackslash("a/b"), 5}}},
         {2, 77, "ignored.wav", {{ProgressBytes, "", 77}}},
         {3, 99, "x", {{ProgressBatchEnd, "", 0}}},
         {5, 300, "", {{ProgressFileTotal, "", 300}}},

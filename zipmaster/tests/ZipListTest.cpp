@@ -3,6 +3,7 @@
 #include "ZipBuilder.h"
 #include "zipmaster/ZipOem.h"
 #include "platform/Hooks.h"
+#include "platform/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/mount.h>
 #include <vector>
+#ifndef _WIN32
+#include <sys/mount.h>
+#include <sys/stat.h>
+#endif
 
 using namespace zipmaster;
 using ziptest::ComponentTest;
@@ -652,7 +656,12 @@ TEST_F(ZipListing, CheckDriveDecidesWhetherTheArchiveIsRead)
         std::vector<ziptest::Message> messages;
     };
     const Case cases[] = {
+#ifdef _WIN32
+        {"a relative folder is no root", [](auto& d) { d.root = "maps\\"; }, {}, {{11003, "Not a valid drive: maps\\"}}},
+        {"a drive letter is a root here", [](auto& d) { d.root = "C:\\"; }, {}, {}},
+#else
         {"a drive letter is no root here", [](auto& d) { d.root = "C:/"; }, {}, {{11003, "Not a valid drive: C:/"}}},
+#endif
         {"root not there", [](auto& d) { d.defined = false; }, {}, {{11004, "Drive / is NOT defined"}}},
         {"volume unreadable",
          [](auto& d) {
@@ -725,13 +734,18 @@ TEST(ZipSystemDrives, TheRootIsTheMountPointHoldingTheArchive)
     EXPECT_EQ(zm.DirEntries().size(), 3u);
     const std::string root = zm.DriveRoot();
     ASSERT_FALSE(root.empty());
-    EXPECT_EQ(root.back(), '/');
+    EXPECT_EQ(root.back(), platform::NativeSeparator);
+    // A drive's letter may come back in either case on Windows.
     const std::string real = std::filesystem::canonical(path).string();
-    EXPECT_EQ(real.compare(0, root.size(), root), 0) << root << " " << real;
+    EXPECT_TRUE(platform::equalIgnoringCase(real.substr(0, root.size()), root)) << root << " " << real;
     EXPECT_GT(zm.DiskTotalSize(), 0);
     EXPECT_GE(zm.DiskFreeSize(), 0);
     EXPECT_EQ(SystemDrives().DriveType(root), dtFixed);
+#ifdef _WIN32
+    EXPECT_EQ(SystemDrives().DriveType("\\\\no-such-server\\no-share\\"), dtNoRootDir);
+#else
     EXPECT_EQ(SystemDrives().DriveType("/no/such/folder/"), dtNoRootDir);
+#endif
 
     // A relative name is taken against the working directory.
     const auto cwd = std::filesystem::current_path();
@@ -744,6 +758,9 @@ TEST(ZipSystemDrives, TheRootIsTheMountPointHoldingTheArchive)
 
 TEST(ZipSystemDrives, AMountMadeBetweenTwoListsIsSeen)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "mounting a file system is Linux's: a Windows volume is found by the system each time";
+#else
     testkit::TempDir dir;
     const std::string point = dir.path() + "/disk";
     std::filesystem::create_directories(point);
@@ -755,19 +772,40 @@ TEST(ZipSystemDrives, AMountMadeBetweenTwoListsIsSeen)
     EXPECT_EQ(mounted, real + "/");
     EXPECT_NE(before, mounted);
     EXPECT_EQ(SystemDrives().DriveRootOf(real + "/a.zip"), before);
+#endif
 }
 
 TEST(ZipSystemDrives, MountPointsAreDecoded)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no mount table on Windows: the volume comes from GetVolumePathNameW";
+#else
     EXPECT_EQ(DecodeMountField("/media/My\\040Disk"), "/media/My Disk");
     EXPECT_EQ(DecodeMountField("/a\\134b\\011c"), "/a\\b\tc");
     EXPECT_EQ(DecodeMountField("/odd\\9"), "/odd\\9");
     EXPECT_EQ(DecodeMountField("/end\\04"), "/end\\04");
+#endif
 }
 
 TEST(ZipSystemDrives, NoPipeOrDeviceIsOpenedAsAnArchive)
 {
     testkit::TempDir dir;
+#ifdef _WIN32
+    // The names Windows keeps for devices, wherever they stand, are no
+    // existing files: nothing is read, nothing is said, as for a name that
+    // is not there.
+    for (const std::string& name : {std::string("NUL"), dir.file("con.zip"), dir.file("Aux.zip"), dir.file("lpt1")}) {
+        platform::ScriptedPrompts prompts;
+        platform::PromptsScope scope(prompts);
+        TZipMaster zm;
+        zm.SetUnattended(true);
+        EXPECT_FALSE(TZipMaster::IsExistingFile(name)) << name;
+        zm.SetZipFileName(name);
+        EXPECT_EQ(zm.LastErrorCode(), 0) << name;
+        EXPECT_TRUE(zm.DirEntries().empty()) << name;
+        EXPECT_TRUE(prompts.shown.empty()) << name;
+    }
+#else
     const std::string fifo = dir.path() + "/pipe.zip";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     platform::ScriptedPrompts prompts;
@@ -779,6 +817,7 @@ TEST(ZipSystemDrives, NoPipeOrDeviceIsOpenedAsAnArchive)
         EXPECT_EQ(zm.LastErrorCode(), 11001) << name;
         EXPECT_EQ(zm.ZipFileName(), "") << name;
     }
+#endif
 }
 
 // ---------------------------------------------------------------- disk sets
@@ -824,7 +863,7 @@ TEST_F(ZipListing, ADiskSetOnAFixedDiskIsReadFromItsNumberedFiles)
     EXPECT_TRUE(zm.IsMultiDisk());
     EXPECT_EQ(zm.LastDiskNo(), 2);
     EXPECT_EQ(zm.CurrentDiskNo(), 2);
-    EXPECT_EQ(zm.InFileName(), dir.path() + "/pack003.zip");
+    EXPECT_EQ(zm.InFileName(), dir.file("pack003.zip"));
     EXPECT_EQ(zm.CentralDirPos(), 10);
     EXPECT_FALSE(zm.OffsetMismatch());
     EXPECT_EQ(events, 2); // one disk request for each disk opened
@@ -835,7 +874,7 @@ TEST_F(ZipListing, AMissingFileOfADiskSetFailsToOpen)
 {
     listBytes(diskSet().disk2, "pack003.zip");
     EXPECT_EQ(messageIds(), std::vector<int>{11001});
-    EXPECT_EQ(zm.InFileName(), dir.path() + "/pack002.zip");
+    EXPECT_EQ(zm.InFileName(), dir.file("pack002.zip"));
     EXPECT_EQ(zm.ZipFileName(), "");
 }
 
@@ -846,7 +885,7 @@ TEST_F(ZipListing, ShortNamesOfADiskSetAreNumberedWhole)
     testkit::writeFile(dir.file("003.zip"), set.disk2);
     listBytes(set.disk2, "p.zip");
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(zm.InFileName(), dir.path() + "/003.zip");
+    EXPECT_EQ(zm.InFileName(), dir.file("003.zip"));
     EXPECT_EQ(zm.DirEntries().size(), 3u);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -299,6 +300,11 @@ TEST(TZipMasterCursor, NestedCallsSwitchTheCursorOnceEachWay)
 TEST(TZipMasterHelpers, AppendSlashAndSlashToBackslash)
 {
     const char native = platform::NativeSeparator;
+    // What SlashToBackslash makes of a name with the native separator.
+    const auto nativeForm = [native](std::string s) {
+        std::replace(s.begin(), s.end(), '/', native);
+        return s;
+    };
     struct Case {
         std::string in;
         char separator;
@@ -308,12 +314,20 @@ TEST(TZipMasterHelpers, AppendSlashAndSlashToBackslash)
         // with the program's original separator
         {"C:\\Games\\Kingpin", '\\', "C:\\Games\\Kingpin\\", "C:\\Games\\Kingpin"},
         {"C:\\Games\\Kingpin\\", '\\', "C:\\Games\\Kingpin\\", "C:\\Games\\Kingpin\\"},
+#ifdef _WIN32
+        // Windows takes either separator: a path that ends in one keeps it.
+        {"C:/dir/", '\\', "C:/dir/", "C:\\dir\\"},
+        {"Z:\\", '\\', "Z:\\", "Z:\\"},
+        {"Z:/", '/', "Z:/", "Z:/"},
+        {"Z:\\", '/', "Z:\\", "Z:\\"},
+#else
         {"C:/dir/", '\\', "C:/dir/\\", "C:\\dir\\"},
+#endif
         {"/main/sound/a.wav", '\\', "/main/sound/a.wav\\", "\\main\\sound\\a.wav"},
         {"", '\\', "", ""},
         // with the native one, as the program uses them
-        {"/games/kingpin", native, "/games/kingpin" + std::string(1, native), std::string("/games/kingpin")},
-        {"/main/sound/a.wav", native, "/main/sound/a.wav" + std::string(1, native), "/main/sound/a.wav"},
+        {"/games/kingpin", native, "/games/kingpin" + std::string(1, native), nativeForm("/games/kingpin")},
+        {"/main/sound/a.wav", native, "/main/sound/a.wav" + std::string(1, native), nativeForm("/main/sound/a.wav")},
         {"a\\b", native, "a\\b" + std::string(1, native), "a\\b"},
     };
     for (const Case& c : cases) {

@@ -17,14 +17,16 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifndef _WIN32
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <random>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 using namespace zipmaster;
 using namespace ziptest;
@@ -32,7 +34,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Keeps the trash of the test inside its own folder.
+// Keeps the trash of the test inside its own folder. Windows' Recycle Bin
+// is the system's own (wine keeps it in the user's trash), which a test
+// does not look into: there only the file's going is checked.
+#ifdef _WIN32
+class TrashHome {
+public:
+    explicit TrashHome(const std::string&) {}
+};
+constexpr bool TrashIsLookedInto = false;
+#else
+constexpr bool TrashIsLookedInto = true;
 class TrashHome {
 public:
     explicit TrashHome(const std::string& dataHome)
@@ -52,6 +64,7 @@ private:
     std::string FOld;
     bool FHad = false;
 };
+#endif
 
 std::string sampleZip(const std::string& comment = {})
 {
@@ -88,7 +101,7 @@ protected:
         return zm.BuildSFX();
     }
 
-    std::string exePath() const { return dir.path() + "/pack.exe"; }
+    std::string exePath() const { return dir.file("pack.exe"); }
     std::string trashed(const std::string& name) const { return dir.path() + "/data/Trash/files/" + name; }
 
     std::string stub = makeStandInStub();
@@ -281,18 +294,20 @@ TEST_F(BuildSfxTest, ExtensionZipInAnyCaseIsAcceptedAnyOtherRefused)
     for (const std::string& name : std::vector<std::string>{"Pack.Zip", "PACK.ZIP", "pack.zip"}) {
         ASSERT_EQ(convert(zip, name), 0) << name;
         const std::string base = name.substr(0, name.size() - 4);
-        EXPECT_TRUE(fs::exists(dir.path() + "/" + base + ".exe")) << name;
-        EXPECT_EQ(zm.ZipFileName(), dir.path() + "/" + base + ".exe");
-        fs::remove(dir.path() + "/" + base + ".exe");
+        EXPECT_TRUE(fs::exists(dir.file(base + ".exe"))) << name;
+        EXPECT_EQ(zm.ZipFileName(), dir.file(base + ".exe"));
+        fs::remove(dir.file(base + ".exe"));
     }
-    const auto trashCount = [&] {
+    // A refused name sends nothing to the trash (where the test can look).
+    const auto trashCount = [&]() -> std::ptrdiff_t {
+        if (!TrashIsLookedInto) return 0;
         return std::distance(fs::directory_iterator(dir.path() + "/data/Trash/files"), fs::directory_iterator());
     };
     const auto trashedBefore = trashCount();
     for (const std::string& name : std::vector<std::string>{"pack.7z", "pack.zip.bak", "pack"}) {
         EXPECT_EQ(convert(zip, name), -9) << name;
         EXPECT_EQ(trashCount(), trashedBefore);
-        EXPECT_FALSE(fs::exists(dir.path() + "/pack.exe"));
+        EXPECT_FALSE(fs::exists(exePath()));
         EXPECT_EQ(messageIds(), std::vector<int>{10803}) << name;
         EXPECT_EQ(testkit::readFile(zipPath), zip);
         EXPECT_EQ(zm.ZipFileName(), zipPath);
@@ -304,36 +319,37 @@ TEST_F(BuildSfxTest, StubCandidatesInTurnAndSfxPathKeepsTheLastTried)
 {
     const std::string zip = sampleZip();
     // The configured name matches the file without regard to case.
-    zm.SetSFXPath(dir.path() + "/stub/ZipSFX.bin");
+    zm.SetSFXPath(dir.file("stub/ZipSFX.bin"));
     ASSERT_EQ(convert(zip), 0);
-    EXPECT_EQ(zm.SFXPath(), dir.path() + "/stub/ZipSFX.bin");
+    EXPECT_EQ(zm.SFXPath(), dir.file("stub/ZipSFX.bin"));
     fs::remove(exePath());
 
     // Not where SFXPath says: found in DLLDirectory, the last place.
-    zm.SetSFXPath(dir.path() + "/elsewhere/ZIPSFX.BIN");
-    zm.SetDLLDirectory(dir.path() + "/stub");
+    zm.SetSFXPath(dir.file("elsewhere/ZIPSFX.BIN"));
+    zm.SetDLLDirectory(dir.file("stub"));
     ASSERT_EQ(convert(zip), 0);
-    EXPECT_EQ(zm.SFXPath(), dir.path() + "/stub/ZIPSFX.BIN");
+    EXPECT_EQ(zm.SFXPath(), dir.file("stub/ZIPSFX.BIN"));
     fs::remove(exePath());
 
     // Nowhere: 10802, and SFXPath holds the last candidate, also without a DLLDirectory.
     fs::remove(stubPath);
-    for (const std::string& dllDir : {dir.path() + "/lib", std::string()}) {
-        zm.SetSFXPath(dir.path() + "/elsewhere/ZIPSFX.BIN");
+    const std::string inDirectory = std::string(1, platform::NativeSeparator) + "ZIPSFX.BIN";
+    for (const std::string& dllDir : {dir.file("lib"), std::string()}) {
+        zm.SetSFXPath(dir.file("elsewhere/ZIPSFX.BIN"));
         zm.SetDLLDirectory(dllDir);
         EXPECT_EQ(convert(zip), -9);
         EXPECT_EQ(messageIds(), std::vector<int>{10802});
         EXPECT_EQ(messages[0].text, "Error - ZIPSFX.BIN not found!");
-        EXPECT_EQ(zm.SFXPath(), zm.DLLDirectory() + "/ZIPSFX.BIN");
+        EXPECT_EQ(zm.SFXPath(), zm.DLLDirectory() + inDirectory);
         EXPECT_FALSE(fs::exists(exePath()));
         // Each place tried, for a message that says where it looked; the
         // library's directory only when there is one.
         const std::vector<std::string>& looked = zm.SFXStubsLookedIn();
         ASSERT_EQ(looked.size(), dllDir.empty() ? 5u : 6u);
-        EXPECT_EQ(looked.front(), dir.path() + "/elsewhere/ZIPSFX.BIN");
+        EXPECT_EQ(looked.front(), dir.file("elsewhere/ZIPSFX.BIN"));
         EXPECT_EQ(looked[1], "ZIPSFX.BIN");
         EXPECT_EQ(looked.back(), dllDir.empty() ? platform::joinPath(platform::systemDataDirectory(), "ZIPSFX.BIN")
-                                                : dllDir + "/ZIPSFX.BIN");
+                                                : dllDir + inDirectory);
     }
 }
 
@@ -391,7 +407,9 @@ TEST_F(BuildSfxTest, OffsetsMoveBySPlusHAndListSeesAPrefix)
         EXPECT_FALSE(zm.OffsetMismatch());
         EXPECT_EQ(zm.DirEntries().size(), c.layout.entries.size());
         if (!c.names.empty()) {
-            EXPECT_EQ(entryNames(), c.names);
+            std::vector<std::string> names;
+            for (const std::string& n : c.names) names.push_back(TZipMaster::SlashToBackslash(n));
+            EXPECT_EQ(entryNames(), names);
         }
         EXPECT_EQ(zm.ArchiveComment(), c.layout.comment);
         fs::remove(exePath());
@@ -408,6 +426,10 @@ TEST_F(BuildSfxTest, OffsetsMoveBySPlusHAndListSeesAPrefix)
 
 TEST_F(BuildSfxTest, IndependentReadersAcceptTheProgram)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "unzip and Python's zipfile are the Linux host's, which a Windows program cannot start; the Linux "
+                    "build of this test reads the same programs";
+#endif
     if (!testkit::haveProgram("unzip") || !testkit::haveProgram("python3")) GTEST_SKIP() << "unzip or python3 missing";
     ASSERT_EQ(convert(sampleZip("comment")), 0);
     std::string output;
@@ -598,9 +620,11 @@ TEST_F(BuildSfxTest, SourceGoesToTheTrashOrForGood)
     zm.SetHowToDelete(htdAllowUndo);
     ASSERT_EQ(convert(zip), 0);
     EXPECT_FALSE(fs::exists(zipPath));
-    EXPECT_EQ(testkit::readFile(trashed("pack.zip")), zip);
-    const std::string info = testkit::readFile(dir.path() + "/data/Trash/info/pack.zip.trashinfo");
-    EXPECT_EQ(info.find("[Trash Info]\nPath=" + zipPath + "\nDeletionDate="), 0u) << info;
+    if (TrashIsLookedInto) {
+        EXPECT_EQ(testkit::readFile(trashed("pack.zip")), zip);
+        const std::string info = testkit::readFile(dir.path() + "/data/Trash/info/pack.zip.trashinfo");
+        EXPECT_EQ(info.find("[Trash Info]\nPath=" + zipPath + "\nDeletionDate="), 0u) << info;
+    }
     EXPECT_TRUE(prompts.shown.empty()); // nobody asked
 
     fs::remove(exePath());
@@ -621,7 +645,9 @@ TEST_F(BuildSfxTest, AnExistingProgramOfTheNameSurvivesAFailedConversion)
     // A good conversion replaces it, and the old one can be had back from the trash.
     zm.SFXIcon().Clear();
     EXPECT_EQ(convert(sampleZip()), 0);
-    EXPECT_EQ(testkit::readFile(trashed("pack.exe")), "the user's own program");
+    if (TrashIsLookedInto) {
+        EXPECT_EQ(testkit::readFile(trashed("pack.exe")), "the user's own program");
+    }
     EXPECT_EQ(testkit::readFile(exePath()).substr(0, stub.size()), stub);
 }
 
@@ -630,7 +656,12 @@ TEST_F(BuildSfxTest, AFolderWhereTheProgramShouldGoFailsWithoutHarm)
     fs::create_directories(exePath());
     const std::string zip = sampleZip();
     EXPECT_EQ(convert(zip), -1);
+    // Windows refuses to replace a folder as access denied.
+#ifdef _WIN32
+    EXPECT_EQ(zm.SFXFailureReason(), "Permission denied");
+#else
     EXPECT_EQ(zm.SFXFailureReason(), "Is a directory");
+#endif
     EXPECT_TRUE(fs::is_directory(exePath()));
     EXPECT_EQ(testkit::readFile(zipPath), zip);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
@@ -639,6 +670,8 @@ TEST_F(BuildSfxTest, AFolderWhereTheProgramShouldGoFailsWithoutHarm)
 
 TEST_F(BuildSfxTest, AFailureTheSystemCausedKeepsItsReason)
 {
+    if (!testkit::WriteLimit::Supported)
+        GTEST_SKIP() << "no limit on a process's writes on this system to fail one with";
     const std::string zip = sampleZip();
     stub += std::string(200000, 'S');
     testkit::writeFile(stubPath, stub);
@@ -684,6 +717,7 @@ TEST_F(BuildSfxTest, CopyingLetsPendingEventsRun)
 // the output (a file system that takes no spliced bytes).
 enum class Kernel { AsItIs, Refuses, OutputRefusesSplice };
 
+#ifndef _WIN32
 // The descriptor this process has open on path, -1 when none.
 int descriptorOf(const std::string& path)
 {
@@ -723,6 +757,7 @@ bool refuse(Kernel kernel, int outputFd)
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
            ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter) == 0;
 }
+#endif
 
 TEST_F(BuildSfxTest, CopyBytesCounts)
 {
@@ -740,12 +775,14 @@ TEST_F(BuildSfxTest, CopyBytesCounts)
     for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 7 + (i >> 9));
     std::vector<std::string> sources = {dir.file("src")};
     testkit::writeFile(sources[0], data);
+#ifndef _WIN32
     std::string shm = "/dev/shm/trovelin-copy-XXXXXX";
     if (const int fd = ::mkstemp(shm.data()); fd >= 0) {
         ::close(fd);
         testkit::writeFile(shm, data);
         sources.push_back(shm);
     }
+#endif
     struct Case {
         std::string source;
         size_t before;
@@ -753,8 +790,14 @@ TEST_F(BuildSfxTest, CopyBytesCounts)
         size_t copied;
     };
     const int64_t n = int64_t(size);
+#ifdef _WIN32
+    // No kernel copy there: every count goes through the buffers, and there
+    // is nothing to refuse.
+    const bool canRefuse = false;
+#else
     // The refusals are played with a seccomp filter, which a kernel may lack.
     const bool canRefuse = ::prctl(PR_GET_SECCOMP, 0, 0, 0, 0) >= 0;
+#endif
     for (const Kernel kernel : {Kernel::AsItIs, Kernel::Refuses, Kernel::OutputRefusesSplice}) {
         if (kernel != Kernel::AsItIs && !canRefuse) continue;
         std::vector<Case> cases;
@@ -773,7 +816,9 @@ TEST_F(BuildSfxTest, CopyBytesCounts)
         };
         // Gives the number of the first case whose copy failed, 0 when none did.
         const auto copyAll = [&] {
+#ifndef _WIN32
             bool refusing = false;
+#endif
             for (size_t i = 0; i < cases.size(); ++i) {
                 const Case& c = cases[i];
                 // Each case's files take the same descriptors, so the filter
@@ -783,7 +828,9 @@ TEST_F(BuildSfxTest, CopyBytesCounts)
                 if (!in.OpenRead(c.source) || !out.CreateNew(target(i)) || in.Read(head.data(), c.before) != c.before ||
                     out.Write(head.data(), c.before) != c.before)
                     return int(i) + 1;
+#ifndef _WIN32
                 if (!refusing && !(refusing = refuse(kernel, descriptorOf(target(i))))) return int(i) + 1;
+#endif
                 if (zm.CopyBytes(in, out, c.count) != 0) return int(i) + 1;
             }
             return 0;
@@ -791,11 +838,13 @@ TEST_F(BuildSfxTest, CopyBytesCounts)
         if (kernel == Kernel::AsItIs) {
             EXPECT_EQ(copyAll(), 0);
         } else {
+#ifndef _WIN32
             const pid_t pid = ::fork();
             if (pid == 0) ::_exit(copyAll());
             int status = -1;
             ASSERT_EQ(::waitpid(pid, &status, 0), pid);
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "kernel " << int(kernel) << ": " << status;
+#endif
         }
         for (size_t i = 0; i < cases.size(); ++i) {
             const Case& c = cases[i];
@@ -804,7 +853,9 @@ TEST_F(BuildSfxTest, CopyBytesCounts)
                 << c.source << " after " << c.before << ", " << c.count << ", kernel " << int(kernel);
         }
     }
+#ifndef _WIN32
     if (sources.size() > 1) ::unlink(shm.c_str());
+#endif
     if (!canRefuse) GTEST_SKIP() << "no seccomp in this kernel: the copies were tried only where the kernel makes them";
 }
 
@@ -814,7 +865,10 @@ TEST_F(BuildSfxTest, ShellDeleteFileOfAMissingFileGivesMinusOne)
     EXPECT_EQ(TZipMaster::ShellDeleteFile(dir.file("nothing.zip"), htdFinal), -1);
     testkit::writeFile(dir.file("x.zip"), "x");
     EXPECT_EQ(TZipMaster::ShellDeleteFile(dir.file("x.zip"), htdAllowUndo), 0);
-    EXPECT_EQ(testkit::readFile(trashed("x.zip")), "x");
+    EXPECT_FALSE(fs::exists(dir.file("x.zip")));
+    if (TrashIsLookedInto) {
+        EXPECT_EQ(testkit::readFile(trashed("x.zip")), "x");
+    }
 }
 
 } // namespace
