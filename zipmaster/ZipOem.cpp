@@ -146,7 +146,9 @@ Table build(const std::string& encoding)
     for (int b = 0x80; b <= 0xFF; ++b) {
         std::string& out = t.chars[size_t(b - 0x80)];
         const char in = char(b);
-        if (!converter.valid() || !converter.convert(&in, 1, out)) out = "?";
+        // A character of its own rather than out = "?", which GCC 12 at -O3
+        // takes for an overlapping copy.
+        if (!converter.valid() || !converter.convert(&in, 1, out)) out = std::string(1, '?');
     }
     return t;
 }

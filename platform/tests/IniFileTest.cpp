@@ -162,13 +162,20 @@ TEST(IniFile, WritersAtOnceTakeTurnsAndLoseNoKey)
     testkit::TempDir dir;
     const std::string file = dir.file("trovelin.ini");
     constexpr int Writers = 4, Keys = 40;
+    // Appended rather than "W" + std::to_string(n), which GCC 12 at -O3
+    // takes for an overlapping copy.
+    const auto name = [](char letter, int n) {
+        std::string text(1, letter);
+        text += std::to_string(n);
+        return text;
+    };
     std::vector<std::thread> writers;
     std::vector<std::string> refused(Writers);
     for (int w = 0; w < Writers; ++w) {
-        writers.emplace_back([&file, &refused, w] {
+        writers.emplace_back([&file, &refused, &name, w] {
             try {
                 for (int k = 0; k < Keys; ++k)
-                    IniFile(file).writeString("W" + std::to_string(w), "K" + std::to_string(k), std::to_string(w * k));
+                    IniFile(file).writeString(name('W', w), name('K', k), std::to_string(w * k));
             } catch (const platform::Error& e) {
                 refused[size_t(w)] = e.what(); // a rename that met another writer's
             }
@@ -179,8 +186,7 @@ TEST(IniFile, WritersAtOnceTakeTurnsAndLoseNoKey)
     const IniFile ini(file);
     for (int w = 0; w < Writers; ++w)
         for (int k = 0; k < Keys; ++k)
-            EXPECT_EQ(ini.readString("W" + std::to_string(w), "K" + std::to_string(k), "lost"), std::to_string(w * k))
-                << w << " " << k;
+            EXPECT_EQ(ini.readString(name('W', w), name('K', k), "lost"), std::to_string(w * k)) << w << " " << k;
     // Neither the lock file nor a temporary file stays.
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
