@@ -1,6 +1,7 @@
-# The Windows build (a mingw-w64 toolchain, cmake/mingw-*.cmake): the Qt-free
-# core, trovelin-cli.exe, ZIPDLL.DLL and their tests. No window: the Qt one
-# does not build here.
+# What the Windows build (a mingw-w64 toolchain, cmake/mingw-*.cmake) of the
+# Qt-free core, trovelin-cli.exe, ZIPDLL.DLL and their tests needs; the top
+# CMakeLists.txt then adds those folders. No window: the Qt one does not
+# build here.
 if(NOT TROVELIN_WINDOWS_DEPS)
   message(FATAL_ERROR "Windows build: give -DTROVELIN_WINDOWS_DEPS=DIR, the folder tools/windows-deps fills")
 endif()
@@ -37,15 +38,3 @@ add_library(CLI11::CLI11 INTERFACE IMPORTED)
 target_include_directories(CLI11::CLI11 INTERFACE ${TROVELIN_WINDOWS_DEPS}/include)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${TROVELIN_WINDOWS_DEPS}/include)
-
-set(TROVELIN_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus" CACHE PATH "Real maps and archives from other projects")
-add_subdirectory(testkit)
-add_subdirectory(platform)
-add_subdirectory(maps)
-add_subdirectory(zipmaster)
-add_subdirectory(sfx)
-add_subdirectory(zipdll)
-add_subdirectory(packaging)
-add_subdirectory(verify)
-add_subdirectory(readme)
-add_subdirectory(cli)
