@@ -69,29 +69,23 @@ int convertWithSettings(zipmaster::TZipMaster& zm, const std::string& appDir, st
         messageShown = true;
         if (show) show(sender, code, text);
     };
-    const packaging::SfxSettings settings = packaging::readSfxSettings(ini, packaging::SfxReader::Conversion);
-    const std::string icon = packaging::conversionIconFile(settings, appDir);
-    // The settings' own message does not say which file is no icon.
-    if (settings.icon != "sfx") {
-        try {
-            packaging::loadIconFile(icon);
-        } catch (const std::exception& e) {
-            const bool opened = zipmaster::TZipMaster::IsExistingFile(icon);
-            err << "trovelin-cli sfx: " << (opened ? "the icon " + icon + " is no icon file: " : "") << e.what()
-                << "; nothing converted\n";
-            return 1;
-        }
-    }
     int result = 0;
     try {
         result = packaging::convertToProgram(zm, ini, appDir);
+    } catch (const packaging::NoIconFile& e) {
+        // The settings' own message does not say which file is no icon.
+        zm.OnMessage = show;
+        err << "trovelin-cli sfx: the icon " << e.file << " is no icon file: " << e.what() << "; nothing converted\n";
+        return 1;
     } catch (const std::exception& e) {
         zm.OnMessage = show;
-        err << "trovelin-cli sfx: " << e.what() << "\n";
+        err << "trovelin-cli sfx: " << e.what() << "; nothing converted\n";
         return 1;
     }
     zm.OnMessage = show;
     if (result != 0) {
+        const std::string icon =
+            packaging::conversionIconFile(packaging::readSfxSettings(ini, packaging::SfxReader::Conversion), appDir);
         err << "trovelin-cli sfx: " << packaging::conversionFailureText(zm, result, icon, messageShown)
             << "; BuildSFX failed with code " << result;
         if (!zm.SFXFailureReason().empty()) err << ": " << zm.SFXFailureReason();

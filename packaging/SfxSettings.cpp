@@ -20,7 +20,7 @@ std::vector<uint8_t> loadIconFile(const std::string& path)
     const size_t images = bytes.size() >= 6 ? size_t(bytes[4] | bytes[5] << 8) : 0;
     const bool valid = bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 1 && bytes[3] == 0 &&
                        images > 0 && bytes.size() >= 6 + 16 * images;
-    if (!valid) throw platform::Error("Icon image is not valid");
+    if (!valid) throw NoIconFile(path);
     return bytes;
 }
 

@@ -2,10 +2,12 @@
 // The [SFX] settings as the packing command hands them to the archive
 // component, and the icon files both the options window and the conversion
 // load. Qt-free, so the command-line tool can do exactly the same.
+#include "platform/Error.h"
 #include "zipmaster/ZipMstr.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -39,9 +41,18 @@ SfxSettings readSfxSettings(const platform::IniFile& ini, SfxReader reader);
 // OverwriteMode, Icon, each as it stands. Throws as IniFile::writeString.
 void writeSfxSettings(platform::IniFile& ini, const SfxSettings& settings);
 
+// A file read as an icon that holds none: what() is the program's own text,
+// file the name, for a front-end that says which file it was.
+class NoIconFile : public platform::Error {
+public:
+    explicit NoIconFile(std::string path) : platform::Error("Icon image is not valid"), file(std::move(path)) {}
+    std::string file;
+};
+
 // The bytes of an icon file. Throws platform::Error "Cannot open file <name>"
-// when it cannot be read and "Icon image is not valid" when it is no icon
-// file (reserved 0, type 1, at least one image, its directory in the file).
+// when it cannot be read and NoIconFile ("Icon image is not valid") when it
+// is no icon file (reserved 0, type 1, at least one image, its directory in
+// the file).
 std::vector<uint8_t> loadIconFile(const std::string& path);
 
 // The icon file the conversion loads for these settings: empty for "sfx"
