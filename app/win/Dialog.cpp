@@ -1,0 +1,109 @@
+#include "app/win/Dialog.h"
+
+#include "platform/win/Wide.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace win {
+
+namespace {
+
+// The modeless dialogs shown now, whose keys the message loop hands them.
+std::vector<HWND>& modeless()
+{
+    static std::vector<HWND> shown;
+    return shown;
+}
+
+} // namespace
+
+HINSTANCE instance() { return GetModuleHandleW(nullptr); }
+
+std::string windowText(HWND window)
+{
+    std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(size_t(GetWindowTextW(window, text.data(), int(text.size()))));
+    return platform::narrow(text);
+}
+
+void setWindowText(HWND window, std::string_view text) { SetWindowTextW(window, platform::widen(text).c_str()); }
+
+Dialog::Dialog(const wchar_t* resource) : m_resource(resource) {}
+
+Dialog::~Dialog() { destroy(); }
+
+INT_PTR Dialog::exec(HWND owner)
+{
+    m_modal = true;
+    const INT_PTR result =
+        DialogBoxParamW(instance(), m_resource, owner, &Dialog::procedure, reinterpret_cast<LPARAM>(this));
+    m_window = nullptr;
+    return result;
+}
+
+void Dialog::show(HWND owner)
+{
+    m_modal = false;
+    if (!CreateDialogParamW(instance(), m_resource, owner, &Dialog::procedure, reinterpret_cast<LPARAM>(this))) return;
+    modeless().push_back(m_window);
+    ShowWindow(m_window, SW_SHOW);
+    UpdateWindow(m_window);
+}
+
+void Dialog::destroy()
+{
+    if (m_modal || !m_window) return;
+    HWND window = m_window;
+    m_window = nullptr;
+    auto& shown = modeless();
+    shown.erase(std::remove(shown.begin(), shown.end(), window), shown.end());
+    DestroyWindow(window);
+}
+
+bool Dialog::isChecked(int id) const { return IsDlgButtonChecked(m_window, id) == BST_CHECKED; }
+
+void Dialog::setChecked(int id, bool checked) const
+{
+    CheckDlgButton(m_window, id, checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+bool Dialog::isDialogMessage(MSG& msg)
+{
+    for (HWND window : modeless())
+        if (IsDialogMessageW(window, &msg)) return true;
+    return false;
+}
+
+bool Dialog::onCommand(int id, int)
+{
+    if (id != IDOK && id != IDCANCEL) return false;
+    close(id);
+    return true;
+}
+
+INT_PTR Dialog::onMessage(UINT, WPARAM, LPARAM) { return FALSE; }
+
+void Dialog::close(INT_PTR result)
+{
+    if (m_modal) EndDialog(m_window, result);
+    else destroy();
+}
+
+INT_PTR CALLBACK Dialog::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        auto* dialog = reinterpret_cast<Dialog*>(lParam);
+        SetWindowLongPtrW(window, DWLP_USER, lParam);
+        dialog->m_window = window;
+        // Every window shows the program's own icon.
+        SendMessageW(window, WM_SETICON, ICON_BIG, LPARAM(LoadIconW(instance(), MAKEINTRESOURCEW(1))));
+        return dialog->onInit() ? TRUE : FALSE;
+    }
+    auto* dialog = reinterpret_cast<Dialog*>(GetWindowLongPtrW(window, DWLP_USER));
+    if (!dialog) return FALSE;
+    if (message == WM_COMMAND) return dialog->onCommand(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+    return dialog->onMessage(message, wParam, lParam);
+}
+
+} // namespace win
