@@ -7,30 +7,50 @@ namespace platform {
 bool SortedStringList::add(std::string_view s)
 {
     if (m_known.find(s) != m_known.end()) return false;
-    std::string exact(s);
     std::string key = m_collator->sortKey(s);
-    const auto at = std::lower_bound(m_keys.begin(), m_keys.end(), key);
-    const bool present = at != m_keys.end() && *at == key;
-    if (!present) {
-        const auto index = at - m_keys.begin();
-        m_keys.insert(at, std::move(key));
-        m_items.insert(m_items.begin() + index, exact);
+    const bool added = m_present.insert(key).second;
+    if (added) m_added.push_back({std::move(key), std::string(s)});
+    m_known.emplace(s);
+    return added;
+}
+
+void SortedStringList::merge() const
+{
+    // Sort keys are unique in the list, so no two entries tie.
+    std::sort(m_added.begin(), m_added.end(), [](const Added& a, const Added& b) { return a.key < b.key; });
+    std::vector<std::string> items, keys;
+    items.reserve(m_items.size() + m_added.size());
+    keys.reserve(items.capacity());
+    size_t old = 0;
+    for (Added& a : m_added) {
+        for (; old < m_keys.size() && m_keys[old] < a.key; ++old) {
+            items.push_back(std::move(m_items[old]));
+            keys.push_back(std::move(m_keys[old]));
+        }
+        items.push_back(std::move(a.item));
+        keys.push_back(std::move(a.key));
     }
-    m_known.insert(std::move(exact));
-    return !present;
+    for (; old < m_keys.size(); ++old) {
+        items.push_back(std::move(m_items[old]));
+        keys.push_back(std::move(m_keys[old]));
+    }
+    m_items = std::move(items);
+    m_keys = std::move(keys);
+    m_added.clear();
 }
 
 bool SortedStringList::contains(std::string_view s) const
 {
     if (m_known.find(s) != m_known.end()) return true;
-    return std::binary_search(m_keys.begin(), m_keys.end(), m_collator->sortKey(s));
+    return m_present.find(m_collator->sortKey(s)) != m_present.end();
 }
 
 bool SortedStringList::remove(std::string_view s)
 {
     const std::string key = m_collator->sortKey(s);
+    if (m_present.erase(key) == 0) return false;
+    items(); // the entry may be among those not merged yet
     const auto at = std::lower_bound(m_keys.begin(), m_keys.end(), key);
-    if (at == m_keys.end() || *at != key) return false;
     m_items.erase(m_items.begin() + (at - m_keys.begin()));
     m_keys.erase(at);
     // Every spelling known to be present was one of this entry's.
@@ -42,6 +62,8 @@ void SortedStringList::clear()
 {
     m_items.clear();
     m_keys.clear();
+    m_added.clear();
+    m_present.clear();
     m_known.clear();
 }
 
