@@ -2,6 +2,10 @@
 
 #include "platform/Text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace maps {
 
 const std::string* Entity::value(std::string_view name) const
@@ -19,7 +23,32 @@ std::string Entity::classname() const
 }
 
 namespace {
+
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// The first brace, double quote or slash in text from i on, or its size: in
+// a brush, the only bytes that may change what is read. Written out rather
+// than find_first_of, which tests every byte against each of the four in
+// turn, and a map source is mostly brushes.
+size_t findBlockStop(std::string_view text, size_t i)
+{
+    const char* const begin = text.data();
+    const char* p = begin + i;
+    const char* const end = begin + text.size();
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}'), quote = _mm_set1_epi8('"'),
+                  slash = _mm_set1_epi8('/');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, open), _mm_cmpeq_epi8(bytes, close)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, slash)));
+        if (const unsigned hits = unsigned(_mm_movemask_epi8(any))) return size_t(p - begin) + __builtin_ctz(hits);
+    }
+#endif
+    while (p < end && *p != '{' && *p != '}' && *p != '"' && *p != '/') ++p;
+    return size_t(p - begin);
+}
+
 } // namespace
 
 std::vector<Entity> parseEntities(std::string_view text)
@@ -78,6 +107,25 @@ void EntityParser::feed(std::string_view text)
         token(m_token);
     }
     while (i < text.size()) {
+        if (m_depth >= 2) {
+            // In a brush no token is kept: skip to the next byte that may
+            // open or close a block, a quoted string or a comment.
+            const size_t stop = findBlockStop(text, i);
+            if (stop > i && !isBlank(text[stop - 1])) {
+                // It goes on a word (or the piece ends in one), which runs to a blank.
+                size_t end = stop;
+                while (end < text.size() && !isBlank(text[end])) ++end;
+                if (end == text.size()) {
+                    m_cut = Cut::Word; // a word in a brush, which nothing reads
+                    m_token.clear();
+                    return;
+                }
+                i = end;
+                continue;
+            }
+            if (stop == text.size()) return;
+            i = stop;
+        }
         const char c = text[i];
         if (isBlank(c)) {
             ++i;

@@ -68,17 +68,26 @@ TEST(EntityReader, ReadsBlocksOfKeysAsTheGameDoes)
 // those of the whole text.
 TEST(EntityReader, TextCutIntoPiecesAnywhereGivesTheEntitiesOfTheWhole)
 {
-    const std::string texts[] = {
-        "// c\r\n{\r\n\"classname\" \"func_wall\"\r\n{\r\n( 1 2 3 ) {fence 0 0\r\n}\r\n\"model\" \"*3\"\r\n}\r\n",
-        "{ \"message\" \"{x} // y\" target t1 /x \"a\"\"b\" c\"d\" }",
-        "{ key/ \"v\" / \"w\" }{ \"a\" \"1\" \"b\"",
-        "{ \"a\" \"open to the end",
-        "{ word word2 } /",
-        "{ \"a\" \"1\" }//x",
-        std::string("{ \"a\" \"1\" }\0{ \"b\" \"2\" }", 23),
+    const struct {
+        std::string text;
+        V expected;
+    } cases[] = {
+        {"// c\r\n{\r\n\"classname\" \"func_wall\"\r\n{\r\n( 1 2 3 ) wood 0 0\r\n}\r\n\"model\" \"*3\"\r\n}\r\n",
+         {"classname=func_wall|model=*3"}},
+        {"{ \"message\" \"{x} // y\" target t1 /x \"a\"\"b\" c\"d\" }", {"message={x} // y|target=t1|/x=a|b=c\"d\""}},
+        {"{ key/ \"v\" / \"w\" }{ \"a\" \"1\" \"b\"", {"key/=v|/=w", "a=1"}},
+        {"{ \"a\" \"open to the end", {"a=open to the end"}},
+        {"{ word word2 } /", {"word=word2"}},
+        {"{ \"a\" \"1\" }//x", {"a=1"}},
+        {std::string("{ \"a\" \"1\" }\0{ \"b\" \"2\" }", 23), {"a=1"}},
+        // In a brush only a brace, a quote or a comment at a token's start counts.
+        {"{ \"a\" \"1\" { ( 1 ) wall x}y a\"b c//d /e // } \"\r\n \"q}\" } \"b\" \"2\" }", {"a=1|b=2"}},
+        {"{ \"a\" \"1\" { x {y} } \"b\" \"2\" }", {"a=1"}},
+        {"{ \"a\" \"1\" {\n}// }\n\"c\" \"3\" }", {"a=1|c=3"}},
+        {"{ {\"k\" \"v\"}\"x\"}{\"m\" \"n\"}/", {"", "m=n"}},
     };
-    for (const std::string& text : texts) {
-        const V whole = flatten(maps::parseEntities(text));
+    for (const auto& [text, whole] : cases) {
+        ASSERT_EQ(flatten(maps::parseEntities(text)), whole) << text;
         for (size_t a = 0; a <= text.size(); ++a) {
             for (size_t b = a; b <= text.size(); ++b) {
                 maps::EntityParser parser;
