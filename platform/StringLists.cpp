@@ -1,6 +1,7 @@
 #include "StringLists.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace platform {
 
@@ -8,21 +9,30 @@ bool SortedStringList::add(std::string_view s)
 {
     if (m_known.find(s) != m_known.end()) return false;
     std::string key = m_collator->sortKey(s);
-    const bool added = m_present.insert(key).second;
-    if (added) m_added.push_back({std::move(key), std::string(s)});
-    m_known.emplace(s);
-    return added;
+    // A spelling is kept for look-ups once it comes again: most names of a
+    // list come once, and keeping each of them cost as much as the list.
+    if (!m_present.insert(key).second) {
+        m_known.emplace(s);
+        return false;
+    }
+    m_added.push_back({std::move(key), std::string(s)});
+    return true;
 }
 
 void SortedStringList::merge() const
 {
-    // Sort keys are unique in the list, so no two entries tie.
-    std::sort(m_added.begin(), m_added.end(), [](const Added& a, const Added& b) { return a.key < b.key; });
+    // Sort keys are unique in the list, so no two entries tie. The places
+    // are sorted, not the entries: moving two strings at every step of the
+    // sort cost more than the comparisons.
+    std::vector<uint32_t> order(m_added.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return m_added[a].key < m_added[b].key; });
     std::vector<std::string> items, keys;
     items.reserve(m_items.size() + m_added.size());
     keys.reserve(items.capacity());
     size_t old = 0;
-    for (Added& a : m_added) {
+    for (const uint32_t i : order) {
+        Added& a = m_added[i];
         for (; old < m_keys.size() && m_keys[old] < a.key; ++old) {
             items.push_back(std::move(m_items[old]));
             keys.push_back(std::move(m_keys[old]));
