@@ -61,8 +61,8 @@ private:
     mutable std::vector<std::string> m_keys; // sort keys, parallel to m_items
     mutable std::vector<Added> m_added;      // not yet in m_items, in the order added
     StringSet m_present;                     // the sort keys of every entry
-    // Strings already known to be present; a map names the same texture many
-    // times, and this spares the collator for every repeat.
+    // Spellings added more than once, known to be present: a map names the
+    // same texture many times, and this spares the collator for every repeat.
     StringSet m_known;
 };
 
