@@ -17,7 +17,9 @@
 #include "GeneratedMaps.h"
 #include "testkit/Fixtures.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
