@@ -85,7 +85,7 @@ void EntityParser::feed(std::string_view text)
             i = 1;
         } else {
             m_cut = Cut::Word;
-            m_token = "/";
+            m_token.assign(1, '/'); // not = "/", which GCC 12 at -O3 takes for an overlapping copy
         }
     }
     if (m_cut == Cut::Comment) {
