@@ -7,6 +7,8 @@
 // cost no more than the reading. Prints one line a case; exit 1 on a miss.
 #include "maps/BspReader.h"
 #include "BestOf.h"
+#include "Child.h"
+#include "GeneratedMaps.h"
 #include "maps/MapIntake.h"
 #include "maps/MapReader.h"
 #include "testkit/Fixtures.h"
@@ -14,36 +16,22 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <sched.h>
 #include <functional>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 using bench::bestOfEach;
+using bench::makeMapSource;
+using bench::textureName;
 
 void wcLines(const std::string& path)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"wc", "-l", path.c_str(), nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, "wc", &actions, nullptr, const_cast<char**>(argv), environ) != 0) {
-        std::perror("wc");
+    if (bench::runChild({"wc", "-l", path}).exitCode != 0) {
+        std::fprintf(stderr, "bench_analysis: wc -l failed\n");
         std::exit(1);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
 }
-
-std::string textureName(size_t i) { return "set" + std::to_string(i % 40) + "/tex_" + std::to_string(i); }
 
 // Faces come in brushes of six that mostly share one texture, as in real maps.
 std::string makeBigBsp()
@@ -57,22 +45,6 @@ std::string makeBigBsp()
     }
     content.entities = "{\n\"classname\" \"worldspawn\"\n\"sky\" \"night\"\n}\n" + entities;
     return testkit::makeBsp(content);
-}
-
-std::string makeMapSource(size_t bytes, size_t distinct)
-{
-    std::string text = "// generated\r\n{\r\n\"classname\" \"worldspawn\"\r\n\"sky\" \"night\"\r\n";
-    text.reserve(bytes + 4096);
-    for (size_t brush = 0; text.size() < bytes; ++brush) {
-        text += "{\r\n";
-        const std::string name = textureName(brush % distinct);
-        for (int face = 0; face < 6; ++face) {
-            text += "( -128 -64 " + std::to_string(face * 16) + " ) ( -128 -63 " + std::to_string(face * 16) +
-                    " ) ( -127 -64 16 ) " + name + " 0 0 0 1.000000 1.000000\r\n";
-        }
-        text += "}\r\n";
-    }
-    return text + "}\r\n";
 }
 
 struct Verdict {

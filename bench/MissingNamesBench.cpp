@@ -8,11 +8,9 @@
 //
 //   bench_missing [--names N]... [--runs R] [--cli PATH]    (default: 20,000 and 200,000 names)
 #include "BestOf.h"
+#include "Child.h"
 #include "testkit/Fixtures.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,31 +18,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-extern char** environ;
-
-namespace {
-
-// The command's exit code; output to /dev/null.
-int runQuietly(const std::vector<std::string>& argv, const std::string& cwd)
-{
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (rc != 0 || ::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -77,11 +50,12 @@ int main(int argc, char** argv)
 
         int listCode = 0, packCode = 0;
         const double list = bench::bestOf(runs, [&] {
-            listCode = runQuietly({cli, "list", "--install", install, map}, dir.path());
+            listCode = bench::runChild({cli, "list", "--install", install, map}, dir.path()).exitCode;
         });
         const double pack = bench::bestOf(runs, [&] {
             ::unlink(dir.file("out.zip").c_str());
-            packCode = runQuietly({cli, "pack", "-o", dir.file("out.zip"), "--install", install, map}, dir.path());
+            packCode = bench::runChild({cli, "pack", "-o", dir.file("out.zip"), "--install", install, map}, dir.path())
+                           .exitCode;
         });
         // list finds every name; pack writes the map and names the rest missing.
         if (listCode != 0 || packCode != 2) {

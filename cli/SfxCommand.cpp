@@ -44,7 +44,9 @@ int runSfx(const std::vector<std::string>& args, std::ostream& out, std::ostream
     packaging::setUpForPacking(zm);
     zm.SetUnattended(true);
     zm.OnMessage = [&err](zipmaster::TZipMaster*, int32_t, const std::string& text) { err << text << "\n"; };
-    if (const std::string why = notAnArchive(archive); !why.empty()) {
+    // The check reads the archive's directory in zm, which the conversion
+    // then works from: 65,535 entries are read once, not twice.
+    if (const std::string why = notAnArchive(archive, zm); !why.empty()) {
         err << "trovelin-cli sfx: " << archive << ' ' << why << "; nothing converted\n";
         return 1;
     }
@@ -52,7 +54,7 @@ int runSfx(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "trovelin-cli sfx: no such file: " << archive << "\n";
         return 1;
     }
-    zm.SetZipFileName(archive);
+    if (zm.ZipFileName().empty()) zm.SetZipFileName(archive); // no plain file: the component decides
     return convertWithSettings(zm, appDir, out, err);
 }
 

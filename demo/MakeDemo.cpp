@@ -19,12 +19,26 @@ std::string wav() { return std::string("RIFF\x24\0\0\0WAVEfmt ", 16) + std::stri
 
 void write(const fs::path& path, const std::string& bytes) { testkit::writeFile(path.string(), bytes); }
 
+const char* const Usage =
+    "usage: trovelin-demo FOLDER\n"
+    "Lays out a made-up Kingpin installation in FOLDER for trying Trovelin: maps,\n"
+    "stock files in main/pak0.pak, custom files beside it, the program's icons and\n"
+    "a trovelin.ini pointing at it all (an existing one is kept). A folder whose\n"
+    "name begins with \"-\" is written ./-NAME.\n";
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: trovelin-demo FOLDER\n";
+    const std::string arg = argc == 2 ? argv[1] : "";
+    if (arg == "--help" || arg == "-h") {
+        std::cout << Usage;
+        return 0;
+    }
+    // An option is never taken for the folder: "--hlep" would make one.
+    if (argc != 2 || arg.empty() || arg.front() == '-') {
+        if (!arg.empty() && arg.front() == '-') std::cerr << "trovelin-demo: unknown option " << arg << "\n";
+        std::cerr << Usage;
         return 1;
     }
     try {

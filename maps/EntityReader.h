@@ -32,4 +32,30 @@ struct Entity {
 // An unclosed last block is kept with what it holds.
 std::vector<Entity> parseEntities(std::string_view text);
 
+// The same reading of a text handed over in pieces, as a reader reads a
+// file: the entities come out as parseEntities gives them of the pieces
+// joined, wherever they are cut, and no more of the text is held than a
+// token cut at a piece's end. A map source runs to hundreds of megabytes
+// of brushes around a few kilobytes of keys.
+class EntityParser {
+public:
+    void feed(std::string_view piece);
+    // The entities of everything fed; the parser starts afresh.
+    std::vector<Entity> finish();
+
+private:
+    // What the last piece ended in the middle of.
+    enum class Cut { None, Slash, Comment, Quoted, Word };
+
+    void token(std::string_view token);
+
+    std::vector<Entity> m_entities;
+    size_t m_depth = 0;
+    bool m_haveKey = false;
+    std::string m_key;
+    Cut m_cut = Cut::None;
+    std::string m_token;  // the cut token's bytes so far
+    bool m_ended = false; // a NUL ended the text
+};
+
 } // namespace maps

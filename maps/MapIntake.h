@@ -9,10 +9,10 @@
 #include "Notice.h"
 #include "StockLists.h"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace maps {
@@ -69,7 +69,8 @@ public:
     void clear() { m_sources.clear(); }
 
 private:
-    std::map<std::string, std::vector<EntrySource>> m_sources; // by collation key
+    // By collation key; looked up, never walked in order.
+    std::unordered_map<std::string, std::vector<EntrySource>> m_sources;
 };
 
 // "from maps/a.bsp, key "noise"; maps/b.map, key "noise"", or "added by

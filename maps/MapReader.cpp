@@ -89,11 +89,10 @@ private:
 };
 
 // Splits the text into lines ended by CR, CR LF or LF alone, streaming: only
-// the current line is kept beyond the stretch of the file at hand, unless
-// whole is given, which then gets every stretch read (the text up to the
-// Ctrl+Z and possibly some of what follows it). Returns false on a read
-// failure.
-bool forEachLine(platform::FileBytes& file, LineExaminer& examine, std::string* whole)
+// the current line is kept beyond the stretch of the file at hand. Given
+// entities, it also feeds them each stretch up to the Ctrl+Z. Returns false
+// on a read failure.
+bool forEachLine(platform::FileBytes& file, LineExaminer& examine, EntityParser* entities)
 {
     std::string pending; // a line begun in an earlier stretch
     bool skipLf = false; // the previous stretch ended in CR
@@ -101,8 +100,9 @@ bool forEachLine(platform::FileBytes& file, LineExaminer& examine, std::string* 
         const char* p = nullptr;
         size_t got = 0;
         if (!file.next(p, got)) return false;
-        if (whole) whole->append(p, got);
+        const char* const stretch = p;
         const char* const end = p + got;
+        const char* textEnd = end; // the Ctrl+Z, when this stretch holds it
         stop = got == 0;
         if (skipLf && p < end && *p == '\n') ++p;
         skipLf = false;
@@ -119,6 +119,7 @@ bool forEachLine(platform::FileBytes& file, LineExaminer& examine, std::string* 
                 // The line goes on in the next stretch, or the text ends here.
                 pending.append(line, size_t(hit - line));
                 if (hit < end) stop = true;
+                textEnd = hit;
                 break;
             }
             if (pending.empty()) {
@@ -136,6 +137,7 @@ bool forEachLine(platform::FileBytes& file, LineExaminer& examine, std::string* 
             line = p;
             quote = false;
         }
+        if (entities) entities->feed(std::string_view(stretch, size_t(textEnd - stretch)));
     }
     if (!pending.empty()) examine(pending, pending.find('"') != std::string::npos);
     return true;
@@ -157,13 +159,12 @@ Notices readMapFile(platform::FileBytes& file, const std::string& path, FoundAss
     found.clear();
     if (entities) entities->clear();
     LineExaminer examine(found);
-    // The deep scan's entities come from the same reading: the text is kept
-    // whole only when they are asked for.
-    std::string text;
-    const bool read = forEachLine(file, examine, entities ? &text : nullptr);
+    // The deep scan's entities come from the same reading, stretch by stretch.
+    EntityParser parser;
+    const bool read = forEachLine(file, examine, entities ? &parser : nullptr);
     const bool closed = file.close();
     if (!read || !closed) return {{NoticeKind::Error, "File I/O error.", path}};
-    if (entities) *entities = parseEntities(std::string_view(text).substr(0, text.find(CtrlZ)));
+    if (entities) *entities = parser.finish();
     return {};
 }
 

@@ -28,18 +28,19 @@ bool FileBytes::at(uint64_t offset, size_t n, const char*& bytes)
         bytes = ""; // never null: the readers hand it to memchr and the like
         return true;
     }
-    m_buffer.resize(n);
-    if (!m_file.readAt(offset, m_buffer.data(), n)) return false;
-    bytes = m_buffer.data();
+    char* const into = buffer(n);
+    if (!m_file.readAt(offset, into, n)) return false;
+    bytes = into;
     return true;
 }
 
 bool FileBytes::next(const char*& bytes, size_t& n)
 {
     const uint64_t left = m_openedSize > m_position ? m_openedSize - m_position : 0;
-    m_buffer.resize(size_t(std::clamp<uint64_t>(left + 1, MinStretch, Stretch)));
-    bytes = m_buffer.data();
-    if (!m_file.read(m_buffer.data(), m_buffer.size(), n)) return false;
+    const size_t want = size_t(std::clamp<uint64_t>(left + 1, MinStretch, Stretch));
+    char* const into = buffer(want);
+    bytes = into;
+    if (!m_file.read(into, want, n)) return false;
     m_position += n;
     // Some files the system sizes as empty have bytes all the same (those of
     // /proc): only a file that had a size counts as ended early.
@@ -52,8 +53,19 @@ bool FileBytes::close()
     uint64_t now = 0;
     const bool shrank = m_endedEarly || (m_file.size(now) && now < m_openedSize);
     const bool closed = m_file.close();
-    m_buffer = {};
+    m_buffer.reset();
+    m_capacity = 0;
     return !shrank && closed;
+}
+
+char* FileBytes::buffer(size_t n)
+{
+    if (n > m_capacity) {
+        m_buffer.reset(); // before the new one: the two need not both be held
+        m_buffer.reset(new (PageAlignment) char[n]);
+        m_capacity = n;
+    }
+    return m_buffer.get();
 }
 
 } // namespace platform

@@ -12,8 +12,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -40,7 +41,18 @@ private:
     uint64_t m_openedSize = 0;
     uint64_t m_position = 0; // what next() has handed out
     bool m_endedEarly = false;
-    std::vector<char> m_buffer;
+
+    // The buffer starts on a page boundary: the system copies a file's
+    // cached pages into it much faster there than a few bytes past one,
+    // where a plain allocation of this size starts.
+    static constexpr std::align_val_t PageAlignment{4096};
+    struct PageFree {
+        void operator()(char* p) const { ::operator delete[](p, PageAlignment); }
+    };
+    // At least n bytes of buffer; what it held is not kept.
+    char* buffer(size_t n);
+    std::unique_ptr<char[], PageFree> m_buffer;
+    size_t m_capacity = 0;
 };
 
 } // namespace platform

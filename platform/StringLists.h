@@ -19,6 +19,13 @@ using StringSet = std::unordered_set<std::string, StringHash, std::equal_to<>>;
 
 // Kept in collation order; an entry equal to one already present (ignoring
 // case) is not added, and the present one keeps its spelling.
+//
+// add() only notes a new entry (a hash look-up of its sort key decides
+// whether it is one); the entries noted since the last read are sorted and
+// merged in once, by the first call that reads the order. A map names tens
+// of thousands of textures, and inserting each into a sorted vector moved
+// half the vector every time. Reading the order from several threads at
+// once therefore needs a lock, as writing does.
 class SortedStringList {
 public:
     SortedStringList() : SortedStringList(Collator::system()) {}
@@ -31,19 +38,31 @@ public:
     bool remove(std::string_view s);
     void clear();
 
-    size_t size() const { return m_items.size(); }
-    bool empty() const { return m_items.empty(); }
-    const std::string& operator[](size_t i) const { return m_items[i]; }
-    const std::vector<std::string>& items() const { return m_items; }
-    auto begin() const { return m_items.begin(); }
-    auto end() const { return m_items.end(); }
+    size_t size() const { return m_present.size(); }
+    bool empty() const { return m_present.empty(); }
+    const std::string& operator[](size_t i) const { return items()[i]; }
+    const std::vector<std::string>& items() const
+    {
+        if (!m_added.empty()) merge();
+        return m_items;
+    }
+    auto begin() const { return items().begin(); }
+    auto end() const { return items().end(); }
 
 private:
+    struct Added {
+        std::string key, item;
+    };
+    // Sorts the entries added since and merges them into m_items and m_keys.
+    void merge() const;
+
     const Collator* m_collator;
-    std::vector<std::string> m_items;
-    std::vector<std::string> m_keys; // sort keys, parallel to m_items
-    // Strings already known to be present; a map names the same texture many
-    // times, and this spares the collator for every repeat.
+    mutable std::vector<std::string> m_items;
+    mutable std::vector<std::string> m_keys; // sort keys, parallel to m_items
+    mutable std::vector<Added> m_added;      // not yet in m_items, in the order added
+    StringSet m_present;                     // the sort keys of every entry
+    // Spellings added more than once, known to be present: a map names the
+    // same texture many times, and this spares the collator for every repeat.
     StringSet m_known;
 };
 

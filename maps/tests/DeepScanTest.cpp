@@ -63,6 +63,46 @@ TEST(EntityReader, ReadsBlocksOfKeysAsTheGameDoes)
     EXPECT_EQ(e.at(0).value("t "), nullptr);
 }
 
+// A reader hands the parser a file's text in the stretches it reads: every
+// token, comment and block may be cut anywhere, and the entities must be
+// those of the whole text.
+TEST(EntityReader, TextCutIntoPiecesAnywhereGivesTheEntitiesOfTheWhole)
+{
+    const struct {
+        std::string text;
+        V expected;
+    } cases[] = {
+        {"// c\r\n{\r\n\"classname\" \"func_wall\"\r\n{\r\n( 1 2 3 ) wood 0 0\r\n}\r\n\"model\" \"*3\"\r\n}\r\n",
+         {"classname=func_wall|model=*3"}},
+        {"{ \"message\" \"{x} // y\" target t1 /x \"a\"\"b\" c\"d\" }", {"message={x} // y|target=t1|/x=a|b=c\"d\""}},
+        {"{ key/ \"v\" / \"w\" }{ \"a\" \"1\" \"b\"", {"key/=v|/=w", "a=1"}},
+        {"{ \"a\" \"open to the end", {"a=open to the end"}},
+        {"{ word word2 } /", {"word=word2"}},
+        {"{ \"a\" \"1\" }//x", {"a=1"}},
+        {std::string("{ \"a\" \"1\" }\0{ \"b\" \"2\" }", 23), {"a=1"}},
+        // In a brush only a brace, a quote or a comment at a token's start counts.
+        {"{ \"a\" \"1\" { ( 1 ) wall x}y a\"b c//d /e // } \"\r\n \"q}\" } \"b\" \"2\" }", {"a=1|b=2"}},
+        {"{ \"a\" \"1\" { x {y} } \"b\" \"2\" }", {"a=1"}},
+        {"{ \"a\" \"1\" {\n}// }\n\"c\" \"3\" }", {"a=1|c=3"}},
+        {"{ {\"k\" \"v\"}\"x\"}{\"m\" \"n\"}/", {"", "m=n"}},
+    };
+    for (const auto& [text, whole] : cases) {
+        ASSERT_EQ(flatten(maps::parseEntities(text)), whole) << text;
+        for (size_t a = 0; a <= text.size(); ++a) {
+            for (size_t b = a; b <= text.size(); ++b) {
+                maps::EntityParser parser;
+                parser.feed(std::string_view(text).substr(0, a));
+                parser.feed(std::string_view(text).substr(a, b - a));
+                parser.feed(std::string_view(text).substr(b));
+                ASSERT_EQ(flatten(parser.finish()), whole) << text << " cut at " << a << " and " << b;
+            }
+        }
+        maps::EntityParser bytes;
+        for (const char c : text) bytes.feed(std::string_view(&c, 1));
+        EXPECT_EQ(flatten(bytes.finish()), whole) << text << " byte by byte";
+    }
+}
+
 TEST(EntityReader, TheMapReadersGiveTheEntitiesOfWhatTheyRead)
 {
     testkit::TempDir dir;
@@ -96,6 +136,16 @@ TEST(EntityReader, TheMapReadersGiveTheEntitiesOfWhatTheyRead)
     EXPECT_TRUE(maps::readMapFile(dir.file("e.map"), found, &entities).empty());
     EXPECT_EQ(flatten(entities), (V{"a=1", "b=2"}));
     EXPECT_EQ(found.textures.items(), V{"walls/brick.tga"});
+    // An entity across the end of the reader's first stretch (1 MiB), cut in
+    // a key, a value, a comment and between a key and its value.
+    const std::string tail = "{ \"classname\" \"worldspawn\" // note\r\n \"sky\" \"night\" }\r\n{ \"b\" \"2\" }";
+    for (size_t cut = 2; cut < tail.size(); cut += 3) {
+        const std::string before = "{ \"a\" \"1\" }\r\n";
+        const std::string padding((1 << 20) - before.size() - cut, ' ');
+        testkit::writeFile(dir.file("f.map"), before + padding + tail);
+        EXPECT_TRUE(maps::readMapFile(dir.file("f.map"), found, &entities).empty());
+        EXPECT_EQ(flatten(entities), (V{"a=1", "classname=worldspawn|sky=night", "b=2"})) << "cut at " << cut;
+    }
     entities.resize(1);
     EXPECT_FALSE(maps::readMapFile(dir.file("absent.map"), found, &entities).empty());
     EXPECT_TRUE(entities.empty());

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <random>
+
 using platform::Collator;
 using platform::PlainStringList;
 using platform::SortedStringList;
@@ -38,6 +42,49 @@ TEST(SortedStringList, OrdersByTheLocale)
     SortedStringList list(c);
     for (const char* s : {"b", "A", "c", "a_b", "ab"}) list.add(s);
     EXPECT_EQ(list.items(), (std::vector<std::string>{"A", "a_b", "ab", "b", "c"}));
+}
+
+// Additions are merged in only when the order is read: reads between them,
+// removals of entries not merged yet and repeats in other letters must all
+// see what one sorted insertion after the other would have made.
+TEST(SortedStringList, ReadsBetweenAdditionsSeeTheSameListAsInsertingEachInPlace)
+{
+    const Collator c("en_US");
+    SortedStringList list(c);
+    std::vector<std::string> expected; // kept sorted by insertion, the first spelling of each
+    std::mt19937 random(7);
+    const auto spelling = [&](int n) {
+        std::string s = "tex/" + std::to_string(n) + (n % 3 ? "_a" : "B");
+        for (char& ch : s)
+            if (random() % 2) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        return s;
+    };
+    const auto at = [&](const std::string& s) {
+        return std::lower_bound(expected.begin(), expected.end(), s,
+                                [&](const std::string& a, const std::string& b) { return c.compare(a, b) < 0; });
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const std::string s = spelling(int(random() % 700));
+        const auto place = at(s);
+        const bool present = place != expected.end() && c.equal(*place, s);
+        switch (random() % 8) {
+        case 0:
+            ASSERT_EQ(list.remove(s), present) << s;
+            if (present) expected.erase(place);
+            break;
+        case 1:
+            ASSERT_EQ(list.items(), expected) << "after step " << step;
+            break;
+        default:
+            ASSERT_EQ(list.add(s), !present) << s;
+            if (!present) expected.insert(place, s);
+        }
+        ASSERT_EQ(list.size(), expected.size());
+        const auto now = at(s);
+        ASSERT_EQ(list.contains(s), now != expected.end() && c.equal(*now, s)) << s;
+    }
+    EXPECT_EQ(list.items(), expected);
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(list[i], expected[i]);
 }
 
 TEST(PlainStringList, KeepsFileOrderDuplicatesAndBlanks)
