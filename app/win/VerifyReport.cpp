@@ -73,10 +73,13 @@ bool TVerifyForm::onInit()
         ListView_SetColumnWidth(list, column, LVSCW_AUTOSIZE_USEHEADER);
         if (ListView_GetColumnWidth(list, column) < cells) ListView_SetColumnWidth(list, column, cells);
     }
-    // Not smaller than room for the buttons and a few rows.
+    // Not smaller than room for the buttons and a few rows; not larger than the screen.
     RECT least{0, 0, 200, 120};
     MapDialogRect(handle(), &least);
-    m_least = {least.right, least.bottom};
+    AdjustWindowRectEx(&least, DWORD(GetWindowLongW(handle(), GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLongW(handle(), GWL_EXSTYLE)));
+    m_least = {least.right - least.left, least.bottom - least.top};
+    win::fitIntoWorkArea(handle());
     layOut();
     SetFocus(list);
     return false;
