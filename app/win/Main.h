@@ -3,7 +3,10 @@
 // command, the Win32 twin of the Qt window (app/Main.h). The logic is the
 // core's; this window only shows it and passes the user's commands on.
 
-// Menu commands, accelerators and control ids (Main.rc uses them too).
+// The menu's commands by their names: macros for windres (Main.rc), the
+// class's own constants for C++, so that names other windows use too
+// (Label1, Panel1, GroupBox2) can be used side by side.
+#ifdef RC_INVOKED
 #define MMFileOpenMap 1001
 #define MMFileRescan 1002
 #define MMFileClear 1003
@@ -11,7 +14,6 @@
 #define MMFileConvertSFX 1005
 #define MMFileVerify 1006
 #define MMFileExit 1007
-// "Recent Maps": the items MMFileRecentFirst + 0 ... + 7.
 #define MMFileRecentFirst 1010
 #define MMEditInsert 1020
 #define MMSetupPath 1030
@@ -24,36 +26,10 @@
 #define MMSetupFollowNextMaps 1037
 #define MMSetupStockLists 1038
 #define MMHelpAbout 1040
-// The context menus of the two lists.
 #define PMMapDelete 1050
 #define PMCustomLeaveOut 1051
 #define PMCustomIncludeAgain 1052
-
-// The tool bar's buttons.
-#define SBOpen 1101
-#define SBClear 1102
-#define SBExtract 1103
-#define SBInsert 1104
-#define SBPath 1105
-#define SBSfxOptions 1106
-#define SBAbout 1107
-
-// The controls.
-#define ToolBar 1200
-#define StatusBar 1201
-#define Panel1 1202
-#define Label1 1203
-#define ListBoxMap 1204
-#define GroupBox1 1205
-#define CBTextures 1206
-#define CBSounds 1207
-#define CBSky 1208
-#define GroupBox2 1209
-#define CBBsp 1210
-#define CBMap 1211
-#define Custom 1212
-
-#ifndef RC_INVOKED
+#else
 
 #include <windows.h>
 
@@ -63,6 +39,53 @@
 
 class TMainForm {
 public:
+    // The menu's commands ("Recent Maps": MMFileRecentFirst + 0 ... + 7),
+    // the tool bar's buttons and the controls.
+    enum Control : int {
+        MMFileOpenMap = 1001,
+        MMFileRescan = 1002,
+        MMFileClear = 1003,
+        MMFileExtractTo = 1004,
+        MMFileConvertSFX = 1005,
+        MMFileVerify = 1006,
+        MMFileExit = 1007,
+        MMFileRecentFirst = 1010,
+        MMEditInsert = 1020,
+        MMSetupPath = 1030,
+        MMSetupSFX = 1031,
+        MMSetupDeepScan = 1032,
+        MMSetupReplaceArchive = 1033,
+        MMSetupVerifyAfter = 1034,
+        MMSetupReleaseNotes = 1035,
+        MMSetupPackNotes = 1036,
+        MMSetupFollowNextMaps = 1037,
+        MMSetupStockLists = 1038,
+        MMHelpAbout = 1040,
+        PMMapDelete = 1050,
+        PMCustomLeaveOut = 1051,
+        PMCustomIncludeAgain = 1052,
+        SBOpen = 1101,
+        SBClear = 1102,
+        SBExtract = 1103,
+        SBInsert = 1104,
+        SBPath = 1105,
+        SBSfxOptions = 1106,
+        SBAbout = 1107,
+        ToolBar = 1200,
+        StatusBar = 1201,
+        Panel1 = 1202,
+        Label1 = 1203,
+        ListBoxMap = 1204,
+        GroupBox1 = 1205,
+        CBTextures = 1206,
+        CBSounds = 1207,
+        CBSky = 1208,
+        GroupBox2 = 1209,
+        CBBsp = 1210,
+        CBMap = 1211,
+        Custom = 1212,
+    };
+
     // Makes the window (not shown yet) and runs FormCreate; an error there
     // is reported and the window opens all the same.
     TMainForm();
@@ -71,7 +94,8 @@ public:
     TMainForm& operator=(const TMainForm&) = delete;
 
     HWND handle() const { return m_window; }
-    HWND item(int id) const { return GetDlgItem(m_window, id); }
+    // A control by its id, also those of the panel on the left.
+    HWND item(int id) const;
     // Shows it where [Window] of trovelin.ini left it (else centred).
     void show(int showCommand);
     // The menu's keys (Ctrl+O, Ctrl+E, Ctrl+I, Ctrl+Q, F5); true when msg was one.
@@ -125,6 +149,11 @@ private:
     struct State;
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void onCommand(int id, int code);
+    LRESULT onNotify(const NMHDR& notice);
+    // The context menu of the map list or of Custom, at a point of the
+    // screen (-1, -1: from the keyboard, at the list's focused line).
+    void showContextMenu(HWND control, POINT at);
 
     HWND m_window = nullptr;
     std::unique_ptr<State> m_state;
