@@ -33,6 +33,7 @@ public:
 
     // OK is always there; buttons adds Cancel, Cancel all and Abort as asked.
     explicit TPasswordForm(zipmaster::TPasswordButtons buttons);
+    ~TPasswordForm() override;
 
     // Caption and prompt, then modal over owner; the entered text (UTF-8)
     // when answered with OK, else empty. result() is the modal result then
@@ -47,6 +48,7 @@ protected:
 private:
     zipmaster::TPasswordButtons m_buttons;
     std::string m_title, m_prompt, m_text;
+    HFONT m_font = nullptr;
     int m_result = zipmaster::TPasswordDlg::mrCancel;
 };
 

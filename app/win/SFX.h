@@ -99,5 +99,6 @@ private:
     std::string m_appDir;
     std::string m_customIcon;
     HICON m_preview = nullptr;
+    int m_iconChoice = 0; // the radio button of the icon chosen
 };
 #endif
