@@ -49,10 +49,17 @@ std::wstring processImage(HWND window)
     return image;
 }
 
+// Asked of the window itself: GetWindowText gives another process's edit
+// control no text, only a caption.
 std::wstring text(HWND window)
 {
-    std::wstring out(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    out.resize(static_cast<size_t>(GetWindowTextW(window, out.data(), static_cast<int>(out.size()))));
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return {};
+    std::wstring out(static_cast<size_t>(length) + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, out.size(), reinterpret_cast<LPARAM>(out.data()), SMTO_ABORTIFHUNG, 5000,
+                        &copied);
+    out.resize(static_cast<size_t>(copied));
     return out;
 }
 
