@@ -30,8 +30,8 @@ std::string unfoundMapsWarning(const std::vector<std::string>& maps, const std::
     if (maps.empty()) return {};
     const bool one = maps.size() == 1;
     std::string text = std::string(one ? "This map is" : "These maps are") + " not in " +
-                       platform::joinPath(install, "main/maps") + ", and \"Extract to ZIP...\" will not find " +
-                       (one ? "it" : "them") +
+                       platform::joinPath(platform::joinPath(install, "main"), "maps") +
+                       ", and \"Extract to ZIP...\" will not find " + (one ? "it" : "them") +
                        ": it takes every file it packs, the maps too, from the main folder of the install path.\n";
     for (const std::string& path : maps) text += "\n" + path;
     text += std::string("\n\nCopy ") + (one ? "it" : "them") + " there before packing.";

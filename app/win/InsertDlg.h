@@ -43,6 +43,7 @@ public:
 protected:
     bool onInit() override;
     bool onCommand(int id, int code) override;
+    INT_PTR onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void setPrefix(std::optional<std::string> prefix);

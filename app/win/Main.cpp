@@ -164,8 +164,14 @@ struct TMainForm::State : session::MainView {
         SendMessageW(toolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
         // Buttons without BTNS_SHOWTEXT show their text as their tip.
         SendMessageW(toolBar, TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_MIXEDBUTTONS);
-        SendMessageW(toolBar, TB_LOADIMAGES, IDB_STD_SMALL_COLOR, LPARAM(HINST_COMMCTRL));
-        const auto viewImages = int(SendMessageW(toolBar, TB_LOADIMAGES, IDB_VIEW_SMALL_COLOR, LPARAM(HINST_COMMCTRL)));
+        // The system's pictures, the larger ones from one and a half times
+        // the size on.
+        const bool large = dpi >= 144;
+        const int picture = large ? 24 : 16;
+        SendMessageW(toolBar, TB_SETBITMAPSIZE, 0, MAKELPARAM(picture, picture));
+        SendMessageW(toolBar, TB_LOADIMAGES, large ? IDB_STD_LARGE_COLOR : IDB_STD_SMALL_COLOR, LPARAM(HINST_COMMCTRL));
+        const auto viewImages = int(SendMessageW(
+            toolBar, TB_LOADIMAGES, large ? IDB_VIEW_LARGE_COLOR : IDB_VIEW_SMALL_COLOR, LPARAM(HINST_COMMCTRL)));
         struct Button {
             int id, image;
             const wchar_t* text;
@@ -213,11 +219,12 @@ struct TMainForm::State : session::MainView {
         custom = makeControl(w, WC_LISTVIEWW, nullptr,
                              WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS,
                              Custom, WS_EX_CLIENTEDGE);
-        ListView_SetExtendedListViewStyle(custom, LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
+        ListView_SetExtendedListViewStyle(custom, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
         LVCOLUMNW column{};
         column.mask = LVCF_WIDTH;
         column.cx = 100;
         ListView_InsertColumn(custom, 0, &column);
+        SetWindowSubclass(custom, &State::customProcedure, 0, DWORD_PTR(this));
 
         keyTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0,
                                  0, 0, w, nullptr, win::instance(), nullptr);
@@ -269,13 +276,10 @@ struct TMainForm::State : session::MainView {
         return tool;
     }
 
-    // Read-only, yet the arrow keys move from line to line, and the line
-    // reached is explained as the mouse's is.
-    void explainFocusedLine()
+    // Why the line is listed, in the tip at a point of the screen.
+    void explainLine(int line, POINT at)
     {
         hideKeyTip();
-        const int line = ListView_GetNextItem(custom, -1, LVNI_FOCUSED);
-        if (line < 0 || GetFocus() != custom) return;
         std::string text;
         platform::guarded([&] { text = session->lineExplanation(size_t(line)); });
         if (text.empty()) return;
@@ -284,13 +288,64 @@ struct TMainForm::State : session::MainView {
         tool.lpszText = wide.data();
         SendMessageW(keyTip, TTM_SETMAXTIPWIDTH, 0, scaled(600));
         SendMessageW(keyTip, TTM_UPDATETIPTEXTW, 0, LPARAM(&tool));
+        SendMessageW(keyTip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
+        SendMessageW(keyTip, TTM_TRACKACTIVATE, TRUE, LPARAM(&tool));
+    }
+
+    // Read-only, yet the arrow keys move from line to line, and the line
+    // reached is explained as the mouse's is.
+    void explainFocusedLine()
+    {
+        const int line = ListView_GetNextItem(custom, -1, LVNI_FOCUSED);
+        if (line < 0 || GetFocus() != custom) return hideKeyTip();
         RECT r{};
         ListView_GetItemRect(custom, line, &r, LVIR_LABEL);
         POINT at{r.left, r.bottom};
         ClientToScreen(custom, &at);
-        SendMessageW(keyTip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
-        SendMessageW(keyTip, TTM_TRACKACTIVATE, TRUE, LPARAM(&tool));
+        explainLine(line, at);
     }
+
+    // The mouse over Custom: the line it rests on is explained once it
+    // stays there a moment, as tips are.
+    int hoverLine = -1;
+    static constexpr UINT_PTR HoverTimer = 1;
+    void mouseMoved(POINT inside)
+    {
+        LVHITTESTINFO hit{};
+        hit.pt = inside;
+        const int line = ListView_HitTest(custom, &hit);
+        if (line == hoverLine) return;
+        hoverLine = line;
+        hideKeyTip();
+        KillTimer(custom, HoverTimer);
+        if (line >= 0) SetTimer(custom, HoverTimer, GetDoubleClickTime(), nullptr);
+        TRACKMOUSEEVENT leave{sizeof(leave), TME_LEAVE, custom, 0};
+        TrackMouseEvent(&leave);
+    }
+    void mouseRested()
+    {
+        KillTimer(custom, HoverTimer);
+        POINT at;
+        GetCursorPos(&at);
+        at.y += GetSystemMetrics(SM_CYCURSOR) / 2;
+        if (hoverLine >= 0) explainLine(hoverLine, at);
+    }
+    void mouseLeft()
+    {
+        hoverLine = -1;
+        KillTimer(custom, HoverTimer);
+        hideKeyTip();
+    }
+    static LRESULT CALLBACK customProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                            DWORD_PTR data)
+    {
+        auto* state = reinterpret_cast<State*>(data);
+        if (message == WM_MOUSEMOVE) state->mouseMoved({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        else if (message == WM_TIMER && wParam == HoverTimer) return state->mouseRested(), 0;
+        else if (message == WM_MOUSELEAVE) state->mouseLeft();
+        return DefSubclassProc(list, message, wParam, lParam);
+    }
+
     void hideKeyTip()
     {
         TTTOOLINFOW tool = keyTool();
@@ -909,19 +964,6 @@ LRESULT TMainForm::onNotify(const NMHDR& notice)
         switch (notice.code) {
         case NM_CUSTOMDRAW:
             return s.drawLine(*reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(&notice)));
-        case LVN_GETINFOTIPW: {
-            // Why the line under the mouse is listed.
-            auto& tip = *reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(&notice));
-            std::string text;
-            platform::guarded([&] { text = s.session->lineExplanation(size_t(tip.iItem)); });
-            const std::wstring wide = platform::widen(text);
-            if (tip.cchTextMax > 0) {
-                const size_t n = std::min(wide.size(), size_t(tip.cchTextMax - 1));
-                std::copy_n(wide.data(), n, tip.pszText);
-                tip.pszText[n] = L'\0';
-            }
-            return 0;
-        }
         case LVN_KEYDOWN: {
             const WORD key = reinterpret_cast<const NMLVKEYDOWN&>(notice).wVKey;
             if (key == VK_DELETE) PMCustomLeaveOutClick();

@@ -22,6 +22,7 @@
 
 #ifndef RC_INVOKED
 #include "app/win/Dialog.h"
+#include "platform/PathSetup.h"
 
 #include <string>
 
@@ -41,7 +42,12 @@ protected:
     INT_PTR onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The fields as typed.
+    platform::PathSettings fields() const;
+    // Opens the folder chooser where which starts and puts where it ended
+    // into field, however it was closed.
+    void choosePath(int field, platform::PathChooser which);
+
     std::string m_settingsFile;
-    HBRUSH m_red = nullptr;
 };
 #endif

@@ -42,6 +42,7 @@ public:
 protected:
     bool onInit() override;
     bool onCommand(int id, int code) override;
+    INT_PTR onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     std::string m_caption;

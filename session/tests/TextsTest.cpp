@@ -51,15 +51,18 @@ TEST(SessionTexts, ALineIsExplainedByItsSourcesAndItsState)
 
 TEST(SessionTexts, MapsPackingWillNotFindAreNamedInOneWarning)
 {
-    EXPECT_EQ(session::unfoundMapsWarning({}, "/kp"), "");
-    EXPECT_EQ(session::unfoundMapsWarning({"/home/a.bsp"}, "/kp"),
-              "This map is not in /kp/main/maps, and \"Extract to ZIP...\" will not find it: it takes every file it "
-              "packs, the maps too, from the main folder of the install path.\n\n/home/a.bsp\n\nCopy it there before "
-              "packing.");
-    EXPECT_EQ(session::unfoundMapsWarning({"/home/a.bsp", "/home/b.bsp"}, "/kp"),
-              "These maps are not in /kp/main/maps, and \"Extract to ZIP...\" will not find them: it takes every file "
-              "it packs, the maps too, from the main folder of the install path.\n\n/home/a.bsp\n/home/b.bsp\n\nCopy "
-              "them there before packing.");
+    // The folder named with the system's separators, as the user types it.
+    const std::string install = testkit::native("/kp"), folder = testkit::native("/kp/main/maps");
+    EXPECT_EQ(session::unfoundMapsWarning({}, install), "");
+    EXPECT_EQ(session::unfoundMapsWarning({"/home/a.bsp"}, install),
+              "This map is not in " + folder +
+                  ", and \"Extract to ZIP...\" will not find it: it takes every file it packs, the maps too, from the "
+                  "main folder of the install path.\n\n/home/a.bsp\n\nCopy it there before packing.");
+    EXPECT_EQ(session::unfoundMapsWarning({"/home/a.bsp", "/home/b.bsp"}, install),
+              "These maps are not in " + folder +
+                  ", and \"Extract to ZIP...\" will not find them: it takes every file it packs, the maps too, from "
+                  "the main folder of the install path.\n\n/home/a.bsp\n/home/b.bsp\n\nCopy them there before "
+                  "packing.");
 }
 
 TEST(SessionTexts, TheFilesNotPackedAreNamedWithWhyTheyAreListed)
