@@ -1,8 +1,9 @@
 #include "PasswordDlg.h"
 
+#include "packaging/PasswordWindow.h"
+
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtText.h"
-#include "zipmaster/ZipMsg.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,18 +16,18 @@ using zipmaster::TPasswordDlg;
 
 namespace {
 
-// The component hands at most MaxLength bytes of the text to the library.
-// Counting characters alone, a password with letters beyond ASCII would be
-// cut there without a word, and the archive would not open with what the
-// user typed: the edit takes no more than fits.
+// The component hands the library at most so many bytes of the text; the
+// edit takes no more than fits (packaging::passwordFits).
 class Utf8LengthValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
-        return input.toUtf8().size() <= TPasswordDlg::MaxLength ? Acceptable : Invalid;
+        return packaging::passwordFits(input.toUtf8().toStdString()) ? Acceptable : Invalid;
     }
 };
+
+QRect rectOf(const packaging::PixelRect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
 } // namespace
 
@@ -36,38 +37,19 @@ TPasswordForm::TPasswordForm(QWidget* owner, zipmaster::TPasswordButtons buttons
 {
     using namespace zipmaster;
     setObjectName("PasswordDlg");
-    buttons.Include(pwbOk);
-    struct Kind {
-        TPasswordButton button;
-        QPushButton* TPasswordForm::*field;
-        const char* name;
-        int message;
-        QStyle::StandardPixmap glyph;
-        int modalResult;
-    };
-    // In this order, each with the glyph of its kind; "Cancel all" has the
-    // glyph of No, and Abort the stop sign where a style draws no abort glyph.
-    const Kind kinds[] = {
-        {pwbOk, &TPasswordForm::BtnOk, "BtnOk", ZipMsg::PW_Ok, QStyle::SP_DialogOkButton, TPasswordDlg::mrOk},
-        {pwbCancel, &TPasswordForm::BtnCancel, "BtnCancel", ZipMsg::PW_Cancel, QStyle::SP_DialogCancelButton,
-         TPasswordDlg::mrCancel},
-        {pwbCancelAll, &TPasswordForm::BtnCancelAll, "BtnCancelAll", ZipMsg::PW_CancelAll, QStyle::SP_DialogNoButton,
-         TPasswordDlg::mrCancelAll},
-        {pwbAbort, &TPasswordForm::BtnAbort, "BtnAbort", ZipMsg::PW_Abort, QStyle::SP_DialogAbortButton,
-         TPasswordDlg::mrAbort},
-    };
-    int k = 0;
-    for (const Kind& kind : kinds) k += buttons.Contains(kind.button) ? 1 : 0;
+    const std::vector<packaging::PasswordWindowButton> shown = packaging::passwordWindowButtons(buttons);
+    const int k = int(shown.size());
 
     QFont font("Arial");
-    font.setPixelSize(12);
+    font.setPixelSize(packaging::PasswordFontPixels);
     font.setBold(true);
     setFont(font);
-    setFixedSize(124 * k + 35, 137);
+    const packaging::PixelRect client = packaging::passwordWindowClient(k);
+    setFixedSize(client.width, client.height);
 
     Label = new QLabel(this);
     Label->setObjectName("Label");
-    Label->setGeometry(20, 8, 297, 18);
+    Label->setGeometry(rectOf(packaging::passwordPromptRect()));
 
     Edit = new QLineEdit(this);
     Edit->setObjectName("Edit");
@@ -75,17 +57,26 @@ TPasswordForm::TPasswordForm(QWidget* owner, zipmaster::TPasswordButtons buttons
     Edit->setStyleSheet("QLineEdit { lineedit-password-character: 42; }"); // "*"
     Edit->setMaxLength(TPasswordDlg::MaxLength);
     Edit->setValidator(new Utf8LengthValidator(Edit));
-    Edit->setGeometry(20, 40, 124 * k - 10, Edit->sizeHint().height());
+    Edit->setGeometry(rectOf(packaging::passwordEditRect(k, Edit->sizeHint().height())));
 
+    // Each with the glyph of its kind; "Cancel all" has the glyph of No, and
+    // Abort the stop sign where a style draws no abort glyph.
+    const struct {
+        QPushButton* TPasswordForm::*field;
+        QStyle::StandardPixmap glyph;
+    } kinds[] = {{&TPasswordForm::BtnOk, QStyle::SP_DialogOkButton},
+                 {&TPasswordForm::BtnCancel, QStyle::SP_DialogCancelButton},
+                 {&TPasswordForm::BtnCancelAll, QStyle::SP_DialogNoButton},
+                 {&TPasswordForm::BtnAbort, QStyle::SP_DialogAbortButton}};
     int j = 0;
-    for (const Kind& kind : kinds) {
-        if (!buttons.Contains(kind.button)) continue;
+    for (const packaging::PasswordWindowButton& b : shown) {
+        const auto& kind = kinds[b.button];
         QIcon glyph = style()->standardIcon(kind.glyph);
-        if (glyph.isNull() && kind.button == pwbAbort) glyph = style()->standardIcon(QStyle::SP_BrowserStop);
-        auto* button = new QPushButton(glyph, QString::fromUtf8(ZipMsg::Text(kind.message)), this);
-        button->setObjectName(kind.name);
-        button->setGeometry(124 * j + 20, 72, 114, 28);
-        connect(button, &QPushButton::clicked, this, [this, result = kind.modalResult] { done(result); });
+        if (glyph.isNull() && b.button == pwbAbort) glyph = style()->standardIcon(QStyle::SP_BrowserStop);
+        auto* button = new QPushButton(glyph, QString::fromStdString(b.caption), this);
+        button->setObjectName(b.name);
+        button->setGeometry(rectOf(packaging::passwordButtonRect(j)));
+        connect(button, &QPushButton::clicked, this, [this, result = b.modalResult] { done(result); });
         this->*kind.field = button;
         ++j;
     }

@@ -1,6 +1,6 @@
 #include "SFX.h"
 
-#include "packaging/SfxSettings.h"
+#include "packaging/SfxOptions.h"
 
 #include "platform/Error.h"
 #include "platform/IniFile.h"
@@ -25,17 +25,6 @@ using platform::qt::toNativePath;
 using platform::qt::toQString;
 
 namespace {
-
-const char* const HelpText =
-    "| (vertical bar) is the command / argument separator.\n"
-    ">< is the actual extraction directory selected by user. \n"
-    "Example: \n"
-    "notepad.exe|><Readme.txt\n"
-    "This will run notepad to show \"Readme.txt\" in the actual extraction dir.\n"
-    "Example: \n"
-    "notepad.exe|><\\main\\maps\\k9combo_readme.txt\n"
-    "\n"
-    "(just make sure all files exists)";
 
 QRadioButton* makeRadio(const char* name, const char* caption, QWidget* parent)
 {
@@ -114,7 +103,7 @@ void TSFXForm::buildCommandBox()
     Memo1->viewport()->setBackgroundRole(QPalette::Window);
     Memo1->viewport()->setAutoFillBackground(false);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setPlainText(HelpText);
+    Memo1->setPlainText(packaging::SfxCommandHelp);
     Memo1->setMinimumHeight(130);
     auto* commandColumn = new QVBoxLayout(GroupBox5);
     commandColumn->addWidget(EditCommand);
@@ -216,8 +205,6 @@ void TSFXForm::select(QRadioButton* button, void (TSFXForm::*handler)())
 
 std::string TSFXForm::settingsFile() const { return platform::besideProgram(m_appDir, "trovelin.ini"); }
 
-std::string TSFXForm::iconBeside(const char* name) const { return platform::besideProgram(m_appDir, name); }
-
 void TSFXForm::loadPreview(const std::string& path) { showPreview(packaging::loadIconFile(path)); }
 
 void TSFXForm::showPreview(const std::vector<uint8_t>& bytes)
@@ -230,44 +217,44 @@ void TSFXForm::showPreview(const std::vector<uint8_t>& bytes)
 
 void TSFXForm::FormCreate()
 {
-    const packaging::SfxSettings settings =
-        packaging::readSfxSettings(platform::IniFile(settingsFile()), packaging::SfxReader::OptionsWindow);
-    EditCaption->setText(toQString(settings.caption));
-    EditPop->setText(toQString(settings.message));
-    const std::string& type = settings.messageType;
-    if (type == "Standard") RBOk->setChecked(true);
-    else if (type == "Information") RBOkCancel->setChecked(true);
-    else if (type == "Confirmation") RBYesNo->setChecked(true);
-    EditCommand->setText(toQString(settings.commandLine));
-    const std::string& mode = settings.overwriteMode;
-    if (mode == "Confirm") RBConfirm->setChecked(true);
-    else if (mode == "Always") RBAlways->setChecked(true);
-    else if (mode == "Never") RBNever->setChecked(true);
-    const std::string& icon = settings.icon;
-    if (icon == "trovelin") {
+    using packaging::SfxIconChoice;
+    const packaging::SfxChoices c = packaging::sfxChoicesOf(
+        packaging::readSfxSettings(platform::IniFile(settingsFile()), packaging::SfxReader::OptionsWindow));
+    EditCaption->setText(toQString(c.caption));
+    EditPop->setText(toQString(c.message));
+    (c.style == packaging::SfxMessageStyle::OkCancel ? RBOkCancel
+     : c.style == packaging::SfxMessageStyle::YesNo  ? RBYesNo
+                                                     : RBOk)
+        ->setChecked(true);
+    EditCommand->setText(toQString(c.commandLine));
+    (c.overwrite == packaging::SfxOverwrite::Always  ? RBAlways
+     : c.overwrite == packaging::SfxOverwrite::Never ? RBNever
+                                                     : RBConfirm)
+        ->setChecked(true);
+    if (c.icon == SfxIconChoice::Trovelin) {
         select(RBTrovelin, &TSFXForm::RBTrovelinClick);
-        loadPreview(iconBeside("trovelin.ico"));
-    } else if (icon == "sfx") {
+        loadPreview(packaging::stockIconFile(m_appDir, SfxIconChoice::Trovelin));
+    } else if (c.icon == SfxIconChoice::Sfx) {
         select(RBSfx, &TSFXForm::RBSfxClick);
-        loadPreview(iconBeside("sfx.ico"));
+        loadPreview(packaging::stockIconFile(m_appDir, SfxIconChoice::Sfx));
     } else {
         select(RBCustom, &TSFXForm::RBCustomClick);
         ImgIcon->show();
-        loadPreview(icon);
-        m_customIcon = icon;
+        loadPreview(c.customIcon);
+        m_customIcon = c.customIcon;
     }
 }
 
 void TSFXForm::RBTrovelinClick()
 {
-    loadPreview(iconBeside("trovelin.ico"));
+    loadPreview(packaging::stockIconFile(m_appDir, packaging::SfxIconChoice::Trovelin));
     BtnCustom->setEnabled(false);
     ImgIcon->show();
 }
 
 void TSFXForm::RBSfxClick()
 {
-    loadPreview(iconBeside("Sfx.ico"));
+    loadPreview(packaging::stockIconFile(m_appDir, packaging::SfxIconChoice::Sfx));
     BtnCustom->setEnabled(false);
     ImgIcon->show();
 }
@@ -282,21 +269,17 @@ void TSFXForm::RBCustomClick()
 void TSFXForm::BtnCustomClick()
 {
     platform::guarded([this] {
-        OpenDialog.title = "Select An Icon";
-        OpenDialog.filter = "Icon files (*.ico)|*.ICO";
+        OpenDialog.title = packaging::SfxIconDialogTitle;
+        OpenDialog.filter = packaging::SfxIconDialogFilter;
         const std::optional<std::string> chosen = platform::prompts().openFile(OpenDialog);
         if (!chosen) return;
-        zipmaster::TIcon icon;
-        icon.SetBytes(packaging::loadIconFile(*chosen));
-        // Taken, it would only fail the conversion later, far from here.
-        if (!icon.SuitsSfxStub()) {
-            platform::prompts().message("The icon " + *chosen +
-                                            " is not 32x32 with 16 colors, the only kind the self-extracting program "
-                                            "can show. The icon chosen before is kept.",
-                                        platform::applicationTitle(), platform::Icon::Warning, platform::Buttons::Ok);
+        const std::optional<std::vector<uint8_t>> icon = packaging::loadCustomSfxIcon(*chosen);
+        if (!icon) {
+            platform::prompts().message(packaging::unsuitableSfxIconText(*chosen), platform::applicationTitle(),
+                                        platform::Icon::Warning, platform::Buttons::Ok);
             return;
         }
-        showPreview(icon.Bytes());
+        showPreview(*icon);
         m_customIcon = *chosen;
         ImgIcon->show();
     });
@@ -305,23 +288,26 @@ void TSFXForm::BtnCustomClick()
 void TSFXForm::BtnOKClick()
 {
     platform::guarded([this] {
-        if (RBCustom->isChecked() && m_customIcon.empty()) {
-            platform::prompts().message("Please select a custom icon.", platform::applicationTitle(),
-                                        platform::Icon::None, platform::Buttons::Ok);
+        using packaging::SfxIconChoice;
+        packaging::SfxChoices c;
+        c.caption = bytesOf(EditCaption);
+        c.message = bytesOf(EditPop);
+        c.commandLine = bytesOf(EditCommand);
+        if (RBOkCancel->isChecked()) c.style = packaging::SfxMessageStyle::OkCancel;
+        if (RBYesNo->isChecked()) c.style = packaging::SfxMessageStyle::YesNo;
+        if (RBAlways->isChecked()) c.overwrite = packaging::SfxOverwrite::Always;
+        if (RBNever->isChecked()) c.overwrite = packaging::SfxOverwrite::Never;
+        c.icon = RBTrovelin->isChecked() ? SfxIconChoice::Trovelin
+                 : RBSfx->isChecked()    ? SfxIconChoice::Sfx
+                                         : SfxIconChoice::Custom;
+        c.customIcon = m_customIcon;
+        if (c.icon == SfxIconChoice::Custom && m_customIcon.empty()) {
+            platform::prompts().message(packaging::NoCustomIconText, platform::applicationTitle(), platform::Icon::None,
+                                        platform::Buttons::Ok);
             return;
         }
         platform::IniFile ini(settingsFile());
-        packaging::writeSfxSettings(ini, {bytesOf(EditCaption), bytesOf(EditPop),
-                                          RBOkCancel->isChecked() ? "Information"
-                                          : RBYesNo->isChecked()  ? "Confirmation"
-                                                                  : "Standard",
-                                          bytesOf(EditCommand),
-                                          RBAlways->isChecked()  ? "Always"
-                                          : RBNever->isChecked() ? "Never"
-                                                                 : "Confirm",
-                                          RBTrovelin->isChecked() ? "trovelin"
-                                          : RBSfx->isChecked()    ? "sfx"
-                                                                  : m_customIcon});
+        packaging::writeSfxSettings(ini, packaging::sfxSettingsOf(c));
         accept();
     });
 }

@@ -76,7 +76,6 @@ private:
     void loadPreview(const std::string& path);
     void showPreview(const std::vector<uint8_t>& iconFile);
     std::string settingsFile() const;
-    std::string iconBeside(const char* name) const;
 
     std::string m_appDir;
     std::string m_customIcon;

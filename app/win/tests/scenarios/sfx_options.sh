@@ -1,0 +1,73 @@
+# "SFX Options": every field typed and every choice made with keys as a
+# mapper makes them; OK writes the [SFX] section as the Qt window does (the
+# six settings in their order), Cancel and Escape write nothing, and OK with
+# "Other" and no icon file asks for one and writes nothing either.
+source "$(dirname "${BASH_SOURCE[0]}")/../packing.sh"
+make_app_folder
+
+# It opens on the defaults when the settings have no [SFX].
+expect_equal "no [SFX] at first" "" "$(ini_section SFX)"
+start_packing_window sfx "$(winpath "$APP")"
+sfx=$(find_window '^SFX Options$')
+expect_equal "the caption shown" "Install Kingpin Map" "$(control_text "SFX Options" 3001)"
+expect_equal "the message shown" "<none>" "$(control_text "SFX Options" 3003)"
+screenshot sfx-options
+# The caption has the focus with its text chosen, so typing replaces it; Tab
+# goes through the fields, the arrows through a group's choices.
+type_into "$sfx" "Etna Map Pack"
+press "$sfx" Tab
+type_into "$sfx" "Read the readme first"
+press "$sfx" Tab Down Down Tab
+type_into "$sfx" 'notepad.exe|><\main\maps\etna.txt'
+press "$sfx" Tab Tab Down Down Tab Down
+press "$sfx" Return
+wait_gone "$sfx"
+exit_code
+expect_equal "OK's exit code" 1 "$EXIT_CODE"
+expect_equal "the [SFX] section" "Caption=Etna Map Pack
+Message=Read the readme first
+MessageType=Confirmation
+CommandLine=notepad.exe|><\main\maps\etna.txt
+OverwriteMode=Never
+Icon=sfx" "$(ini_section SFX)"
+
+# Opened again it shows what was stored; changes then cancelled leave the
+# file as it was, with the button or with Escape.
+cp "$APP/trovelin.ini" "$SCENARIO_DIR/before.ini"
+for key in Escape "Tab Tab Tab Tab Tab Tab Tab space"; do
+  start_packing_window sfx "$(winpath "$APP")"
+  sfx=$(find_window '^SFX Options$')
+  expect_equal "the caption read back" "Etna Map Pack" "$(control_text "SFX Options" 3001)"
+  expect_equal "the command read back" 'notepad.exe|><\main\maps\etna.txt' "$(control_text "SFX Options" 3008)"
+  type_into "$sfx" "Changed"
+  press "$sfx" $key
+  wait_gone "$sfx"
+  exit_code
+  expect_equal "the exit code of Cancel ($key)" 2 "$EXIT_CODE"
+  cmp "$APP/trovelin.ini" "$SCENARIO_DIR/before.ini"
+done
+
+# "Other" without a file: OK says so and stays; nothing is written.
+start_packing_window sfx "$(winpath "$APP")"
+sfx=$(find_window '^SFX Options$')
+press "$sfx" Tab Tab Tab Tab Tab Tab Down
+press "$sfx" Return
+ask=$(find_window '^Trovelin$')
+read_window Trovelin | grep -q "Please select a custom icon." || { echo "no request for an icon" >&2; exit 1; }
+press "$ask" Return
+wait_gone "$ask"
+press "$sfx" Escape
+exit_code
+expect_equal "the exit code after asking" 2 "$EXIT_CODE"
+cmp "$APP/trovelin.ini" "$SCENARIO_DIR/before.ini"
+
+# A caption beyond ASCII (UTF-8 in the file) shows as it is and OK writes it
+# back unchanged.
+sed -i 's/^Caption=.*/Caption=Ätna – Ölmühle/' "$APP/trovelin.ini"
+start_packing_window sfx "$(winpath "$APP")"
+sfx=$(find_window '^SFX Options$')
+expect_equal "the caption beyond ASCII" "Ätna – Ölmühle" "$(control_text "SFX Options" 3001)"
+press "$sfx" Return
+exit_code
+expect_equal "OK's exit code" 1 "$EXIT_CODE"
+expect_equal "the caption written back" "Caption=Ätna – Ölmühle" "$(ini_section SFX | head -n 1)"
