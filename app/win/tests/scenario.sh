@@ -20,7 +20,7 @@ scenario_pids=()
 # empty DIR and an X server of its own (DISPLAY).
 scenario_begin() {
   local tool
-  for tool in Xvfb xdotool import; do
+  for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (tools/setup installs it)"; exit 77; }
   done
   [ -x "$WINE" ] || { echo "SKIP: $WINE is not installed (tools/setup installs wine64)"; exit 77; }
@@ -47,7 +47,7 @@ scenario_begin() {
 scenario_end() {
   local rc=$?
   if [ "$rc" != 0 ] && [ "$rc" != 77 ] && [ -n "${DISPLAY:-}" ]; then
-    import -window root "$SCENARIO_DIR/failure.png" 2>/dev/null && echo "the screen: $SCENARIO_DIR/failure.png"
+    screenshot failure && echo "the screen: $SCENARIO_DIR/failure.png"
     echo "the windows shown:"
     for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do echo "  $(xdotool getwindowname "$id")"; done
   fi
@@ -147,8 +147,12 @@ click_control() {
   xdotool mousemove --sync $(($1 + $3 / 2)) $(($2 + $4 / 2)) click 1
 }
 
-# screenshot NAME: the screen as NAME.png in the scenario's folder.
-screenshot() { import -window root "$SCENARIO_DIR/$1.png"; }
+# screenshot NAME: the screen as NAME.png in the scenario's folder, with
+# ImageMagick's import (tools/packages.txt); without it, says so.
+screenshot() {
+  command -v import >/dev/null || { echo "no screenshot $1: import (imagemagick) is not installed" >&2; return 1; }
+  import -window root "$SCENARIO_DIR/$1.png"
+}
 
 # expect_equal WHAT EXPECTED ACTUAL: fails, saying what differed, unless equal.
 expect_equal() {
