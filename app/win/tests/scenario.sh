@@ -151,6 +151,7 @@ click_control() {
 # ImageMagick's import (tools/packages.txt); without it, says so.
 screenshot() {
   command -v import >/dev/null || { echo "no screenshot $1: import (imagemagick) is not installed" >&2; return 1; }
+  sleep 0.5 # the window drawn first
   import -window root "$SCENARIO_DIR/$1.png"
 }
 

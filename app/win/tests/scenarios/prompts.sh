@@ -2,6 +2,7 @@
 # with the caption, text and buttons asked for, answered by keys; the file
 # dialogs with their filters, folder and name, answered by typed names; a
 # modeless dialog's Cancel pressed while the program is busy pumping events.
+# The screenshots of the boxes and dialogs stay in the scenario's folder.
 cp "$PROMPTS_PROBE_EXE" "$SCENARIO_DIR/prompts-probe.exe"
 probe=$SCENARIO_DIR/prompts-probe.exe
 
@@ -10,6 +11,7 @@ text=$'The archive is there.\nReplace it? \xc3\xa9'
 while read -r icon buttons key answer; do
   start_program "$probe" message "Replace Archive" "$text" "$icon" "$buttons"
   box=$(find_window '^Replace Archive$')
+  screenshot "message-$buttons-$key"
   control_text "Replace Archive" 65535 >"$SCENARIO_DIR/text"
   expect_equal "the text of the $buttons box" 'The archive is there.\nReplace it? é' "$(cat "$SCENARIO_DIR/text")"
   press "$box" "$key"
@@ -32,6 +34,7 @@ mkdir -p "$maps"
 touch "$maps/dm_one.bsp" "$maps/dm_two.bsp" "$maps/notes.txt"
 start_program "$probe" open-several "Open Maps" "Maps|*.bsp;*.map|All files|*.*" bsp "$(winpath "$maps")" ""
 dialog=$(find_window '^Open Maps$')
+screenshot open-several
 types=$(control_items "Open Maps" 1136 | tr '\n' '|')
 expect_equal "the file types" "Maps|All files|" "$types"
 type_into "$dialog" '"dm_one.bsp" "dm_two.bsp"'
@@ -62,6 +65,7 @@ expect_equal "the answer to Escape" "" "$(cat "$SCENARIO_DIR/program.out")"
 touch "$maps/release.zip"
 start_program "$probe" save "Extract to ZIP" "ZIP archives|*.zip" zip "$(winpath "$maps")" release
 dialog=$(find_window '^Extract to ZIP$')
+screenshot save
 press "$dialog" Return
 wait_gone "$dialog"
 wait_exit
