@@ -6,6 +6,8 @@
 make_app_folder
 start_trovelin "$(winpath "$GAME/main/maps/dm_warehouse.bsp")"
 main=$(find_window '^Trovelin$')
+# The maps named are added once the window shows; Insert waits for one.
+wait_equal "the map list" dm_warehouse control_items Trovelin 1204
 before=$(control_items Trovelin 1212)
 
 press "$main" ctrl+i
@@ -26,9 +28,9 @@ open_subfolder() {
   press "$insert" "${downs[@]}" Return
 }
 open_subfolder "$GAME" main
-expect_equal "the prefix in main" "/main/" "$(control_text "Insert Files" 2505)"
+wait_equal "the prefix in main" "/main/" control_text "Insert Files" 2505
 open_subfolder "$GAME/main" maps
-expect_equal "the prefix in maps" "/main/maps/" "$(control_text "Insert Files" 2505)"
+wait_equal "the prefix in maps" "/main/maps/" control_text "Insert Files" 2505
 expect_equal "the files of maps" "bar_room.map
 dm_warehouse.bsp
 sr_alley.bsp" "$(control_items "Insert Files" 2502)"
@@ -36,15 +38,15 @@ screenshot insert-files
 # The first two files picked with the keys; Enter is OK.
 press "$insert" Tab Home shift+Down Return
 wait_gone "$insert"
-expect_equal "the custom list after Insert" "$(printf '%s\n' "$before" /main/maps/bar_room.map | sort -f)" \
-  "$(control_items Trovelin 1212 | sort -f)"
+sorted_custom() { control_items Trovelin 1212 | sort -f; }
+wait_equal "the custom list after Insert" "$(printf '%s\n' "$before" /main/maps/bar_room.map | sort -f)" sorted_custom
 after=$(control_items Trovelin 1212)
 
 # Above the install path: the "Sorry" text, no prefix, nothing to pick.
 press "$main" ctrl+i
 insert=$(find_window '^Insert Files$')
 press "$insert" Up Return
-expect_equal "the prefix outside" "<not available>" "$(control_text "Insert Files" 2505)"
+wait_equal "the prefix outside" "<not available>" control_text "Insert Files" 2505
 expect_equal "the text in the file list's place" 'Sorry, you can \nonly select files \nunderlying \nKingpin install \npath.' \
   "$(control_text "Insert Files" 2503 | sed 's/\\r//g')"
 screenshot insert-files-outside

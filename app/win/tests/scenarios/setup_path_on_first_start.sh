@@ -51,13 +51,13 @@ expect_equal "where the map chooser starts" "$(winpath "$GAME/main/maps")" "$(co
 click_control "Select Map Path" 2304
 type_into "$chooser" "mine"
 press "$chooser" Return
+wait_equal "the name field after Create" "" control_text "Select Map Path" 2304
 [ -d "$GAME/main/maps/mine" ] || { echo "Create made no folder" >&2; exit 1; }
-expect_equal "the name field after Create" "" "$(control_text "Select Map Path" 2304)"
 expect_equal "the list's last entry" "mine" "$(control_items "Select Map Path" 2302 | tail -n 1)"
 expect_equal "the open folder after Create" "$(winpath "$GAME/main/maps")" "$(control_text "Select Map Path" 2303)"
 # Opened with the keys: the list keeps Enter for that; OK takes the folder.
 press "$chooser" shift+Tab End Return
-expect_equal "the open folder" "$(winpath "$GAME/main/maps/mine")" "$(control_text "Select Map Path" 2303)"
+wait_equal "the open folder" "$(winpath "$GAME/main/maps/mine")" control_text "Select Map Path" 2303
 press "$chooser" Tab Return
 wait_gone "$chooser"
 expect_equal "the map field" "$(winpath "$GAME/main/maps/mine")" "$(control_text "Setup Path" 2009)"
