@@ -12,9 +12,10 @@
 //                                          the answer and the text typed
 //   packing-windows progress OUT           the progress window filled as
 //                                          a pack fills it; its Cancel writes
-//                                          "cancel" to OUT, the batch's end
-//                                          follows; it ends when hidden, OUT
-//                                          getting both bars' positions
+//                                          "cancel" and both bars' positions
+//                                          to OUT, the batch's end follows;
+//                                          it ends when hidden, OUT getting
+//                                          the positions then
 #include "app/win/PasswordDlg.h"
 #include "app/win/Progress.h"
 #include "app/win/Prompts.h"
@@ -53,8 +54,14 @@ int password(const std::vector<std::string>& args)
 int progress(const std::string& out)
 {
     TProgressForm form;
+    const auto bars = [&] {
+        const auto position = [&](int bar) { return std::to_string(SendMessageW(form.item(bar), PBM_GETPOS, 0, 0)); };
+        return position(TProgressForm::ProgressBar1) + " " + position(TProgressForm::ProgressBar2) + "\n";
+    };
+    std::string said;
     form.onCancel = [&] {
-        writeFile(out, "cancel\n");
+        said += "cancel " + bars();
+        writeFile(out, said);
         form.clear();
     };
     form.show(nullptr);
@@ -69,10 +76,7 @@ int progress(const std::string& out)
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    const auto position = [&](int bar) { return std::to_string(SendMessageW(form.item(bar), PBM_GETPOS, 0, 0)); };
-    std::ifstream before(platform::widen(out).c_str());
-    const std::string said((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
-    writeFile(out, said + position(TProgressForm::ProgressBar1) + " " + position(TProgressForm::ProgressBar2) + "\n");
+    writeFile(out, said + bars());
     return 0;
 }
 
