@@ -14,13 +14,16 @@ while IFS='|' read -r buttons keys answer text; do
   expect_equal "the prompt" "Enter the password for etna.zip" "$(control_text Password 3701)"
   lines=$(read_window Password)
   k=$((1 + ${#buttons} - $(tr -cd '-' <<<"$buttons" | wc -c)))
+  # Pixels at 96 dots per inch, scaled as the OK button (114 wide) is.
+  ok_width=$(awk -F'\t' '$1 == 1 { split($3, p, " "); print p[3] }' <<<"$lines")
+  px() { echo $((($1 * ok_width * 2 + 114) / 228)); }
   edit=($(awk -F'\t' '$1 == 3702 { print $3 }' <<<"$lines"))
-  expect_equal "the edit's width for $k buttons" $((124 * k - 10)) "${edit[2]}"
-  # The buttons in their order, each 114 wide, 124 apart from the edit's left.
+  expect_equal "the edit's width for $k buttons" "$(px $((124 * k - 10)))" "${edit[2]}"
+  # The buttons in their order, each as wide as OK, 124 apart from the edit's left.
   shown=$(awk -F'\t' -v left="${edit[0]}" '$2 == "Button" { split($3, p, " "); print $4, p[1] - left, p[3] }' <<<"$lines")
   expected=$(j=0; for b in "-:&Ok" "c:&Cancel" "a:Cancel all" "x:Abort"; do
     [[ $buttons == *${b%%:*}* || $b == -:* ]] || continue
-    echo "${b#*:} $((124 * j)) 114"; j=$((j + 1))
+    echo "${b#*:} $(px $((124 * j))) $ok_width"; j=$((j + 1))
   done)
   expect_equal "the buttons for $buttons" "$expected" "$shown"
   [ "$buttons" = cax ] && screenshot password-window
