@@ -71,3 +71,41 @@ press "$sfx" Return
 exit_code
 expect_equal "OK's exit code" 1 "$EXIT_CODE"
 expect_equal "the caption written back" "Caption=Ätna – Ölmühle" "$(ini_section SFX | head -n 1)"
+
+# "Other" with "...": the system's file dialog; an icon the self-extracting
+# program cannot show (16 × 16) is refused with a warning, a 32 × 32 one with
+# 16 colours is taken, and OK stores its file.
+python3 - "$SCENARIO_DIR/small.ico" <<'PY'
+import struct, sys
+size, bits = 16, 4
+colours = 1 << bits
+pixels, mask = (size * bits + 31) // 32 * 4 * size, (size + 31) // 32 * 4 * size
+image = struct.pack('<IiiHHIIiiII', 40, size, 2 * size, 1, bits, 0, pixels + mask, 0, 0, colours, 0)
+image += b'\0\0\0\0' * colours + b'\x11' * pixels + b'\0' * mask
+head = struct.pack('<HHH', 0, 1, 1) + struct.pack('<BBBBHHII', size, size, colours, 0, 1, bits, len(image), 22)
+open(sys.argv[1], 'wb').write(head + image)
+PY
+cp "$APP/sfx.ico" "$SCENARIO_DIR/mine.ico"
+start_packing_window sfx "$(winpath "$APP")"
+sfx=$(find_window '^SFX Options$')
+press "$sfx" Tab Tab Tab Tab Tab Tab Down Tab space
+for icon in small mine; do
+  open=$(find_window '^Select An Icon$')
+  type_into "$open" "$(winpath "$SCENARIO_DIR/$icon.ico")"
+  press "$open" Return
+  wait_gone "$open"
+  if [ $icon = small ]; then
+    warning=$(find_window '^Trovelin$')
+    read_window Trovelin | grep -qF "The icon $(winpath "$SCENARIO_DIR/small.ico") is not 32x32 with 16 colors" ||
+      { echo "no warning about small.ico" >&2; exit 1; }
+    press "$warning" Return
+    wait_gone "$warning"
+    press "$sfx" space
+  fi
+done
+screenshot sfx-options-other
+press "$sfx" Tab Tab space
+wait_gone "$sfx"
+exit_code
+expect_equal "OK's exit code" 1 "$EXIT_CODE"
+expect_equal "the icon stored" "Icon=$(winpath "$SCENARIO_DIR/mine.ico")" "$(ini_section SFX | tail -n 1)"
