@@ -3,29 +3,15 @@
 # shows each on its own, copied into the application folder like the
 # program, with the program's resources and window services.
 
-# start_packing_window MODE ARG...: starts APP's packing-windows.exe and goes on.
+# start_packing_window MODE ARG...: starts APP's packing-windows.exe and goes
+# on; read_window reads its windows.
 start_packing_window() {
   cp "$PACKING_WINDOWS_EXE" "$APP/"
-  (cd "$APP" && exec "$WINE" "$APP/packing-windows.exe" "$@") &
-  TROVELIN_PID=$!
-  scenario_pids+=("$TROVELIN_PID")
-}
-
-# The windows read back are those of packing-windows.exe.
-read_window() {
-  wine_run "$WINTEXT_EXE" "$(winpath "$APP/packing-windows.exe")" "$1"
+  start_program "$APP/packing-windows.exe" "$@"
 }
 
 # ini_section NAME: the lines of the section [NAME] of APP's trovelin.ini, in
-# their order, line ends as they are but for a CR.
+# their order, without CRs.
 ini_section() {
   awk -v s="[$1]" '{ sub(/\r$/, "") } /^\[/ { on = ($0 == s); next } on && NF' "$APP/trovelin.ini"
-}
-
-# exit_code: waits for the program started last to end and prints its exit
-# code; in the scenario's own shell (exit_code; echo "$EXIT_CODE"), since a
-# command substitution's subshell cannot wait for its parent's child.
-exit_code() {
-  EXIT_CODE=0
-  wait "$TROVELIN_PID" || EXIT_CODE=$?
 }

@@ -23,7 +23,7 @@ sleep 0.5
 expect_equal "what Cancel asked, once" "cancel 5001 10001" "$(cat "$out")"
 press "$window" Escape
 wait_gone "$window"
-exit_code
+wait_exit
 expect_equal "the exit code" 0 "$EXIT_CODE"
 expect_equal "what Cancel asked and the bars at the end" "cancel 5001 10001
 1 1" "$(cat "$out")"

@@ -30,7 +30,7 @@ while IFS='|' read -r buttons keys answer text; do
   type_into "$window" "$text"
   press "$window" $keys
   wait_gone "$window"
-  exit_code
+  wait_exit
   expect_equal "the exit code" 0 "$EXIT_CODE"
   typed=""
   [ "$answer" = 1 ] && typed=${text:0:80}

@@ -22,7 +22,7 @@ type_into "$sfx" 'notepad.exe|><\main\maps\etna.txt'
 press "$sfx" Tab Tab Down Down Tab Down
 press "$sfx" Return
 wait_gone "$sfx"
-exit_code
+wait_exit
 expect_equal "OK's exit code" 1 "$EXIT_CODE"
 expect_equal "the [SFX] section" "Caption=Etna Map Pack
 Message=Read the readme first
@@ -42,7 +42,7 @@ for key in Escape "Tab Tab Tab Tab Tab Tab Tab space"; do
   type_into "$sfx" "Changed"
   press "$sfx" $key
   wait_gone "$sfx"
-  exit_code
+  wait_exit
   expect_equal "the exit code of Cancel ($key)" 2 "$EXIT_CODE"
   cmp "$APP/trovelin.ini" "$SCENARIO_DIR/before.ini"
 done
@@ -57,7 +57,7 @@ read_window Trovelin | grep -q "Please select a custom icon." || { echo "no requ
 press "$ask" Return
 wait_gone "$ask"
 press "$sfx" Escape
-exit_code
+wait_exit
 expect_equal "the exit code after asking" 2 "$EXIT_CODE"
 cmp "$APP/trovelin.ini" "$SCENARIO_DIR/before.ini"
 
@@ -68,7 +68,7 @@ start_packing_window sfx "$(winpath "$APP")"
 sfx=$(find_window '^SFX Options$')
 expect_equal "the caption beyond ASCII" "Ätna – Ölmühle" "$(control_text "SFX Options" 3001)"
 press "$sfx" Return
-exit_code
+wait_exit
 expect_equal "OK's exit code" 1 "$EXIT_CODE"
 expect_equal "the caption written back" "Caption=Ätna – Ölmühle" "$(ini_section SFX | head -n 1)"
 
@@ -106,6 +106,6 @@ done
 screenshot sfx-options-other
 press "$sfx" Tab Tab space
 wait_gone "$sfx"
-exit_code
+wait_exit
 expect_equal "OK's exit code" 1 "$EXIT_CODE"
 expect_equal "the icon stored" "Icon=$(winpath "$SCENARIO_DIR/mine.ico")" "$(ini_section SFX | tail -n 1)"
