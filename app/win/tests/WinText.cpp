@@ -11,7 +11,8 @@
 // text is written \n. The window is the topmost shown one titled TITLE that
 // belongs to a process started from PROGRAM (a full name): the scenarios
 // running at once share one wine server, and each runs its own copy of the
-// program, so that is what tells their windows apart. Exit code 1 when there
+// program, so that is what tells their windows apart. It runs on the
+// scenario's desktop (ondesktop), whose windows are the ones it sees. Exit code 1 when there
 // is no such window.
 #include "platform/win/Wide.h"
 

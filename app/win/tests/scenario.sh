@@ -7,7 +7,7 @@
 #
 # The programs come from the environment CTest gives (CMakeLists.txt): WINE,
 # WINEPREFIX, TROVELIN_EXE, TROVELIN_CLI_EXE, ZIPDLL_DLL, ZIPSFX_BIN,
-# SCENARIO_DEMO_EXE, WINTEXT_EXE. SCENARIO_WINEPREFIX, when set, runs the
+# SCENARIO_DEMO_EXE, WINTEXT_EXE, PROMPTS_PROBE_EXE, ONDESKTOP_EXE. SCENARIO_WINEPREFIX, when set, runs the
 # scenario in another prefix (one at 150 %: see wine-dpi).
 
 # find_window, wait_gone, press, type_into, geometry, now_ms: the Qt
@@ -20,12 +20,13 @@ scenario_pids=()
 # empty DIR and an X server of its own (DISPLAY).
 scenario_begin() {
   local tool
-  for tool in Xvfb xdotool import; do
+  for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (tools/setup installs it)"; exit 77; }
   done
   [ -x "$WINE" ] || { echo "SKIP: $WINE is not installed (tools/setup installs wine64)"; exit 77; }
   export WINEPREFIX=${SCENARIO_WINEPREFIX:-$WINEPREFIX} WINEDEBUG=${WINEDEBUG:--all}
   SCENARIO_DIR=$1
+  SCENARIO_DESKTOP=scenario-$(basename "$1")
   rm -rf "$SCENARIO_DIR"
   mkdir -p "$SCENARIO_DIR"
   trap scenario_end EXIT
@@ -46,7 +47,7 @@ scenario_begin() {
 scenario_end() {
   local rc=$?
   if [ "$rc" != 0 ] && [ "$rc" != 77 ] && [ -n "${DISPLAY:-}" ]; then
-    import -window root "$SCENARIO_DIR/failure.png" 2>/dev/null && echo "the screen: $SCENARIO_DIR/failure.png"
+    screenshot failure && echo "the screen: $SCENARIO_DIR/failure.png"
     echo "the windows shown:"
     for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do echo "  $(xdotool getwindowname "$id")"; done
   fi
@@ -84,34 +85,40 @@ make_app_folder() {
   if [ "${1:-}" = --first-start ]; then rm "$APP/trovelin.ini"; fi
 }
 
-# start_trovelin ARG...: starts APP's trovelin.exe (in APP) and goes on.
-start_trovelin() {
-  (cd "$APP" && exec "$WINE" "$APP/trovelin.exe" "$@") &
-  TROVELIN_PID=$!
-  scenario_pids+=("$TROVELIN_PID")
+# start_program EXE ARG...: starts EXE (in APP once there is one) and goes
+# on; what it prints goes to $SCENARIO_DIR/program.out. The windows that
+# read_window reads are EXE's from then on.
+start_program() {
+  SCENARIO_PROGRAM=$1
+  (cd "${APP:-$SCENARIO_DIR}" && exec "$WINE" "$ONDESKTOP_EXE" "$SCENARIO_DESKTOP" "$@" >"$SCENARIO_DIR/program.out") &
+  PROGRAM_PID=$!
+  scenario_pids+=("$PROGRAM_PID")
 }
 
+# start_trovelin ARG...: starts APP's trovelin.exe.
+start_trovelin() { start_program "$APP/trovelin.exe" "$@"; }
+
 # wait_exit [SECONDS]: waits (60 s unless told) for the program started last
-# to end, prints its exit code; fails when it does not end.
+# to end and sets EXIT_CODE to its exit code; fails when it does not end.
+# (Not in a $(...): only this shell can wait for its own children.)
 wait_exit() {
-  local i rc
+  local i
   for i in $(seq 1 $((${1:-60} * 10))); do
-    if ! kill -0 "$TROVELIN_PID" 2>/dev/null; then
-      rc=0
-      wait "$TROVELIN_PID" || rc=$?
-      echo "$rc"
+    if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
+      EXIT_CODE=0
+      wait "$PROGRAM_PID" || EXIT_CODE=$?
       return 0
     fi
     sleep 0.1
   done
-  echo "trovelin.exe did not end" >&2
+  echo "$SCENARIO_PROGRAM did not end" >&2
   return 1
 }
 
-# read_window TITLE: every line wintext.exe reads from APP's window titled
-# TITLE (see WinText.cpp); fails when there is none.
+# read_window TITLE: every line wintext.exe reads from the program's window
+# titled TITLE (see WinText.cpp); fails when there is none.
 read_window() {
-  wine_run "$WINTEXT_EXE" "$(winpath "$APP/trovelin.exe")" "$1"
+  wine_run "$ONDESKTOP_EXE" "$SCENARIO_DESKTOP" "$WINTEXT_EXE" "$(winpath "$SCENARIO_PROGRAM")" "$1"
 }
 
 # control_text TITLE ID: the text of the control ID ("\n" for a line break).
@@ -140,8 +147,13 @@ click_control() {
   xdotool mousemove --sync $(($1 + $3 / 2)) $(($2 + $4 / 2)) click 1
 }
 
-# screenshot NAME: the screen as NAME.png in the scenario's folder.
-screenshot() { import -window root "$SCENARIO_DIR/$1.png"; }
+# screenshot NAME: the screen as NAME.png in the scenario's folder, with
+# ImageMagick's import (tools/packages.txt); without it, says so.
+screenshot() {
+  command -v import >/dev/null || { echo "no screenshot $1: import (imagemagick) is not installed" >&2; return 1; }
+  sleep 0.5 # the window drawn first
+  import -window root "$SCENARIO_DIR/$1.png"
+}
 
 # expect_equal WHAT EXPECTED ACTUAL: fails, saying what differed, unless equal.
 expect_equal() {

@@ -6,4 +6,5 @@ main=$(find_window '^Trovelin$')
 expect_equal "the window's title" Trovelin "$(xdotool getwindowname "$main")"
 press "$main" alt+F4
 wait_gone "$main"
-expect_equal "the exit code" 0 "$(wait_exit)"
+wait_exit
+expect_equal "the exit code" 0 "$EXIT_CODE"
