@@ -98,10 +98,10 @@ TAboutForm::TAboutForm(QWidget* owner)
     Image1->setScaledContents(true);
     Image1->setPixmap(picture());
 
-    Software = label("Software", "Trovelin", 120, 8, this);
+    Software = label("Software", about::Name, 120, 8, this);
     Software->setFont(arial(16, true, false));
     Software->adjustSize();
-    Label1 = label("Label1", "Version 1.3", 120, 32, this);
+    Label1 = label("Label1", about::Version, 120, 32, this);
     Label1->setFont(arial(15, false, true));
     Label1->adjustSize();
     Author = label("Author", about::LeadIn, 120, 56, this);

@@ -1,18 +1,11 @@
 #pragma once
 // "About TROVELIN": name, version, credit line and two links.
+#include "AboutCredits.h"
+
 #include <QDialog>
 
 class QLabel;
 class QPushButton;
-
-// The credit line and the addresses of the About window.
-namespace about {
-inline constexpr const char* LeadIn = "by";
-inline constexpr const char* AuthorName = "Trovelin team";
-inline constexpr const char* Year = "2026";
-inline constexpr const char* AuthorMail = "team@trovelin.example.org";
-inline constexpr const char* WebPage = "https://trovelin.example.org/";
-} // namespace about
 
 class TAboutForm : public QDialog {
     Q_OBJECT

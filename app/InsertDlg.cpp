@@ -23,10 +23,6 @@ using platform::qt::fromNativePath;
 using platform::qt::toNativePath;
 using platform::qt::toQString;
 
-namespace {
-const char* const NotAvailable = "<not available>";
-} // namespace
-
 TInsertDialog::TInsertDialog(TMainForm& owner)
     : QDialog(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_owner(owner)
 {
@@ -47,7 +43,7 @@ TInsertDialog::TInsertDialog(TMainForm& owner)
     QFont large("Arial");
     large.setPixelSize(20);
     Memo->setFont(large);
-    Memo->setPlainText("Sorry, you can \nonly select files \nunderlying \nKingpin install \npath.");
+    Memo->setPlainText(toQString(maps::InsertOutsideText));
     Memo->hide();
 
     for (QWidget* box :
@@ -109,7 +105,7 @@ void TInsertDialog::FormCreate()
         // entry can point outside the game.
         showFiles(false);
         setPrefix(std::nullopt);
-        throw platform::Error("Invalid path \"" + m_installPath + "\"");
+        throw platform::Error(maps::invalidInstallPathText(m_installPath));
     }
     // Also when the install folder itself did not count as inside (a path
     // written with a trailing separator): users know the dialog opens on "/".
@@ -130,16 +126,15 @@ void TInsertDialog::BtnOKClick()
 {
     platform::guarded([this] {
         // A list put aside (outside the install path) has no selection the
-        // user made; a folder without a prefix gives no entries.
-        const QStringList picked =
-            FileListBox->isEnabled() && m_prefix ? FileListBox->selectedFileNames() : QStringList();
-        if (picked.isEmpty()) {
-            platform::prompts().message("Please select file(s)", platform::applicationTitle(), platform::Icon::None,
-                                        platform::Buttons::Ok);
+        // user made.
+        std::vector<std::string> picked;
+        if (FileListBox->isEnabled())
+            for (const QString& name : FileListBox->selectedFileNames()) picked.push_back(toNativePath(name));
+        if (!maps::insertPicked(m_owner.intake(), m_prefix, picked)) {
+            platform::prompts().message(std::string(maps::NothingPickedText), platform::applicationTitle(),
+                                        platform::Icon::None, platform::Buttons::Ok);
             return;
         }
-        maps::MapIntake& lists = m_owner.intake();
-        for (const QString& name : picked) lists.addByHand(*m_prefix + toNativePath(name));
         m_owner.showCustom();
         accept();
     });
@@ -150,7 +145,7 @@ void TInsertDialog::BtnCancelClick() { reject(); }
 void TInsertDialog::setPrefix(std::optional<std::string> prefix)
 {
     m_prefix = std::move(prefix);
-    LblPreceding->setText(m_prefix ? toQString(*m_prefix) : QString(NotAvailable));
+    LblPreceding->setText(toQString(maps::prefixLabel(m_prefix)));
 }
 
 void TInsertDialog::showFiles(bool inside)

@@ -11,16 +11,9 @@
 #include "VerifyReport.h"
 
 #include "maps/BspReader.h"
-#include "maps/DeepScan.h"
 #include "maps/MapPlace.h"
 #include "maps/MapReader.h"
-#include "maps/StockListBuilder.h"
-#include "maps/StockLists.h"
-#include "packaging/PackRun.h"
-#include "packaging/ReleaseSize.h"
 #include "platform/Error.h"
-#include "platform/Hooks.h"
-#include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtText.h"
@@ -40,7 +33,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -53,8 +45,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <charconv>
-#include <filesystem>
 
 using platform::qt::toQString;
 
@@ -75,9 +65,6 @@ void showNotices(const maps::Notices& notices)
         n.kind == maps::NoticeKind::Error ? platform::showError(n.text) : platform::showWarning(n.text);
 }
 
-// The folder a file lies in.
-std::string folderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
-
 // The dropped files that are maps, in the order given.
 std::vector<std::string> droppedMaps(const QMimeData* data)
 {
@@ -93,7 +80,9 @@ std::vector<std::string> droppedMaps(const QMimeData* data)
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent), m_session(*this, this), ExtractDialog(m_session.extractDialog()),
+      ZipMaster(&m_session.zipMaster()), Counters(m_session.counters())
 {
     setWindowTitle("Trovelin");
     setFont(QFont("MS Sans Serif", 8));
@@ -118,9 +107,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     StatusSize->setObjectName("StatusSize");
     StatusBar->addPermanentWidget(StatusSize); // messages never hide it
 
-    OpenDialog.title = "Open Map File";
-    OpenDialog.filter = "Map Files(*.map,*.bsp)|*.MAP;*.BSP";
-    setUpZipMaster();
+    // Whoever packs with a password types it here.
+    zipmaster::SetPasswordDialogRunner(packaging::runPasswordWindow);
 
     platform::guarded([this] { FormCreate(); });
 }
@@ -320,37 +308,26 @@ void TMainForm::createPanels()
     setCentralWidget(central);
 }
 
-std::string TMainForm::settingsFile() const { return platform::besideProgram(m_appDir, "trovelin.ini"); }
+std::string TMainForm::settingsFile() const { return m_session.settingsFile(); }
 
 void TMainForm::FormCreate()
 {
-    m_appDir = platform::currentDirectory();
+    m_session.setAppDir(platform::currentDirectory());
     Custom->appendPlainText("Welcome!");
-    setLoadedState(false);
-    if (!platform::fileExists(settingsFile())) MMSetupPathClick();
-    m_intake = std::make_unique<maps::MapIntake>();
-    showNotices(maps::loadStockLists(m_appDir, m_intake->stock));
-    // Deep scan: off unless the settings say "1".
-    MMSetupDeepScan->setChecked(platform::IniFile(settingsFile()).readString("Options", "DeepScan", "0") == "1");
-    // Replacing the archive: off unless the settings say "1", so that an
-    // existing archive is updated as documented.
-    MMSetupReplaceArchive->setChecked(platform::IniFile(settingsFile()).readString("Options", "ReplaceArchive", "0") ==
-                                      "1");
-    // Off unless the settings say "1": the documented run ends with "Done.".
-    MMSetupVerifyAfter->setChecked(platform::IniFile(settingsFile()).readString("Options", "VerifyAfterPacking", "0") ==
-                                   "1");
-    // Packing the notes: off unless the settings say "1", so that the archive
-    // holds the listed files alone, as documented.
-    MMSetupPackNotes->setChecked(platform::IniFile(settingsFile()).readString("Options", "PackNotes", "0") == "1");
-    // Following next maps: off unless the settings say "1".
-    MMSetupFollowNextMaps->setChecked(platform::IniFile(settingsFile()).readString("Options", "FollowNextMaps", "0") ==
-                                      "1");
-    loadRecentMaps();
-    showRecentMaps();
+    setLoaded(false);
+    if (!m_session.hasSettings()) MMSetupPathClick();
+    m_session.createLists();
+    const std::string settings = settingsFile();
+    for (const auto& [mark, item] : {std::pair{session::Mark::DeepScan, MMSetupDeepScan},
+                                     {session::Mark::ReplaceArchive, MMSetupReplaceArchive},
+                                     {session::Mark::VerifyAfterPacking, MMSetupVerifyAfter},
+                                     {session::Mark::PackNotes, MMSetupPackNotes},
+                                     {session::Mark::FollowNextMaps, MMSetupFollowNextMaps}})
+        item->setChecked(session::readMark(settings, mark));
     restoreWindow();
 }
 
-void TMainForm::FormClose() { m_intake.reset(); }
+void TMainForm::FormClose() { m_session.closeLists(); }
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
@@ -359,11 +336,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-maps::MapIntake& TMainForm::intake()
-{
-    if (!m_intake) throw platform::Error("The map lists were not created");
-    return *m_intake;
-}
+maps::MapIntake& TMainForm::intake() { return m_session.intake(); }
 
 maps::IntakeOptions TMainForm::intakeOptions() const
 {
@@ -378,90 +351,53 @@ maps::IntakeOptions TMainForm::intakeOptions() const
     return options;
 }
 
-maps::IntakeOptions TMainForm::prepareIntake()
-{
-    const maps::IntakeOptions options = intakeOptions();
-    if (options.deep || options.follow) intake().installPath = platform::readInstallPath(settingsFile());
-    return options;
-}
-
-void TMainForm::listsChanged(const maps::IntakeOptions& options)
-{
-    showLists();
-    setLoadedState(!m_intake->loadedMaps.empty() || !m_intake->custom.empty());
-    // Deep scan: what packing would miss, before the user packs; the lines
-    // showLists marked, unless there is no install folder to look in.
-    if (!options.deep) return;
-    const size_t missing =
-        m_intake->installPath.empty() ? m_intake->missingOnDisk().size() : size_t(missingLines().size());
-    StatusBar->showMessage(toQString(maps::missingOnDiskText(missing)));
-}
-
-void TMainForm::setLoadedState(bool loaded)
+void TMainForm::setLoaded(bool loaded)
 {
     for (QAction* action : {MMFileExtractTo, MMFileClear, MMEditInsert, MMFileRescan}) action->setEnabled(loaded);
     for (QToolButton* button : {SBClear, SBExtract, SBInsert}) button->setEnabled(loaded);
 }
 
-void TMainForm::showLists()
+void TMainForm::showMaps(const std::vector<std::string>& names)
 {
     ListBoxMap->clear();
-    for (const std::string& name : m_intake->loadedMaps) ListBoxMap->addItem(toQString(name));
-    showCustom();
+    for (const std::string& name : names) ListBoxMap->addItem(toQString(name));
 }
 
-void TMainForm::showCustom()
-{
-    maps::MapIntake& lists = intake();
-    QStringList lines;
-    for (const std::string& entry : lists.custom) lines << toQString(entry);
-    Custom->setPlainText(lines.join(u'\n'));
+void TMainForm::showCustom() { m_session.showCustom(); }
 
-    // Only marks: the lines stay exactly what the maps listed.
-    const std::string install = platform::readInstallPath(settingsFile());
-    m_missing.clear();
-    QStringList missing;
-    if (!install.empty() && !lists.custom.empty()) {
-        lists.installPath = install;
-        const maps::InstallFiles& files = lists.installFiles();
-        for (size_t i = 0; i < lists.custom.size(); ++i) {
-            const std::string& entry = lists.custom[i];
-            if (!files.missingOnDisk(entry)) continue;
-            m_missing << int(i);
-            missing << toQString(entry);
-        }
-    }
+void TMainForm::showCustom(const session::CustomView& custom)
+{
+    QStringList lines;
+    for (const std::string& entry : custom.lines) lines << toQString(entry);
+    Custom->setPlainText(lines.join(u'\n'));
     markLines();
-    StatusBar->setToolTip(missing.isEmpty() ? QString()
-                                            : "Missing under " + toQString(install) + ":\n" + missing.join(u'\n'));
-    StatusSize->setText(install.empty() || lists.custom.empty()
-                            ? QString()
-                            : toQString(packaging::releaseSizeText(
-                                  packaging::measureRelease(lists.packedEntries(), lists.installFiles()))));
+    StatusBar->setToolTip(toQString(custom.missingTip));
+    StatusSize->setText(toQString(custom.sizeText));
+}
+
+std::string TMainForm::selectedMap() const
+{
+    const QList<QListWidgetItem*> selected = ListBoxMap->selectedItems();
+    return selected.isEmpty() ? std::string() : selected.front()->text().toStdString();
 }
 
 void TMainForm::markLines()
 {
-    const maps::MapIntake& lists = intake();
-    QList<int> mapLines;
-    const QList<QListWidgetItem*> selected = ListBoxMap->selectedItems();
-    if (!selected.isEmpty())
-        for (const size_t line : lists.linesOf(selected.front()->text().toStdString())) mapLines << int(line);
+    const std::vector<session::LineMarks> lines = m_session.lineMarks(selectedMap());
     QList<QTextEdit::ExtraSelection> marks;
-    for (size_t i = 0; i < lists.custom.size(); ++i) {
-        const bool missing = m_missing.contains(int(i)), out = lists.leftOut.contains(lists.custom[i]),
-                   ofMap = mapLines.contains(int(i));
-        if (!missing && !out && !ofMap) continue;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const session::LineMarks& line = lines[i];
+        if (!line.missing && !line.leftOut && !line.ofMap) continue;
         QTextEdit::ExtraSelection mark;
         mark.cursor = QTextCursor(Custom->document()->findBlockByNumber(int(i)));
         mark.cursor.select(QTextCursor::LineUnderCursor);
-        if (missing) {
+        if (line.missing) {
             mark.format.setForeground(QColor(Qt::red));
             mark.format.setFontStrikeOut(true);
         }
         // Left out wins over missing: packing does not look for it.
-        if (out) mark.format.setForeground(Custom->palette().color(QPalette::Disabled, QPalette::Text));
-        if (ofMap) mark.format.setBackground(QColor(0xff, 0xee, 0xa8));
+        if (line.leftOut) mark.format.setForeground(Custom->palette().color(QPalette::Disabled, QPalette::Text));
+        if (line.ofMap) mark.format.setBackground(QColor(0xff, 0xee, 0xa8));
         marks << mark;
     }
     Custom->setExtraSelections(marks);
@@ -470,41 +406,29 @@ void TMainForm::markLines()
 void TMainForm::showMapLines()
 {
     platform::guarded([this] {
-        if (!m_intake) return;
+        if (!lists()) return;
         markLines();
-        const QList<QListWidgetItem*> selected = ListBoxMap->selectedItems();
-        if (selected.isEmpty()) return StatusMapLines->clear();
-        const size_t n = m_intake->linesOf(selected.front()->text().toStdString()).size();
-        StatusMapLines->setText(selected.front()->text() + ": " + QString::number(n) + (n == 1 ? " line" : " lines"));
+        const std::string map = selectedMap();
+        if (map.empty()) return StatusMapLines->clear();
+        StatusMapLines->setText(toQString(m_session.mapLinesText(map)));
     });
 }
 
-QList<int> TMainForm::chosenLines() const
+std::vector<size_t> TMainForm::chosenLines() const
 {
     const QTextCursor cursor = Custom->textCursor();
     const QTextBlock first = Custom->document()->findBlock(cursor.selectionStart());
     const QTextBlock last = Custom->document()->findBlock(cursor.selectionEnd());
-    QList<int> lines;
-    for (int line = first.blockNumber(); line <= last.blockNumber(); ++line) lines << line;
+    std::vector<size_t> lines;
+    for (int line = std::max(first.blockNumber(), 0); line <= last.blockNumber(); ++line) lines.push_back(size_t(line));
     return lines;
 }
 
 void TMainForm::leaveOut(bool out)
 {
-    maps::MapIntake& lists = intake();
-    bool changed = false;
-    for (const int line : chosenLines()) {
-        if (line < 0 || size_t(line) >= lists.custom.size()) continue;
-        const std::string& entry = lists.custom[size_t(line)];
-        if (out == lists.leftOut.contains(entry)) continue;
-        if (out) lists.leftOut.add(entry);
-        else lists.leftOut.remove(entry);
-        changed = true;
-    }
-    if (!changed) return;
+    if (!m_session.leaveOut(chosenLines(), out)) return;
     markLines();
-    StatusSize->setText(
-        toQString(packaging::releaseSizeText(packaging::measureRelease(lists.packedEntries(), lists.installFiles()))));
+    StatusSize->setText(toQString(m_session.sizeText()));
 }
 
 void TMainForm::PMCustomLeaveOutClick()
@@ -526,13 +450,9 @@ void TMainForm::showCustomMenu(const QPoint& at)
         if (!cursor.hasSelection() || clicked.position() < cursor.selectionStart() ||
             clicked.position() > cursor.selectionEnd())
             Custom->setTextCursor(clicked);
-        bool anyIn = false, anyOut = false;
-        if (m_intake)
-            for (const int line : chosenLines())
-                if (line >= 0 && size_t(line) < m_intake->custom.size())
-                    (m_intake->leftOut.contains(m_intake->custom[size_t(line)]) ? anyOut : anyIn) = true;
-        PMCustomLeaveOut->setEnabled(anyIn);
-        PMCustomIncludeAgain->setEnabled(anyOut);
+        const session::LeaveOutChoice choice = m_session.leaveOutChoice(chosenLines());
+        PMCustomLeaveOut->setEnabled(choice.anyIn);
+        PMCustomIncludeAgain->setEnabled(choice.anyOut);
         const std::unique_ptr<QMenu> menu(Custom->createStandardContextMenu(at));
         menu->addSeparator();
         menu->addAction(PMCustomLeaveOut);
@@ -545,17 +465,15 @@ void TMainForm::showCustomMenu(const QPoint& at)
 
 QString TMainForm::lineExplanation(int line) const
 {
-    if (!m_intake || line < 0 || size_t(line) >= m_intake->custom.size()) return {};
-    const std::string& entry = m_intake->custom[size_t(line)];
-    const auto* sources = m_intake->sources.find(entry);
-    QString text = sources ? toQString(maps::describeSources(sources)) : QString("inserted");
-    if (missingLines().contains(line)) text += "\nMissing under the install folder: packing cannot take it from there.";
-    if (m_intake->leftOut.contains(entry))
-        text += "\nLeft out: not packed in this run (\"Include Again\" takes it back).";
-    return text;
+    return line < 0 ? QString() : toQString(m_session.lineExplanation(size_t(line)));
 }
 
-QList<int> TMainForm::missingLines() const { return m_missing; }
+QList<int> TMainForm::missingLines() const
+{
+    QList<int> lines;
+    for (const size_t line : m_session.missingLines()) lines << int(line);
+    return lines;
+}
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
@@ -584,86 +502,22 @@ void TMainForm::ReadMapFile(const std::string& path) { showNotices(maps::readMap
 
 void TMainForm::MMFileOpenMapClick()
 {
-    platform::guarded([this] {
-        intake(); // no dialog without the lists to add to
-        OpenDialog.initialDir = lastFolder("LastMapFolder", "DefaultMapPath");
-        const std::vector<std::string> chosen = platform::prompts().openFiles(OpenDialog);
-        if (!chosen.empty()) addMaps(chosen);
-    });
+    platform::guarded([this] { m_session.openMaps(intakeOptions()); });
 }
 
-void TMainForm::addMaps(const std::vector<std::string>& paths)
-{
-    platform::guarded([&] {
-        maps::MapIntake& lists = intake();
-        const maps::IntakeOptions options = prepareIntake();
-        std::vector<std::string> added, given; // given: without the next maps followed
-        for (const std::string& path : paths) {
-            maps::Notices notices;
-            const std::vector<std::string> these = lists.addMapFollowing(path, options, notices);
-            if (!these.empty()) given.push_back(path);
-            added.insert(added.end(), these.begin(), these.end());
-            showNotices(notices);
-        }
-        if (added.empty()) return;
-        listsChanged(options);
-        rememberRecentMaps(given);
-        remember("Window", "LastMapFolder", folderOf(given.back()));
-        warnAboutInstallCopies(added);
-    });
-}
-
-void TMainForm::warnAboutInstallCopies(const std::vector<std::string>& paths)
-{
-    const std::string install = platform::readInstallPath(settingsFile());
-    const std::vector<maps::AddedMap>& held = intake().addedMaps();
-    std::vector<std::string> missed;
-    std::string differing;
-    // The maps just added are the last ones held.
-    for (auto m = held.end() - static_cast<std::ptrdiff_t>(paths.size()); m != held.end(); ++m) {
-        if (maps::packingMissesMap(*m, install)) missed.push_back(m->path);
-        const std::string copy = maps::differingInstallCopy(*m, install);
-        if (!copy.empty()) differing += (differing.empty() ? "" : "\n\n") + maps::differingCopyWarning(m->path, copy);
-    }
-    if (!missed.empty()) {
-        const bool one = missed.size() == 1;
-        std::string text = std::string(one ? "This map is" : "These maps are") + " not in " +
-                           platform::joinPath(install, "main/maps") + ", and \"Extract to ZIP...\" will not find " +
-                           (one ? "it" : "them") +
-                           ": it takes every file it packs, the maps too, from the main folder of the install path.\n";
-        for (const std::string& path : missed) text += "\n" + path;
-        text += std::string("\n\nCopy ") + (one ? "it" : "them") + " there before packing.";
-        platform::showWarning(text);
-    }
-    if (!differing.empty()) platform::showWarning(differing);
-}
+void TMainForm::addMaps(const std::vector<std::string>& paths) { m_session.addMaps(paths, intakeOptions()); }
 
 void TMainForm::MMFileRescanClick()
 {
-    platform::guarded([this] {
-        maps::MapIntake& lists = intake();
-        const maps::IntakeOptions options = prepareIntake();
-        maps::Notices notices;
-        lists.rescan(options, notices);
-        showNotices(notices);
-        if (!options.deep) StatusBar->clearMessage(); // a count from before no longer holds
-        listsChanged(options);
-    });
+    platform::guarded([this] { m_session.rescan(intakeOptions()); });
 }
 
 void TMainForm::PMMapDeleteClick()
 {
     platform::guarded([this] {
-        maps::MapIntake& lists = intake();
         const int row = ListBoxMap->currentRow();
-        // The list shows loadedMaps in its order: the row names the map, in
-        // its own bytes.
-        if (row < 0 || !ListBoxMap->currentItem()->isSelected() || size_t(row) >= lists.loadedMaps.size()) return;
-        const std::string name = lists.loadedMaps.items()[size_t(row)];
-        if (!lists.removeMap(name)) return;
-        const maps::IntakeOptions options = prepareIntake();
-        if (!options.deep) StatusBar->clearMessage();
-        listsChanged(options);
+        if (row < 0 || !ListBoxMap->currentItem()->isSelected()) return;
+        if (!m_session.deleteMap(size_t(row), intakeOptions())) return;
         if (ListBoxMap->count() > 0) ListBoxMap->setCurrentRow(std::min(row, ListBoxMap->count() - 1));
     });
 }
@@ -684,96 +538,38 @@ void TMainForm::dropEvent(QDropEvent* event)
         this, [this, paths = std::move(paths)] { addMaps(paths); }, Qt::QueuedConnection);
 }
 
-std::string TMainForm::lastFolder(const char* windowKey, const char* pathKey) const
-{
-    const platform::IniFile ini(settingsFile());
-    const std::string last = ini.readString("Window", windowKey, "");
-    if (!last.empty() && platform::directoryExists(last)) return last;
-    return ini.readString("Path", pathKey, m_appDir);
-}
-
-void TMainForm::remember(const char* section, const std::string& key, const std::string& value)
-{
-    // Only beside settings the user made: a trovelin.ini written for these
-    // alone would skip "Setup Path" at the next start.
-    const std::string file = settingsFile();
-    if (!platform::fileExists(file)) return;
-    try {
-        platform::IniFile ini(file);
-        if (ini.readString(section, key, "") != value) ini.writeString(section, key, value);
-    } catch (const std::exception&) {
-        // A file that refuses them costs only these conveniences; the
-        // settings the user types are reported by their own windows.
-    }
-}
-
-void TMainForm::loadRecentMaps()
-{
-    m_recent.clear();
-    const platform::IniFile ini(settingsFile());
-    for (size_t i = 1; i <= RecentMapsKept; ++i) {
-        std::string path = ini.readString("Recent Maps", "Map" + std::to_string(i), "");
-        if (!path.empty() && std::find(m_recent.begin(), m_recent.end(), path) == m_recent.end())
-            m_recent.push_back(std::move(path));
-    }
-}
-
-void TMainForm::rememberRecentMaps(const std::vector<std::string>& added)
-{
-    for (const std::string& path : added) {
-        // Kept whole, so that it still opens from another working directory.
-        const std::string full = std::filesystem::absolute(path).lexically_normal().string();
-        m_recent.erase(std::remove(m_recent.begin(), m_recent.end(), full), m_recent.end());
-        m_recent.insert(m_recent.begin(), full);
-    }
-    if (m_recent.size() > RecentMapsKept) m_recent.resize(RecentMapsKept);
-    for (size_t i = 0; i < RecentMapsKept; ++i)
-        remember("Recent Maps", "Map" + std::to_string(i + 1), i < m_recent.size() ? m_recent[i] : "");
-    showRecentMaps();
-}
+void TMainForm::recentMapsChanged() { showRecentMaps(); }
 
 void TMainForm::showRecentMaps()
 {
     // The items stay and change: one may be what is being chosen right now.
+    const std::vector<session::RecentItem> recent = session::recentItems(m_session.recentMaps());
     const QList<QAction*> items = MMFileRecent->actions();
     for (qsizetype i = 0; i < items.size(); ++i) {
         QAction* item = items[i];
-        const bool used = size_t(i) < m_recent.size();
+        const bool used = size_t(i) < recent.size();
         item->setVisible(used);
         if (!used) continue;
-        const std::string& path = m_recent[size_t(i)];
-        item->setText(QStringLiteral("&%1 ").arg(i + 1) + toQString(path).replace(u'&', QStringLiteral("&&")));
-        item->setData(QByteArray::fromStdString(path));
-        // A map that is gone stays in its place: it comes back with its drive.
-        item->setEnabled(platform::fileExists(path));
+        item->setText(toQString(recent[size_t(i)].text));
+        item->setData(QByteArray::fromStdString(recent[size_t(i)].path));
+        item->setEnabled(recent[size_t(i)].exists);
     }
-    MMFileRecent->menuAction()->setEnabled(!m_recent.empty());
+    MMFileRecent->menuAction()->setEnabled(!recent.empty());
 }
 
 void TMainForm::restoreWindow()
 {
-    const platform::IniFile ini(settingsFile());
-    int place[4];
-    const char* keys[] = {"Left", "Top", "Width", "Height"};
-    for (int i = 0; i < 4; ++i) {
-        const std::string value = ini.readString("Window", keys[i], "");
-        const char* end = value.data() + value.size();
-        const auto [stop, error] = std::from_chars(value.data(), end, place[i]);
-        if (value.empty() || error != std::errc() || stop != end) return;
-    }
-    QRect wanted(place[0], place[1], place[2], place[3]);
+    const std::optional<session::Rect> place = session::readWindowPlace(settingsFile());
+    if (!place) return;
     // Only onto a screen there is now: a monitor unplugged since must not
     // leave the window out of reach.
-    const QScreen* screen = wanted.isValid() ? QGuiApplication::screenAt(wanted.center()) : nullptr;
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(session::centreX(*place), session::centreY(*place)));
     if (!screen) return;
-    // And within it: a smaller screen or a larger scale since must not cut
-    // off the status bar or the boxes.
     const QRect room = screen->availableGeometry();
-    wanted.setSize(wanted.size().boundedTo(room.size()));
-    wanted.moveLeft(std::clamp(wanted.left(), room.left(), room.right() - wanted.width() + 1));
-    wanted.moveTop(std::clamp(wanted.top(), room.top(), room.bottom() - wanted.height() + 1));
-    resize(wanted.size());
-    move(wanted.topLeft());
+    const session::Rect fitted =
+        session::fitIntoWorkArea(*place, {room.left(), room.top(), room.width(), room.height()});
+    resize(fitted.width, fitted.height);
+    move(fitted.left, fitted.top);
 }
 
 void TMainForm::rememberWindow()
@@ -781,25 +577,20 @@ void TMainForm::rememberWindow()
     // A window never shown has no place the user gave it.
     if (!isVisible()) return;
     const QRect place = isMaximized() || isFullScreen() ? normalGeometry() : QRect(pos(), size());
-    remember("Window", "Left", std::to_string(place.x()));
-    remember("Window", "Top", std::to_string(place.y()));
-    remember("Window", "Width", std::to_string(place.width()));
-    remember("Window", "Height", std::to_string(place.height()));
+    session::rememberWindowPlace(settingsFile(), {place.x(), place.y(), place.width(), place.height()});
+}
+
+std::string TMainForm::statusMessage() const { return StatusBar->currentMessage().toStdString(); }
+
+void TMainForm::setStatusMessage(const std::string& text)
+{
+    if (text.empty()) StatusBar->clearMessage();
+    else StatusBar->showMessage(toQString(text));
 }
 
 void TMainForm::MMFileClearClick()
 {
-    platform::guarded([this] {
-        setLoadedState(false);
-        Custom->clear();
-        if (m_intake) m_intake->clear();
-        ListBoxMap->clear();
-        StatusSize->clear();
-        // What the status bar said was about the lists just cleared.
-        m_missing.clear();
-        StatusBar->clearMessage();
-        StatusBar->setToolTip(QString());
-    });
+    platform::guarded([this] { m_session.clear(); });
 }
 
 void TMainForm::MMFileConvertSFXClick()
@@ -821,174 +612,59 @@ void TMainForm::MMSetupPathClick()
 void TMainForm::MMSetupSFXClick()
 {
     platform::guarded([this] {
-        TSFXForm form(this, m_appDir);
+        TSFXForm form(this, appDir());
         form.exec();
     });
 }
 
 void TMainForm::MMSetupStockListsClick()
 {
-    platform::guarded([this] {
-        maps::MapIntake& lists = intake();
-        const std::string install = platform::readInstallPath(settingsFile());
-        if (install.empty()) {
-            platform::showError("No install path is set. Choose it with Setup, Path... first.");
-            return;
-        }
-        maps::StockBuild build;
-        std::string error;
-        if (!maps::buildStockNames(install, build, error)) {
-            platform::showError("The stock lists could not be built: " + error + ". Nothing was changed.");
-            return;
-        }
-        std::string skipped;
-        for (const maps::PakProblem& p : build.paksSkipped) skipped += "\n" + p.path + ": " + p.reason;
-        if (build.paksRead.empty()) {
-            platform::showError("No .pak archive could be read in " + build.gameFolder +
-                                ". The stock lists were not changed." + (skipped.empty() ? "" : "\n" + skipped));
-            return;
-        }
-        bool exist = false;
-        for (const char* name : maps::StockFileNames)
-            exist = exist || platform::fileExists(platform::besideProgram(m_appDir, name));
-        if (exist && platform::prompts().message(
-                         "Replace the stock lists in " + m_appDir + " with the names found in " +
-                             std::to_string(build.paksRead.size()) + " .pak archive(s) of " + build.gameFolder + "?",
-                         platform::applicationTitle(), platform::Icon::Question,
-                         platform::Buttons::YesNo) != platform::Answer::Yes)
-            return;
-        if (!maps::writeStockNames(m_appDir, build.names, error)) {
-            platform::showError("The stock lists could not be written: " + error + ". The old lists are kept.");
-            return;
-        }
-        // Maps added from now on are weighed against the new lists.
-        lists.stock = maps::StockLists{};
-        showNotices(maps::loadStockLists(m_appDir, lists.stock));
-        std::string text = "Stock lists built from " + std::to_string(build.paksRead.size()) +
-                           " .pak archive(s): " + std::to_string(build.names.textures.size()) + " textures, " +
-                           std::to_string(build.names.sounds.size()) + " sounds, " +
-                           std::to_string(build.names.skys.size()) + " skies.";
-        if (!skipped.empty()) text += "\n\nThese archives were skipped:" + skipped;
-        platform::prompts().message(text, platform::applicationTitle(),
-                                    skipped.empty() ? platform::Icon::Information : platform::Icon::Warning,
-                                    platform::Buttons::Ok);
-    });
+    platform::guarded([this] { m_session.buildStockLists(); });
 }
 
-void TMainForm::MMSetupDeepScanClick()
+void TMainForm::storeMark(session::Mark mark, const QAction* item)
 {
-    // Checkable: Qt has already moved the mark when this runs.
-    platform::guarded([this] {
-        platform::IniFile(settingsFile()).writeString("Options", "DeepScan", MMSetupDeepScan->isChecked() ? "1" : "0");
-    });
+    platform::guarded([&] { session::storeMark(settingsFile(), mark, item->isChecked()); });
 }
 
-void TMainForm::MMSetupReplaceArchiveClick()
-{
-    // Checkable: Qt has already moved the mark when this runs.
-    platform::guarded([this] {
-        platform::IniFile(settingsFile())
-            .writeString("Options", "ReplaceArchive", MMSetupReplaceArchive->isChecked() ? "1" : "0");
-    });
-}
+void TMainForm::MMSetupDeepScanClick() { storeMark(session::Mark::DeepScan, MMSetupDeepScan); }
 
-void TMainForm::MMSetupVerifyAfterClick()
-{
-    // Checkable: Qt has already moved the mark when this runs.
-    platform::guarded([this] {
-        platform::IniFile(settingsFile())
-            .writeString("Options", "VerifyAfterPacking", MMSetupVerifyAfter->isChecked() ? "1" : "0");
-    });
-}
+void TMainForm::MMSetupReplaceArchiveClick() { storeMark(session::Mark::ReplaceArchive, MMSetupReplaceArchive); }
+
+void TMainForm::MMSetupVerifyAfterClick() { storeMark(session::Mark::VerifyAfterPacking, MMSetupVerifyAfter); }
+
+void TMainForm::MMSetupPackNotesClick() { storeMark(session::Mark::PackNotes, MMSetupPackNotes); }
+
+void TMainForm::MMSetupFollowNextMapsClick() { storeMark(session::Mark::FollowNextMaps, MMSetupFollowNextMaps); }
 
 void TMainForm::MMFileVerifyClick()
 {
-    platform::guarded([this] {
-        platform::FileDialogRequest request;
-        request.title = "Verify Release";
-        request.filter = "Releases (*.zip,*.exe)|*.zip;*.exe";
-        request.initialDir = lastFolder("LastArchiveFolder", "DefaultExtractPath");
-        const std::optional<std::string> chosen = platform::prompts().openFile(request);
-        if (chosen) verifyRelease(*chosen);
-    });
+    platform::guarded([this] { m_session.chooseAndVerify(); });
 }
 
-void TMainForm::verifyRelease(const std::string& release)
+void TMainForm::showReport(const verify::Report& report, const std::string& release)
 {
-    const std::string install =
-        platform::IniFile(settingsFile()).readString(platform::InstallPathSection, platform::InstallPathKey, "");
-    // What the status bar said (the account of a pack) comes back after.
-    const QString said = StatusBar->currentMessage();
-    StatusBar->showMessage("Verifying...");
-    platform::setBusyCursor(true);
-    const verify::Report report = verify::verifyRelease(release, install, {});
-    platform::setBusyCursor(false);
-    StatusBar->showMessage(said);
-    if (!report.error.empty()) {
-        platform::showError("The release could not be verified: " + report.error);
-        return;
-    }
     TVerifyForm form(report, release, this);
     form.exec();
-}
-
-void TMainForm::MMSetupPackNotesClick()
-{
-    // Checkable: Qt has already moved the mark when this runs.
-    platform::guarded([this] {
-        platform::IniFile(settingsFile()).writeString("Options", "PackNotes", MMSetupPackNotes->isChecked() ? "1" : "0");
-    });
 }
 
 void TMainForm::MMSetupReleaseNotesClick()
 {
     platform::guarded([this] {
-        TReleaseNotesDialog dialog(this, intake(), notesFields());
+        TReleaseNotesDialog dialog(this, intake(), m_session.notesFields());
         if (dialog.exec() != QDialog::Accepted) return;
-        m_notesFields = dialog.fields();
-        platform::IniFile ini(settingsFile());
-        readme::rememberAuthor(ini, *m_notesFields);
-    });
-}
-
-readme::FreeFields TMainForm::notesFields() const
-{
-    return m_notesFields ? *m_notesFields : readme::readFreeFields(platform::IniFile(settingsFile()));
-}
-
-void TMainForm::packNotes(const std::string& archive)
-{
-    const std::string entry = readme::notesEntry(intake());
-    if (entry.empty()) {
-        platform::showWarning("The release notes need a map, whose name they take: none were packed.");
-        return;
-    }
-    bool replaced = false;
-    const std::string text = readme::archiveText(readme::releaseNotes(intake(), notesFields()), replaced);
-    const packaging::PackOutcome outcome = packaging::packGeneratedFile(*ZipMaster, archive, entry, text);
-    if (!outcome.written()) {
-        std::string why;
-        for (const packaging::PackProblem& p : outcome.problems) why += "\n" + p.text;
-        platform::showWarning("The release notes " + entry.substr(1) + " could not be packed:" + why);
-    } else if (replaced) {
-        platform::showWarning(
-            "The release notes hold characters that Windows-1252 has no place for; they are "
-            "packed as \"?\".");
-    }
-}
-
-void TMainForm::MMSetupFollowNextMapsClick()
-{
-    // Checkable: Qt has already moved the mark when this runs.
-    platform::guarded([this] {
-        platform::IniFile(settingsFile())
-            .writeString("Options", "FollowNextMaps", MMSetupFollowNextMaps->isChecked() ? "1" : "0");
+        m_session.keepNotesFields(dialog.fields());
     });
 }
 
 void TMainForm::MMFileExtractToClick()
 {
-    platform::guarded([this] { extractTo(); });
+    platform::guarded([this] {
+        m_session.extractTo({.replace = MMSetupReplaceArchive->isChecked(),
+                             .packNotes = MMSetupPackNotes->isChecked(),
+                             .convert = MMFileConvertSFX->isChecked(),
+                             .verifyAfter = MMSetupVerifyAfter->isChecked()});
+    });
 }
 
 void TMainForm::MMEditInsertClick()
@@ -1015,220 +691,38 @@ void TMainForm::SBPathClick() { MMSetupPathClick(); }
 void TMainForm::SBSfxOptionsClick() { MMSetupSFXClick(); }
 void TMainForm::SBAboutClick() { MMHelpAboutClick(); }
 
-void TMainForm::setUpZipMaster()
+void TMainForm::openProgress()
 {
-    using namespace zipmaster;
-    ZipMaster = std::make_unique<TZipMaster>(this);
-    packaging::setUpForPacking(*ZipMaster);
-    ZipMaster->SetUnattended(false);
-    // Whoever packs with a password types it here.
-    SetPasswordDialogRunner(packaging::runPasswordWindow);
-    ZipMaster->OnProgress = [this](TZipMaster* sender, ProgressType type, const std::string& name, int32_t size) {
-        ZipMasterProgress(sender, type, name, size);
-    };
-    ZipMaster->OnMessage = [this](TZipMaster* sender, int32_t code, const std::string& text) {
-        ZipMasterMessage(sender, code, text);
-    };
-}
-
-namespace {
-
-// The save dialog gives a name typed without extension the default one; a
-// name that reaches the command some other way gets the same.
-std::string withZipExtension(const std::string& name)
-{
-    const size_t slash = name.rfind(platform::NativeSeparator);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return name;
-    return name + ".zip";
-}
-
-} // namespace
-
-void TMainForm::extractTo()
-{
-    // The windows stay live while packing, so the command can be asked for
-    // again meanwhile; the component would refuse that run anyway.
-    if (m_extracting) return;
-    if (m_intake && !m_intake->custom.empty() && m_intake->packedEntries().empty()) {
-        platform::showWarning("Every line of the list is left out: there is nothing to pack.");
-        return;
-    }
-    const platform::IniFile ini(settingsFile());
-    ExtractDialog.initialDir = lastFolder("LastArchiveFolder", "DefaultExtractPath");
-    const std::string install = ini.readString(platform::InstallPathSection, platform::InstallPathKey, "");
-    ExtractDialog.title = "Extract to ...";
-    ExtractDialog.filter = "Zip Files (*.zip)|*.zip";
-    ExtractDialog.defaultExt = "zip";
-    // Until a name is chosen in this run, the first map's name is offered.
-    if (!m_archiveChosen)
-        ExtractDialog.fileName = !m_intake || m_intake->addedMaps().empty()
-                                     ? ""
-                                     : maps::mapNameOf(m_intake->addedMaps().front().path) + ".zip";
-    const std::optional<std::string> chosen = platform::prompts().saveFile(ExtractDialog);
-    if (!chosen) return;
-    m_archiveChosen = true;
-    ExtractDialog.fileName = *chosen;
-    const std::string archive = withZipExtension(*chosen);
-    remember("Window", "LastArchiveFolder", folderOf(archive));
-
-    // Whatever ends the command, the progress window and "Packing..." go with it.
-    struct EndOfRun {
-        TMainForm& form;
-        ~EndOfRun() { form.endRun(); }
-    } endOfRun{*this};
-    m_extracting = true;
-    m_cancelled = false;
     m_progress = new TProgressForm(this);
-    connect(m_progress, &TProgressForm::cancelClicked, this, [this] {
-        m_cancelled = true;
-        ZipMaster->SetCancelRequested(true);
-    });
-    StatusBar->showMessage("Packing...");
+    connect(m_progress, &TProgressForm::cancelClicked, this, [this] { m_session.cancelRun(); });
     m_progress->show();
-    platform::processEvents(); // drawn before the first file is read
-
-    const packaging::PackOutcome outcome =
-        packaging::packCustomList(*ZipMaster, intake(), archive, install, MMSetupReplaceArchive->isChecked());
-    if (m_cancelled && !outcome.written()) {
-        // The archive is as it was before; nothing is converted.
-        endRun();
-        platform::prompts().message("Cancelled.", "Information", platform::Icon::Information, platform::Buttons::Ok);
-        return;
-    }
-    if (!outcome.written()) {
-        // Nothing to convert: the conversion would only add a message that
-        // misleads ("no zip file specified"), or turn an older archive of
-        // that name into a program. The run ends with why, said once.
-        endRun();
-        if (outcome.problems.empty() && !outcome.componentMessage.empty()) return; // it said so itself
-        platform::showError(packaging::notWrittenText(outcome, archive));
-        return;
-    }
-    if (!outcome.problems.empty()) {
-        // Otherwise "Done." would pass a broken package off as complete.
-        // Each with what listed it, so the user knows which map to fix.
-        std::string text = "These files could not be packed:";
-        for (const packaging::PackProblem& p : outcome.problems)
-            text += "\n" + p.text + (p.entry.empty() ? "" : " (" + p.why + ")");
-        platform::showWarning(text);
-    }
-
-    // Before a conversion, so that the program carries them too.
-    if (MMSetupPackNotes->isChecked() && !m_cancelled) packNotes(archive);
-    // A cancel that came once the archive was written stops the conversion.
-    const bool converted = MMFileConvertSFX->isChecked() && !m_cancelled && convertToProgram(ini);
-    endRun();
-    // Stays once "Done." is gone, so what was written can still be read.
-    StatusBar->showMessage(toQString(writtenSummary(archive, converted)));
-    platform::prompts().message("Done.", "Information", platform::Icon::Information, platform::Buttons::Ok);
-    // Once converted, the component names the program.
-    if (MMSetupVerifyAfter->isChecked()) verifyRelease(converted ? ZipMaster->ZipFileName() : archive);
 }
 
-bool TMainForm::convertToProgram(const platform::IniFile& ini)
+void TMainForm::changeProgress(const session::ProgressChange& change)
 {
-    m_conversionMessages = 0;
-    const int result = packaging::convertToProgram(*ZipMaster, ini, m_appDir);
-    // Failures after the preconditions say nothing themselves.
-    // With the system's reason when it gave one ("No space left on device").
-    if (result != 0 && m_conversionMessages == 0) {
-        const std::string& reason = ZipMaster->SFXFailureReason();
-        platform::showError("The self-extracting program could not be made (result code " + std::to_string(result) +
-                            (reason.empty() ? "" : ": " + reason) +
-                            "). The ZIP archive is left in place: " + ZipMaster->ZipFileName());
-    }
-    return result == 0;
+    TProgressForm* window = m_progress;
+    if (!window) return;
+    if (change.file) window->FileBeingZipped->setText(toQString(*change.file));
+    if (change.bar1) TProgressForm::setBar(window->ProgressBar1, *change.bar1);
+    if (change.panel0) window->Panel0->setText(toQString(*change.panel0));
+    if (change.panel1) window->Panel1->setText(toQString(*change.panel1));
+    if (change.bar2) TProgressForm::setBar(window->ProgressBar2, *change.bar2);
 }
 
-std::string TMainForm::writtenSummary(const std::string& archive, bool converted) const
+void TMainForm::closeProgress()
 {
-    // Once converted, the component names the program.
-    const std::string file = converted ? ZipMaster->ZipFileName() : archive;
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(file, error);
-    std::string text = packaging::writtenText(file, ZipMaster->DirEntries().size(), error ? 0 : size);
-    if (converted) {
-        // The conversion removes the ZIP as HowToDelete says, and does not
-        // tell whether that worked.
-        if (platform::fileExists(archive)) text += "; the ZIP is still there: " + archive;
-        else if (ZipMaster->HowToDelete() == zipmaster::htdAllowUndo) text += "; the ZIP went to the Trash";
-        else text += "; the ZIP was deleted";
-    }
-    return text;
-}
-
-void TMainForm::endRun()
-{
-    // Once only: what the status bar says after the run stays.
-    if (!m_extracting) return;
-    m_extracting = false;
-    if (m_progress) {
-        m_progress->close();
-        delete m_progress.data();
-    }
-    StatusBar->clearMessage();
+    if (!m_progress) return;
+    m_progress->close();
+    delete m_progress.data();
 }
 
 void TMainForm::ZipMasterProgress(zipmaster::TZipMaster*, zipmaster::ProgressType ProgrType,
                                   const std::string& Filename, int32_t FileSize)
 {
-    using namespace zipmaster;
-    TProgressForm* window = m_progress;
-    const int64_t size = FileSize;
-    switch (ProgrType) {
-    case ProgressFileBegin:
-        Counters.FCurrentSize = size;
-        Counters.FCurrentDone = 0;
-        if (window) {
-            window->FileBeingZipped->setText(toQString(Filename));
-            TProgressForm::setBar(window->ProgressBar1, packaging::BarMin);
-        }
-        break;
-    case ProgressBytes:
-        Counters.FCurrentDone += size;
-        Counters.FTotalDone += size;
-        if (window) {
-            TProgressForm::setBar(window->ProgressBar1,
-                                  Counters.FCurrentSize == 0
-                                      ? packaging::BarMax
-                                      : packaging::barPosition(Counters.FCurrentDone, Counters.FCurrentSize));
-            if (Counters.FTotalSize != 0)
-                TProgressForm::setBar(window->ProgressBar2,
-                                      packaging::barPosition(Counters.FTotalDone, Counters.FTotalSize));
-        }
-        break;
-    case ProgressBatchEnd:
-        if (window) {
-            window->FileBeingZipped->clear();
-            TProgressForm::setBar(window->ProgressBar1, packaging::BarMin);
-            window->Panel0->clear();
-            window->Panel1->clear();
-            TProgressForm::setBar(window->ProgressBar2, packaging::BarMin);
-        }
-        break;
-    case ProgressFileTotal:
-        if (window) window->Panel1->setText(toQString(packaging::fileCountText(size)));
-        break;
-    case ProgressSizeTotal:
-        Counters.FTotalSize = size;
-        Counters.FTotalDone = 0;
-        if (window) {
-            window->Panel0->setText(toQString(packaging::totalSizeText(size)));
-            TProgressForm::setBar(window->ProgressBar2, packaging::BarMin);
-        }
-        break;
-    default:
-        break;
-    }
+    m_session.componentProgress(ProgrType, Filename, FileSize);
 }
 
-void TMainForm::ZipMasterMessage(zipmaster::TZipMaster*, int32_t, const std::string&)
-{
-    // The component shows its own messages; the conversion's failure is only
-    // reported when it said nothing itself.
-    ++m_conversionMessages;
-}
+void TMainForm::ZipMasterMessage(zipmaster::TZipMaster*, int32_t, const std::string&) { m_session.componentMessage(); }
 
 std::unique_ptr<TMainForm> startUp(const std::function<std::unique_ptr<TMainForm>()>& create)
 {

@@ -5,6 +5,7 @@
 #include "packaging/qt/Progress.h"
 #include "readme/ReleaseNotes.h"
 #include "platform/Prompts.h"
+#include "session/Session.h"
 #include "zipmaster/ZipMstr.h"
 
 #include <QMainWindow>
@@ -17,10 +18,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace platform {
-class IniFile;
-}
 
 class QAction;
 class QCheckBox;
@@ -37,8 +34,13 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 
-class TMainForm : public QMainWindow {
+// What the window shows is what its session (session/) hands it as MainView;
+// the handlers turn the controls into the session's calls.
+class TMainForm : public QMainWindow, private session::MainView {
     Q_OBJECT
+    // First, so that the members below that name its parts find it made.
+    session::Session m_session;
+
 public:
     // Runs FormCreate; an error there is reported and the window opens all
     // the same.
@@ -46,11 +48,11 @@ public:
     ~TMainForm() override;
 
     // The working directory when the window was created.
-    const std::string& appDir() const { return m_appDir; }
+    const std::string& appDir() const { return m_session.appDir(); }
     // trovelin.ini beside the program.
     std::string settingsFile() const;
     // The map lists; null before FormCreate made them and after FormClose.
-    const maps::MapIntake* lists() const { return m_intake.get(); }
+    const maps::MapIntake* lists() const { return m_session.lists(); }
     // The same, for the dialogs that add to them; an error when they are
     // missing.
     maps::MapIntake& intake();
@@ -72,8 +74,8 @@ public:
     void addMaps(const std::vector<std::string>& paths);
     // "Recent Maps", most recent first, as kept in [Recent Maps] of
     // trovelin.ini.
-    const std::vector<std::string>& recentMaps() const { return m_recent; }
-    static constexpr size_t RecentMapsKept = 8;
+    const std::vector<std::string>& recentMaps() const { return m_session.recentMaps().paths(); }
+    static constexpr size_t RecentMapsKept = session::RecentMaps::Kept;
 
     QMenuBar* MainMenu;
     QMenu *MMFile, *MMEdit, *MMSetup, *MMHelp;
@@ -134,18 +136,15 @@ public:
     // greyed, their text unchanged) or back in.
     QAction *PMCustomLeaveOut, *PMCustomIncludeAgain;
 
-    // The file-open dialog of "Open/Add Map...": title and filter are fixed,
-    // the starting folder is set each time.
-    platform::FileDialogRequest OpenDialog;
     // The file-save dialog of "Extract to ZIP...": set up anew each time; the
     // name chosen last is kept for the rest of the run, and until one is
     // chosen the first map's name with ".zip" is offered.
-    platform::FileDialogRequest ExtractDialog;
+    const platform::FileDialogRequest& ExtractDialog;
 
     // The archive component, with the settings packing relies on.
-    std::unique_ptr<zipmaster::TZipMaster> ZipMaster;
+    zipmaster::TZipMaster* const ZipMaster;
     // The progress counters, for the whole run of the program.
-    packaging::PackCounters Counters;
+    packaging::PackCounters& Counters;
     // The progress window while "Extract to ZIP..." runs, else null.
     TProgressForm* progressForm() const { return m_progress; }
 
@@ -216,42 +215,14 @@ private:
     void ReadBspFile(const std::string& path);
     void ReadMapFile(const std::string& path);
 
+    // The five check boxes and the marks of the deep scan and the next maps.
     maps::IntakeOptions intakeOptions() const;
-    // The options, with the install folder set for the deep scan and the
-    // next maps when on.
-    maps::IntakeOptions prepareIntake();
-    // After the lists changed: both shown, the commands' state, and with the
-    // deep scan on the count of files missing on disk.
-    void listsChanged(const maps::IntakeOptions& options);
-    // For the maps just added, from one reading of the install path: one
-    // warning for those packing would miss (not in the install's main/maps),
-    // then one for those whose name main/maps holds with other bytes
-    // (packing takes that copy, not the map shown).
-    void warnAboutInstallCopies(const std::vector<std::string>& paths);
-
-    // The conveniences kept in trovelin.ini ([Window], [Recent Maps]).
-    void remember(const char* section, const std::string& key, const std::string& value);
-    void loadRecentMaps();
-    void rememberRecentMaps(const std::vector<std::string>& added);
+    // The menu's items of "Recent Maps" anew, the files' state read now.
     void showRecentMaps();
     void restoreWindow();
     void rememberWindow();
-    // The folder an open or save dialog starts in: the last one used
-    // ([Window] windowKey) while it exists, else [Path] pathKey.
-    std::string lastFolder(const char* windowKey, const char* pathKey) const;
-    // Empty (false) or loaded (true): the commands that need a map.
-    void setLoadedState(bool loaded);
-    void showLists();
-    void setUpZipMaster();
-    void extractTo();
-    // The archive ZipMaster names into a program; whether it was made (a
-    // failure has been reported).
-    bool convertToProgram(const platform::IniFile& ini);
-    // Closes and destroys the progress window and empties the status bar;
-    // nothing once the run has ended.
-    void endRun();
-    // The explanation of the line the text cursor rests on, at the cursor.
-    void explainCursorLine();
+    // Stores the mark of the item as it is now (Qt has moved it already).
+    void storeMark(session::Mark mark, const QAction* item);
     // Custom's marks, each line's in one format: missing under the install
     // folder (red, struck out), left out (grey), listed by the map selected
     // in the Map List (a background).
@@ -259,35 +230,30 @@ private:
     // After the Map List's selection changed: its map's lines marked, and
     // how many on the status bar.
     void showMapLines();
+    // The name of the map selected in the Map List, or empty.
+    std::string selectedMap() const;
     // The lines of Custom the selection covers, else the text cursor's.
-    QList<int> chosenLines() const;
+    std::vector<size_t> chosenLines() const;
     // Takes the chosen lines out of what is packed (out) or back in.
     void leaveOut(bool out);
     // The custom list's context menu at a point of Custom.
     void showCustomMenu(const QPoint& at);
-    // The release checked against the install path's game, the report shown.
-    void verifyRelease(const std::string& release);
-    // The status bar's account of a run that wrote archive (and, when
-    // converted, the program that took its place).
-    std::string writtenSummary(const std::string& archive, bool converted) const;
-    // The notes' free fields: as last accepted in "Release Notes...", else
-    // [Readme] of the settings.
-    readme::FreeFields notesFields() const;
-    // Adds the notes to the archive just written; a warning when they could
-    // not be packed whole.
-    void packNotes(const std::string& archive);
+    // The explanation of the line the text cursor rests on, at the cursor.
+    void explainCursorLine();
 
-    std::string m_appDir;
-    std::unique_ptr<maps::MapIntake> m_intake;
-    std::vector<std::string> m_recent;
-    QList<int> m_missing;         // the lines of Custom missing under the install folder
-    bool m_archiveChosen = false; // a name was chosen in "Extract to ZIP..."'s dialog
+    // What the session has the window show.
+    void showMaps(const std::vector<std::string>& names) override;
+    void showCustom(const session::CustomView& custom) override;
+    void setLoaded(bool loaded) override;
+    void recentMapsChanged() override;
+    std::string statusMessage() const override;
+    void setStatusMessage(const std::string& text) override;
+    void openProgress() override;
+    void changeProgress(const session::ProgressChange& change) override;
+    void closeProgress() override;
+    void showReport(const verify::Report& report, const std::string& release) override;
+
     QPointer<TProgressForm> m_progress;
-    bool m_extracting = false;
-    std::optional<readme::FreeFields> m_notesFields;
-    bool m_cancelled = false; // the progress window's Cancel was pressed
-    // The messages given while converting.
-    int m_conversionMessages = 0;
 };
 
 // The program's start up to its message loop: the splash window, the

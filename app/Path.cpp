@@ -4,24 +4,17 @@
 #include "PathDlg.h"
 
 #include "platform/Error.h"
-#include "platform/IniFile.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
+#include "platform/PathSetup.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/DirectoryListBox.h"
 #include "platform/qt/QtText.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <filesystem>
-#include <vector>
 
 using platform::qt::fromNativePath;
 using platform::qt::toNativePath;
@@ -33,40 +26,6 @@ QPushButton* makeButton(const char* name, const char* caption, QWidget* parent)
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     return button;
-}
-
-bool namesDirectory(const QLineEdit* field)
-{
-    return !field->text().isEmpty() && platform::directoryExists(toNativePath(field->text()));
-}
-
-void plainNotice(const std::string& text)
-{
-    platform::prompts().message(text, platform::applicationTitle(), platform::Icon::None, platform::Buttons::Ok);
-}
-
-// Whether install holds the game's first archive, main/pak0.pak, each of
-// the two names in any letter case (the game was made for Windows).
-bool holdsPak0(const std::string& install)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    // Stepped with an error code: a folder that cannot be read holds nothing.
-    const auto findIn = [&error](const fs::path& folder, const char* name, bool wantFolder) {
-        std::vector<fs::path> found;
-        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-            std::error_code kind;
-            // ASCII letters only, whatever the user's locale folds.
-            if (platform::equalIgnoringCase(it->path().filename().string(), name) &&
-                (wantFolder ? it->is_directory(kind) : it->is_regular_file(kind)))
-                found.push_back(it->path());
-        }
-        error.clear();
-        return found;
-    };
-    for (const fs::path& main : findIn(install, "main", true))
-        if (!findIn(main, "pak0.pak", false).empty()) return true;
-    return false;
 }
 
 } // namespace
@@ -135,80 +94,47 @@ TPathForm::TPathForm(TMainForm& owner)
 
 void TPathForm::FormCreate()
 {
-    const platform::IniFile ini(m_owner.settingsFile());
-    EditInstall->setText(fromNativePath(ini.readString(platform::InstallPathSection, platform::InstallPathKey, "")));
-    EditExtract->setText(fromNativePath(ini.readString("Path", "DefaultExtractPath", "")));
-    EditMap->setText(fromNativePath(ini.readString("Path", "DefaultMapPath", "")));
+    const platform::PathSettings paths = platform::readPathSettings(m_owner.settingsFile());
+    EditInstall->setText(fromNativePath(paths.install));
+    EditExtract->setText(fromNativePath(paths.extract));
+    EditMap->setText(fromNativePath(paths.map));
+}
+
+platform::PathSettings TPathForm::fields() const
+{
+    return {toNativePath(EditInstall->text()), toNativePath(EditExtract->text()), toNativePath(EditMap->text())};
 }
 
 void TPathForm::BtnOKClick()
 {
     platform::guarded([this] {
-        // Only an empty field is refused: blanks and folders that do not
-        // exist (yet) are the user's business.
-        if (EditInstall->text().isEmpty()) return plainNotice("Please input Kingpin path.");
-        if (EditExtract->text().isEmpty()) return plainNotice("Please input Zip/SFX path.");
-        if (EditMap->text().isEmpty()) return plainNotice("Please input map path.");
-        // A folder that is not the game's gives stock lists of nothing and
-        // packs nothing; but it may be one still to be filled, so it is asked.
-        const std::string install = toNativePath(EditInstall->text());
-        if (!holdsPak0(install) &&
-            platform::prompts().message("The Kingpin folder " + install +
-                                            " has no main/pak0.pak: it does not look like the game's folder, where "
-                                            "the stock lists and the packing look for the game's files.\n\n"
-                                            "Keep this folder anyway?",
-                                        platform::applicationTitle(), platform::Icon::Warning,
-                                        platform::Buttons::YesNo) != platform::Answer::Yes)
-            return;
-        platform::IniFile ini(m_owner.settingsFile());
-        ini.writeString(platform::InstallPathSection, platform::InstallPathKey, toNativePath(EditInstall->text()));
-        ini.writeString("Path", "DefaultExtractPath", toNativePath(EditExtract->text()));
-        ini.writeString("Path", "DefaultMapPath", toNativePath(EditMap->text()));
-        accept();
+        if (platform::savePathSettings(m_owner.settingsFile(), fields())) accept();
     });
 }
 
-void TPathForm::choosePath(QLineEdit* field, const QString& caption, const QString& start)
+void TPathForm::choosePath(QLineEdit* field, platform::PathChooser which)
 {
     TPathDialog chooser(this);
-    chooser.setWindowTitle(caption);
-    if (!start.isEmpty()) chooser.DirectoryListBox->setDirectory(start);
+    chooser.setWindowTitle(QString::fromStdString(platform::chooserCaption(which)));
+    const std::string start = platform::chooserStart(which, fields());
+    if (!start.empty()) chooser.DirectoryListBox->setDirectory(fromNativePath(start));
     chooser.exec();
     field->setText(chooser.DirectoryListBox->directory());
 }
 
 void TPathForm::BitBtnInstallClick()
 {
-    platform::guarded([this] {
-        choosePath(EditInstall, "Select Kingpin Install Path",
-                   namesDirectory(EditInstall) ? EditInstall->text() : QString());
-    });
+    platform::guarded([this] { choosePath(EditInstall, platform::PathChooser::Install); });
 }
 
 void TPathForm::BitBtnExtractClick()
 {
-    platform::guarded([this] {
-        QString start = namesDirectory(EditExtract) ? EditExtract->text() : QString();
-        // Releases are mostly kept beside the game: start there when nothing
-        // better is known.
-        if (namesDirectory(EditInstall) && EditExtract->text().isEmpty())
-            start = QDir::cleanPath(EditInstall->text() + "/..");
-        choosePath(EditExtract, "Select Extract Path", start);
-    });
+    platform::guarded([this] { choosePath(EditExtract, platform::PathChooser::Extract); });
 }
 
 void TPathForm::BitBtnMapClick()
 {
-    platform::guarded([this] {
-        QString start = namesDirectory(EditMap) ? EditMap->text() : QString();
-        // Maps mostly live in the game's map folder: start there when nothing
-        // better is known, else in the game's folder.
-        if (namesDirectory(EditInstall) && EditMap->text().isEmpty()) {
-            const QString maps = EditInstall->text() + "/main/maps";
-            start = QFileInfo(maps).isDir() ? maps : EditInstall->text();
-        }
-        choosePath(EditMap, "Select Map Path", start);
-    });
+    platform::guarded([this] { choosePath(EditMap, platform::PathChooser::Map); });
 }
 
 void TPathForm::keyPressEvent(QKeyEvent* event)

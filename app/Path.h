@@ -1,6 +1,8 @@
 #pragma once
 // "Setup Path": the three folders of the [Path] section. Its OK is the only
 // place that writes them, and the only way to close it on purpose.
+#include "platform/PathSetup.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -35,9 +37,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Opens the folder chooser on start (the working directory when empty)
-    // and puts where it ended into field, however it was closed.
-    void choosePath(QLineEdit* field, const QString& caption, const QString& start);
+    // The fields as typed.
+    platform::PathSettings fields() const;
+    // Opens the folder chooser where which starts and puts where it ended
+    // into field, however it was closed.
+    void choosePath(QLineEdit* field, platform::PathChooser which);
 
     TMainForm& m_owner;
 };

@@ -3,14 +3,12 @@
 #include "Path.h"
 
 #include "platform/Error.h"
-#include "platform/Paths.h"
-#include "platform/Prompts.h"
+#include "platform/PathSetup.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/DirectoryListBox.h"
 #include "platform/qt/DriveComboBox.h"
 #include "platform/qt/QtText.h"
 
-#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,9 +16,6 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
-using platform::qt::fromNativePath;
 using platform::qt::toNativePath;
 
 TPathDialog::TPathDialog(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -87,24 +82,9 @@ void TPathDialog::DirectoryListBoxChange()
 void TPathDialog::BtnCreateClick()
 {
     platform::guarded([this] {
-        const QString name = Edit->text();
-        if (!name.isEmpty()) {
-            static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
-            const bool bad = std::any_of(forbidden.begin(), forbidden.end(), [&](QChar c) { return name.contains(c); });
-            if (bad) {
-                platform::prompts().message("Can't contain \\ / : * ? \" < > |", platform::applicationTitle(),
-                                            platform::Icon::None, platform::Buttons::Ok);
-            } else {
-                const std::string path =
-                    platform::joinPath(toNativePath(DirectoryListBox->directory()), toNativePath(name));
-                // A folder that is already there is what the user wanted.
-                if (!platform::directoryExists(path)) {
-                    // The name stays in the field, so the user can correct it.
-                    if (!QDir().mkdir(fromNativePath(path))) throw platform::Error("Cannot create directory");
-                    DirectoryListBox->rebuild();
-                }
-            }
-        }
+        // A refusal throws past clear(): the name stays, so the user can correct it.
+        if (platform::createFolder(toNativePath(DirectoryListBox->directory()), toNativePath(Edit->text())))
+            DirectoryListBox->rebuild();
         Edit->clear();
     });
 }

@@ -13,29 +13,15 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
-namespace {
-
 using platform::qt::toQString;
 
-QString summaryText(const verify::Report& report, const std::string& release)
-{
-    QString text = toQString(release) + "\n";
-    if (report.findings.empty())
-        text += "No finding: a player with the game and this release has every file each map loads.\n";
-    for (const std::string& line : verify::gameLines(report)) text += toQString(line) + "\n";
-    return text + toQString(verify::summary(report));
-}
-
-} // namespace
-
-TVerifyForm::TVerifyForm(const verify::Report& report, const std::string& release, QWidget* parent) : QDialog(parent)
+TVerifyForm::TVerifyForm(const verify::Report& report, const std::string& release, QWidget* parent)
+    : QDialog(parent), m_rows(verify::rows(report))
 {
     setObjectName("VerifyForm");
     setWindowTitle("Verification Report");
 
-    LblSummary = new QLabel(summaryText(report, release), this);
+    LblSummary = new QLabel(toQString(verify::heading(report, release)), this);
     LblSummary->setObjectName("LblSummary");
     LblSummary->setWordWrap(true);
     LblSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -50,15 +36,12 @@ TVerifyForm::TVerifyForm(const verify::Report& report, const std::string& releas
     Findings->verticalHeader()->setDefaultSectionSize(Findings->fontMetrics().height() + 6);
     Findings->horizontalHeader()->setStretchLastSection(true);
     Findings->setWordWrap(false);
-    // Findings come worst first from the check; the notes after them.
-    for (const auto* list : {&report.findings, &report.notes})
-        for (const verify::Finding& f : *list) {
-            const int row = Findings->rowCount();
-            Findings->insertRow(row);
-            int column = 0;
-            for (const std::string& cell : {std::string(verify::kindName(f.kind)), f.path, f.map, f.why})
-                Findings->setItem(row, column++, new QTableWidgetItem(toQString(cell)));
-        }
+    for (const verify::Row& cells : m_rows) {
+        const int row = Findings->rowCount();
+        Findings->insertRow(row);
+        for (int column = 0; column < int(cells.size()); ++column)
+            Findings->setItem(row, column, new QTableWidgetItem(toQString(cells[size_t(column)])));
+    }
     Findings->resizeColumnsToContents();
 
     BtnCopy = new QPushButton("Copy", this);
@@ -86,19 +69,9 @@ TVerifyForm::TVerifyForm(const verify::Report& report, const std::string& releas
 
 QString TVerifyForm::selectedText() const
 {
-    QList<int> rows;
-    for (const QModelIndex& index : Findings->selectionModel()->selectedRows()) rows.append(index.row());
-    if (rows.isEmpty())
-        for (int row = 0; row < Findings->rowCount(); ++row) rows.append(row);
-    std::sort(rows.begin(), rows.end());
-    QString text;
-    for (const int row : rows) {
-        QStringList cells;
-        for (int column = 0; column < Findings->columnCount(); ++column)
-            cells.append(Findings->item(row, column)->text());
-        text += cells.join('\t') + '\n';
-    }
-    return text;
+    std::vector<size_t> chosen;
+    for (const QModelIndex& index : Findings->selectionModel()->selectedRows()) chosen.push_back(size_t(index.row()));
+    return toQString(verify::rowsText(m_rows, chosen));
 }
 
 bool TVerifyForm::eventFilter(QObject* watched, QEvent* event)

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <string>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -34,4 +35,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::vector<verify::Row> m_rows;
 };

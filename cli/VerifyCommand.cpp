@@ -43,8 +43,6 @@ const char* const VerifyAbout =
     "new name), and the entries added, removed or changed since OLD follow the\n"
     "findings as notes of those kinds, which leave the exit code as it is.\n";
 
-using platform::printable;
-
 nlohmann::ordered_json toJson(const verify::Report& report)
 {
     const auto list = [](const std::vector<verify::Finding>& items) {
@@ -66,10 +64,7 @@ nlohmann::ordered_json toJson(const verify::Report& report)
 
 void printReport(const verify::Report& report, std::ostream& out)
 {
-    for (const auto* list : {&report.findings, &report.notes})
-        for (const verify::Finding& f : *list)
-            out << verify::kindName(f.kind) << '\t' << printable(f.path) << '\t' << printable(f.map) << '\t'
-                << printable(f.why) << '\n';
+    out << verify::rowsText(verify::rows(report));
     for (const std::string& line : verify::gameLines(report)) out << line << '\n';
     out << verify::summary(report) << '\n';
 }

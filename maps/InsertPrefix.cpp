@@ -1,5 +1,7 @@
 #include "InsertPrefix.h"
 
+#include "MapIntake.h"
+
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -33,6 +35,21 @@ std::optional<std::string> insertPrefix(std::string_view dir, std::string_view i
     std::replace(prefix.begin(), prefix.end(), separator, '/');
     prefix += '/';
     return prefix;
+}
+
+std::string prefixLabel(const std::optional<std::string>& prefix) { return prefix ? *prefix : "<not available>"; }
+
+std::string invalidInstallPathText(std::string_view installPath)
+{
+    return "Invalid path \"" + std::string(installPath) + "\"";
+}
+
+bool insertPicked(MapIntake& intake, const std::optional<std::string>& prefix, const std::vector<std::string>& picked)
+{
+    // A folder without a prefix gives no entries.
+    if (picked.empty() || !prefix) return false;
+    for (const std::string& name : picked) intake.addByHand(*prefix + name);
+    return true;
 }
 
 } // namespace maps

@@ -10,6 +10,7 @@
 #include "maps/ScratchFolder.h"
 #include "maps/Utf8Path.h"
 #include "platform/Bytes.h"
+#include "platform/Printable.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -338,6 +339,38 @@ std::vector<std::string> gameLines(const Report& report)
                         (n == 1 ? " file the release's maps load relies" : " files the release's maps load rely") +
                         " on it");
     return lines;
+}
+
+std::string heading(const Report& report, const std::string& release)
+{
+    std::string text = platform::printable(release) + "\n";
+    if (report.findings.empty())
+        text += "No finding: a player with the game and this release has every file each map loads.\n";
+    for (const std::string& line : gameLines(report)) text += line + "\n";
+    return text + summary(report);
+}
+
+std::vector<Row> rows(const Report& report)
+{
+    std::vector<Row> result;
+    for (const auto* list : {&report.findings, &report.notes})
+        for (const Finding& f : *list)
+            result.push_back({kindName(f.kind), platform::printable(f.path), platform::printable(f.map),
+                              platform::printable(f.why)});
+    return result;
+}
+
+std::string rowsText(const std::vector<Row>& rows, std::vector<size_t> chosen)
+{
+    if (chosen.empty())
+        for (size_t i = 0; i < rows.size(); ++i) chosen.push_back(i);
+    std::sort(chosen.begin(), chosen.end());
+    std::string text;
+    for (const size_t i : chosen) {
+        const Row& row = rows.at(i);
+        text += row[0] + '\t' + row[1] + '\t' + row[2] + '\t' + row[3] + '\n';
+    }
+    return text;
 }
 
 } // namespace verify

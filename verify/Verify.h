@@ -6,6 +6,7 @@
 // with the readers and the deep scan's rules, and every file it loads is
 // resolved: in the release, in a pak, or nowhere. Qt-free, for the
 // command-line tool and the window alike.
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,5 +51,21 @@ std::string summary(const Report& report);
 // What the game was: "game: pak0.pak pak1.pak", then for each pak beyond
 // pak0.pak "pak1.pak: 3 files the release's maps load rely on it".
 std::vector<std::string> gameLines(const Report& report);
+
+// What the report's window shows above its table: the release checked, "No
+// finding: ..." when there is none, the game lines and the summary, a line
+// each (joined by "\n", none after the last).
+std::string heading(const Report& report, const std::string& release);
+
+// One line of the report: kind, path, map, why, each printable (a name from
+// the release may hold control bytes).
+using Row = std::array<std::string, 4>;
+// The findings, worst first, then the notes: the lines trovelin-cli verify
+// prints and the window's table shows.
+std::vector<Row> rows(const Report& report);
+// The rows chosen (indices into rows, any order; every row when none is), a
+// line each ended by "\n", the cells tab-separated: what the window copies
+// and the command-line tool prints.
+std::string rowsText(const std::vector<Row>& rows, std::vector<size_t> chosen = {});
 
 } // namespace verify

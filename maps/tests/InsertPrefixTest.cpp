@@ -1,9 +1,12 @@
 #include "maps/InsertPrefix.h"
+#include "maps/MapIntake.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,4 +57,24 @@ TEST(InsertPrefix, FollowsThePlainSubstringRule)
 TEST(InsertPrefix, UsesTheNativeSeparatorByDefault)
 {
     EXPECT_EQ(maps::insertPrefix("/games/kingpin/main", "/games/kingpin"), "/main/");
+}
+
+TEST(InsertPrefix, OkAddsEachPickedNameUnderThePrefixOnce)
+{
+    maps::MapIntake intake;
+    intake.addByHand("/main/maps/Readme.txt");
+    EXPECT_TRUE(maps::insertPicked(intake, std::string("/main/maps/"), {"z.wav", "readme.TXT", "a.tga"}));
+    EXPECT_EQ(std::vector<std::string>(intake.custom.begin(), intake.custom.end()),
+              (std::vector<std::string>{"/main/maps/a.tga", "/main/maps/Readme.txt", "/main/maps/z.wav"}))
+        << "sorted, and an entry held in another letter case keeps its spelling";
+
+    // Nothing picked, or a folder outside the install path: nothing added.
+    for (const auto& [prefix, picked] : std::vector<std::pair<std::optional<std::string>, std::vector<std::string>>>{
+             {"/", {}}, {std::nullopt, {"x.txt"}}}) {
+        EXPECT_FALSE(maps::insertPicked(intake, prefix, picked));
+        EXPECT_EQ(intake.custom.size(), 3u);
+    }
+    EXPECT_EQ(maps::prefixLabel(std::nullopt), "<not available>");
+    EXPECT_EQ(maps::prefixLabel("/main/"), "/main/");
+    EXPECT_EQ(maps::invalidInstallPathText("C:\\No Game"), "Invalid path \"C:\\No Game\"");
 }

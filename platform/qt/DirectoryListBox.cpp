@@ -1,6 +1,7 @@
 #include "DirectoryListBox.h"
 
 #include "QtText.h"
+#include "platform/Folders.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -62,29 +63,16 @@ bool DirectoryListBox::setDirectory(const QString& dir)
 void DirectoryListBox::rebuild()
 {
     clear();
-    QStringList chain;
-    for (QDir d(m_directory);;) {
-        chain.prepend(d.absolutePath());
-        if (d.isRoot() || !d.cdUp()) break;
-    }
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    int depth = 0;
-    for (const QString& path : chain) {
-        const QString name = depth == 0 ? QDir::toNativeSeparators(path) : QFileInfo(path).fileName();
-        auto* item = new QListWidgetItem(open, name, this);
-        item->setData(PathRole, path);
-        item->setData(DepthRole, depth++);
+    int current = 0;
+    for (const platform::FolderListEntry& entry : platform::folderListEntries(toNativePath(m_directory))) {
+        auto* item = new QListWidgetItem(entry.open ? open : closed, toQString(entry.name), this);
+        item->setData(PathRole, fromNativePath(entry.path));
+        item->setData(DepthRole, entry.depth);
+        if (entry.open) current = count() - 1;
     }
-    setCurrentRow(count() - 1);
-    const QFileInfoList subfolders =
-        QDir(m_directory)
-            .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
-    for (const QFileInfo& sub : subfolders) {
-        auto* item = new QListWidgetItem(closed, sub.fileName(), this);
-        item->setData(PathRole, QDir::cleanPath(sub.absoluteFilePath()));
-        item->setData(DepthRole, depth);
-    }
+    setCurrentRow(current);
 }
 
 QString DirectoryListBox::itemPath(const QListWidgetItem* item)

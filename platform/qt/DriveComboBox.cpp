@@ -1,6 +1,8 @@
 #include "DriveComboBox.h"
 
 #include "DirectoryListBox.h"
+#include "QtText.h"
+#include "platform/Folders.h"
 
 #include <QDir>
 
@@ -9,11 +11,10 @@ namespace platform::qt {
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent)
 {
     const QIcon icon = style()->standardIcon(QStyle::SP_DriveHDIcon);
-    for (const QFileInfo& root : QDir::drives()) {
-        const QString path = root.absoluteFilePath();
+    for (const std::string& root : platform::fileSystemRoots()) {
+        const QString path = fromNativePath(root);
         addItem(icon, QDir::toNativeSeparators(path), path);
     }
-    if (count() == 0) addItem(icon, QDir::toNativeSeparators(QDir::rootPath()), QDir::rootPath());
     connect(this, &QComboBox::activated, this, &DriveComboBox::driveChosen);
 }
 
@@ -35,21 +36,9 @@ void DriveComboBox::driveChosen(int index)
 
 void DriveComboBox::followDirectory(const QString& dir)
 {
-    // The longest root that holds dir: with "C:/" and "C:/mnt/x/" both
-    // reported, a folder under the second belongs to it.
-    int best = -1;
-    qsizetype bestLength = -1;
-    for (int i = 0; i < count(); ++i) {
-        QString root = itemData(i).toString();
-        const QString withSlash = root.endsWith(u'/') ? root : root + u'/';
-        const bool holds =
-            dir.compare(root, Qt::CaseInsensitive) == 0 || dir.startsWith(withSlash, Qt::CaseInsensitive);
-        if (holds && root.size() > bestLength) {
-            best = i;
-            bestLength = root.size();
-        }
-    }
-    if (best >= 0) setCurrentIndex(best);
+    std::vector<std::string> roots;
+    for (int i = 0; i < count(); ++i) roots.push_back(toNativePath(itemData(i).toString()));
+    if (const std::optional<size_t> root = platform::rootHolding(roots, toNativePath(dir))) setCurrentIndex(int(*root));
 }
 
 } // namespace platform::qt

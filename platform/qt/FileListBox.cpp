@@ -2,6 +2,7 @@
 
 #include "DirectoryListBox.h"
 #include "QtText.h"
+#include "platform/Folders.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -12,7 +13,7 @@ namespace platform::qt {
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setSortingEnabled(false); // QDir sorts; the list keeps that order
+    setSortingEnabled(false); // the core sorts; the list keeps that order
     setDirectory(fromNativePath(platform::currentDirectory()));
 }
 
@@ -25,11 +26,7 @@ void FileListBox::setDirectory(const QString& dir)
 void FileListBox::rebuild()
 {
     clear();
-    // Without QDir::System, devices, pipes, sockets and dangling links stay
-    // out; without QDir::Hidden, dot files do.
-    const QStringList names =
-        QDir(m_directory).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
-    addItems(names);
+    for (const std::string& name : platform::fileNames(toNativePath(m_directory))) addItem(toQString(name));
 }
 
 void FileListBox::setDirList(DirectoryListBox* list)
