@@ -1,10 +1,9 @@
-// packing-windows: the packing windows of trovelin.exe shown on their own,
-// with the program's resources and window services, so that a scenario can
-// drive each with keys as a mapper does once the main window opens it:
+// packing-windows: two windows of trovelin.exe shown on their own, with the
+// program's resources and window services, so that a scenario can drive
+// each with keys: the password window, which no run of the program asks for
+// (it packs without passwords), and the progress window held still at a
+// known state, which a run passes through too fast to read:
 //
-//   packing-windows sfx APPDIR             SFX Options on APPDIR's settings;
-//                                          the exit code is what closed it
-//                                          (1 OK, 2 Cancel)
 //   packing-windows password BUTTONS TITLE PROMPT OUT
 //                                          the password window, BUTTONS
 //                                          letters c (Cancel), a (Cancel
@@ -19,7 +18,6 @@
 #include "app/win/PasswordDlg.h"
 #include "app/win/Progress.h"
 #include "app/win/Prompts.h"
-#include "app/win/SFX.h"
 
 #include "packaging/PackProgress.h"
 #include "platform/win/Wide.h"
@@ -89,7 +87,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     win::installWindowServices();
     std::vector<std::string> args;
     for (int i = 1; i < __argc; ++i) args.push_back(platform::narrow(__wargv[i]));
-    if (args.size() == 2 && args[0] == "sfx") return int(TSFXForm(args[1]).exec(nullptr));
     if (args.size() == 5 && args[0] == "password") return password({args.begin() + 1, args.end()});
     if (args.size() == 2 && args[0] == "progress") return progress(args[1]);
     return 2;
