@@ -28,4 +28,5 @@ expect_equal "what the folder holds" release.zip "$(ls "$OUT")"
 
 press "$main" ctrl+q
 wait_gone "$main"
-expect_equal "the exit code" 0 "$(wait_exit)"
+wait_exit
+expect_equal "the exit code" 0 "$EXIT_CODE"

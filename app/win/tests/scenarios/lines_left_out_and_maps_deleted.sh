@@ -49,4 +49,5 @@ expect_equal "the maps after Clear All" "" "$(control_items Trovelin 1204)"
 
 press "$main" ctrl+q
 wait_gone "$main"
-expect_equal "the exit code" 0 "$(wait_exit)"
+wait_exit
+expect_equal "the exit code" 0 "$EXIT_CODE"
