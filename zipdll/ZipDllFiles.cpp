@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -118,5 +119,14 @@ void writeBack(FILE* out, int64_t writtenBack, int64_t end)
 }
 
 void keepMode(int fd, const FileStatus& old) { ::fchmod(fd, mode_t(old.mode)); }
+
+unsigned usableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return unsigned(CPU_COUNT(&set));
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? unsigned(online) : 1u;
+}
 
 } // namespace zipdll

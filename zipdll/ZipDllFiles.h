@@ -70,4 +70,9 @@ void writeBack(FILE* out, int64_t writtenBack, int64_t end);
 // Gives the new file fd the permission bits the file it replaces had.
 void keepMode(int fd, const FileStatus& old);
 
+// How many processors this process may run on: its affinity, which taskset,
+// a container or the user may have narrowed to fewer than the machine has.
+// At least 1.
+unsigned usableProcessors();
+
 } // namespace zipdll
