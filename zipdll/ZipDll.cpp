@@ -28,7 +28,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
-#include <memory>
+#include <new>
 #include <mutex>
 #include <set>
 #include <string>
@@ -57,13 +57,14 @@ constexpr int32_t ErrArchive = 30;
 // neither the component's reader nor the self-extractor reads.
 constexpr uint64_t TooLargeSize = 0xFFFFFFFFu;
 
-// What the workers may hold in memory at once, ahead of the writer: the
-// files read and their packed data, a file deflated in one call counted
-// with room for its output. A worker takes the next file while it fits, so
-// the small files go on while a large one deflates; the file the writer
-// waits for is taken whatever it needs. The rest of the process (the
-// encoders' state, libzip) stays within a few megabytes beside it.
+// What the workers may hold in memory at once: each its own state
+// (WorkerBytes: its encoders', its thread's), and ahead of the writer the
+// files read and their packed data, a file deflated in one call counted with
+// room for its output. A worker takes the next file while it fits, so the
+// small files go on while a large one deflates; the file the writer waits
+// for is taken whatever it needs.
 constexpr uint64_t BudgetBytes = 56u << 20;
+constexpr uint64_t WorkerBytes = 512u << 10;
 // A file larger than StreamBytes is read and packed in steps of StepBytes,
 // its packed data handed to the writer as it comes, so that memory does not
 // grow with the file: zlib's output in steps is the same as in one call.
@@ -99,11 +100,52 @@ constexpr size_t SmallMapBytes = 64u << 10;
 // counted in the budget while a map is deflated.
 constexpr uint64_t NearOptimalStateBytes = 5u << 20;
 
+// The buffers of file data and packed data: one of 64 KiB or more comes
+// straight from the system and goes back to it when freed (the heap would
+// keep what one worker's thread freed for that thread, and with many
+// workers that grew well beyond the budget), and resizing leaves the new
+// bytes as they are (they are written next: read into, or deflated into),
+// so room for an encoder's largest output costs only what it writes.
+template <class T>
+struct BufferAllocator {
+    using value_type = T;
+    static constexpr size_t PagesFrom = 64u << 10;
+    BufferAllocator() = default;
+    template <class U>
+    BufferAllocator(const BufferAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(size_t n)
+    {
+        if (n * sizeof(T) < PagesFrom) return static_cast<T*>(::operator new(n * sizeof(T)));
+        if (void* p = zipdll::allocatePages(n * sizeof(T))) return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, size_t n) noexcept
+    {
+        if (n * sizeof(T) < PagesFrom) ::operator delete(p);
+        else zipdll::freePages(p, n * sizeof(T));
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const BufferAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+using Bytes = std::vector<uint8_t, BufferAllocator<uint8_t>>;
+
 // A compiled map of Quake II's engine (Kingpin's) and its descendants.
-bool isCompiledMap(const std::vector<uint8_t>& raw)
-{
-    return raw.size() >= 4 && std::memcmp(raw.data(), "IBSP", 4) == 0;
-}
+bool isCompiledMap(const Bytes& raw) { return raw.size() >= 4 && std::memcmp(raw.data(), "IBSP", 4) == 0; }
 
 class Reporter {
 public:
@@ -170,7 +212,7 @@ int32_t clamp32(uint64_t v) { return v > 0x7FFFFFFFu ? 0x7FFFFFFF : int32_t(v); 
 // A stretch of a file's packed data, and how much of the file it brings the
 // written part to (for the progress reports).
 struct Piece {
-    std::vector<uint8_t> bytes;
+    Bytes bytes;
     uint64_t rawEnd = 0;
 };
 
@@ -208,7 +250,7 @@ public:
 
     // raw as deflate data at the job's level (see HighestLevel); false when
     // there was no memory for it.
-    bool deflate(const std::vector<uint8_t>& raw, std::vector<uint8_t>& out)
+    bool deflate(const Bytes& raw, Bytes& out)
     {
         if (m_level != HighestLevel) return withLibdeflate(m_level, raw, out);
         if (!isCompiledMap(raw)) return withZlib(raw, out);
@@ -219,7 +261,7 @@ public:
             libdeflate_free_compressor(c);
         if (!parsed) return false;
         if (raw.size() >= SmallMapBytes) return true;
-        std::vector<uint8_t> other;
+        Bytes other;
         if (!withZlib(raw, other)) return false;
         if (other.size() < out.size()) out.swap(other);
         return true;
@@ -236,7 +278,7 @@ public:
         return zlib() != nullptr;
     }
     template <class Emit>
-    bool step(const std::vector<uint8_t>& in, bool last, const Emit& emit)
+    bool step(const Bytes& in, bool last, const Emit& emit)
     {
         m_zlib.next_in = const_cast<Bytef*>(in.data());
         m_zlib.avail_in = uInt(in.size());
@@ -259,15 +301,14 @@ public:
     }
 
 private:
-    bool withLibdeflate(int level, const std::vector<uint8_t>& raw, std::vector<uint8_t>& out)
+    bool withLibdeflate(int level, const Bytes& raw, Bytes& out)
     {
         libdeflate_compressor*& c = m_byLevel[size_t(level)];
         if (!c) c = libdeflate_alloc_compressor(level);
         if (!c) return false;
-        const size_t bound = libdeflate_deflate_compress_bound(c, raw.size());
-        const std::unique_ptr<uint8_t[]> room = roomFor(bound);
-        const size_t n = libdeflate_deflate_compress(c, raw.data(), raw.size(), room.get(), bound);
-        out.assign(room.get(), room.get() + n);
+        Bytes room(libdeflate_deflate_compress_bound(c, raw.size()));
+        const size_t n = libdeflate_deflate_compress(c, raw.data(), raw.size(), room.data(), room.size());
+        out.assign(room.begin(), room.begin() + std::ptrdiff_t(n));
         return n > 0;
     }
 
@@ -287,18 +328,17 @@ private:
         return &m_zlib;
     }
 
-    bool withZlib(const std::vector<uint8_t>& raw, std::vector<uint8_t>& out)
+    bool withZlib(const Bytes& raw, Bytes& out)
     {
         if (!zlib()) return false;
-        const size_t bound = deflateBound(&m_zlib, raw.size());
-        const std::unique_ptr<uint8_t[]> room = roomFor(bound);
+        Bytes room(deflateBound(&m_zlib, raw.size()));
         // zlib counts in 32 bits, and a large file takes seconds: it goes
         // through in steps (the output does not depend on their size), between
         // which a cancelled run stops.
         constexpr size_t Step = 1u << 20;
         m_zlib.next_in = const_cast<Bytef*>(raw.data());
-        m_zlib.next_out = room.get();
-        size_t inLeft = raw.size(), outLeft = bound;
+        m_zlib.next_out = room.data();
+        size_t inLeft = raw.size(), outLeft = room.size();
         int rc = Z_OK;
         while (rc == Z_OK) {
             if (m_abandoned) return false;
@@ -309,25 +349,20 @@ private:
             inLeft -= in - m_zlib.avail_in;
             outLeft -= room - m_zlib.avail_out;
         }
-        out.assign(room.get(), room.get() + (bound - outLeft));
+        out.assign(room.begin(), room.end() - std::ptrdiff_t(outLeft));
         return rc == Z_STREAM_END;
     }
-
-    // Room for the largest output an encoder may make, left uninitialised:
-    // only what it writes is touched, so only that counts as the process's
-    // memory until the output is copied out at its size.
-    static std::unique_ptr<uint8_t[]> roomFor(size_t bytes) { return std::unique_ptr<uint8_t[]>(new uint8_t[bytes]); }
 
     int m_level;
     const std::atomic<bool>& m_abandoned;
     libdeflate_compressor* m_byLevel[NearOptimalLevel + 1] = {};
     z_stream m_zlib{};
     bool m_zlibReady = false;
-    std::vector<uint8_t> m_out; // output of step() not yet handed on
+    Bytes m_out; // output of step() not yet handed on
 };
 
 // Reads and compresses the jobs in writing order on worker threads, holding
-// at most about BudgetBytes ahead of the writer.
+// within BudgetBytes, their own state included.
 class Pipeline {
 public:
     // seq: the job indices in the order the writer asks for them.
@@ -342,6 +377,7 @@ public:
     {
         const size_t n = std::max<size_t>(1, std::min<size_t>({zipdll::usableProcessors(), MaxWorkers, m_seq.size()}));
         m_running = unsigned(n);
+        m_budget = BudgetBytes - n * WorkerBytes;
         for (size_t i = 0; i < n; ++i)
             m_workers.emplace_back([this] {
                 work();
@@ -431,7 +467,7 @@ private:
     {
         if (m_next >= m_seq.size()) return false;
         if (m_next < m_wanted || m_held == 0) return true;
-        return m_held + holdsAtMost(m_jobs[m_seq[m_next]]) <= BudgetBytes;
+        return m_held + holdsAtMost(m_jobs[m_seq[m_next]]) <= m_budget;
     }
 
     void work()
@@ -481,17 +517,17 @@ private:
         if (!deflated && size < j.file.size) return false;
         // A file within StreamBytes is read whole; of a larger one the first
         // step tells a compiled map, which level 9 reads whole after all.
-        std::vector<uint8_t> raw;
+        Bytes raw;
         if (!readMore(fd, raw, size <= StreamBytes ? size : StepBytes)) return false;
         const bool map = deflated && m_level == HighestLevel && isCompiledMap(raw);
         if (raw.size() < size && map && size <= WholeMapBytes && !readMore(fd, raw, size)) return false;
         if (map && raw.size() == size && !reserveMore(j, NearOptimalStateBytes)) return false;
         uint32_t crc = libdeflate_crc32(0, raw.data(), raw.size());
         if (raw.size() == size) {
-            std::vector<uint8_t> out;
+            Bytes out;
             if (!deflated) out = std::move(raw);
             else if (!encoders.deflate(raw, out)) return false;
-            std::vector<uint8_t>().swap(raw);
+            Bytes().swap(raw);
             return deliver(j, std::move(out), j.file.size, crc, true);
         }
         {
@@ -502,7 +538,7 @@ private:
         for (uint64_t read = raw.size();;) {
             const bool last = read == size;
             const uint64_t rawEnd = last ? j.file.size : std::min(read, j.file.size);
-            const auto emit = [&](std::vector<uint8_t>&& out, bool end) {
+            const auto emit = [&](Bytes&& out, bool end) {
                 return deliver(j, std::move(out), end ? j.file.size : rawEnd, crc, end);
             };
             if (deflated ? !encoders.step(raw, last, emit) : !emit(std::move(raw), last)) return false;
@@ -518,7 +554,7 @@ private:
     // the whole file's CRC crc); unless last, then waits until the worker may
     // read on: the writer has taken what was there, or the budget has room.
     // False once the run is abandoned or the writer is done with the job.
-    bool deliver(Job& j, std::vector<uint8_t>&& bytes, uint64_t rawEnd, uint32_t crc, bool last)
+    bool deliver(Job& j, Bytes&& bytes, uint64_t rawEnd, uint32_t crc, bool last)
     {
         std::unique_lock lock(m_mutex);
         if (m_stop || j.released) return false;
@@ -532,8 +568,7 @@ private:
         }
         m_cv.notify_all();
         if (!last)
-            m_cv.wait(lock,
-                      [&] { return m_stop || j.released || j.pieces.empty() || m_held + StepBytes <= BudgetBytes; });
+            m_cv.wait(lock, [&] { return m_stop || j.released || j.pieces.empty() || m_held + StepBytes <= m_budget; });
         return !m_stop && !j.released;
     }
 
@@ -544,8 +579,7 @@ private:
     {
         std::unique_lock lock(m_mutex);
         const size_t at = m_pos[size_t(&j - m_jobs.data())];
-        m_cv.wait(lock,
-                  [&] { return m_stop || at < m_wanted || m_held == j.reserved || m_held + bytes <= BudgetBytes; });
+        m_cv.wait(lock, [&] { return m_stop || at < m_wanted || m_held == j.reserved || m_held + bytes <= m_budget; });
         reserve(j, j.reserved + bytes);
         return !m_stop;
     }
@@ -559,7 +593,7 @@ private:
 
     // Reads from fd until out holds size bytes; false at an error or an end
     // before that.
-    static bool readMore(int fd, std::vector<uint8_t>& out, uint64_t size)
+    static bool readMore(int fd, Bytes& out, uint64_t size)
     {
         size_t got = out.size();
         out.resize(size_t(size));
@@ -580,6 +614,7 @@ private:
     size_t m_next = 0, m_wanted = 0;
     unsigned m_running = 0; // workers not yet returned
     uint64_t m_held = 0;    // what the jobs hold and may hold (see holdsAtMost)
+    uint64_t m_budget = 0;  // for m_held: what the workers' own state leaves
     bool m_stop = false;
     std::atomic<bool> m_abandoned{false};
 };

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -119,6 +120,14 @@ void writeBack(FILE* out, int64_t writtenBack, int64_t end)
 }
 
 void keepMode(int fd, const FileStatus& old) { ::fchmod(fd, mode_t(old.mode)); }
+
+void* allocatePages(size_t bytes)
+{
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+void freePages(void* pages, size_t bytes) { ::munmap(pages, bytes); }
 
 unsigned usableProcessors()
 {
