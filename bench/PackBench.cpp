@@ -1,19 +1,35 @@
 // Packs a map pack with Add and the real compression library, and the same
 // files with Info-ZIP's zip -9 and 7z -mx=9, side by side: wall time,
-// archive size and peak memory of each (each run in a child process, its
-// peak read from the child's resource usage). Three sets of files: "maps", a
-// generated pack (a compiled map, gradient textures, tones); "photos",
-// textures cut from the nature photographs of Debian's mate-backgrounds and
-// sounds cut from the speech recordings of alsa-utils; "patterns", the real
-// compiled maps of the shared corpus with textures whose noise repeats, as
-// hand-made textures' patterns do, and tones with hiss.
+// archive size and peak memory of each (each a program started afresh, its
+// peak the high-water mark of its own memory, read as it exits). Sets of
+// files: "maps", a generated pack (a compiled map, gradient textures, tones);
+// "photos", textures cut from the nature photographs of Debian's
+// mate-backgrounds and sounds cut from the speech recordings of alsa-utils;
+// "patterns", the real compiled maps of the shared corpus with textures whose
+// noise repeats, as hand-made textures' patterns do, and tones with hiss;
+// "real", every file of the shared corpus as it is; "large", one texture of
+// --megabytes (1,024 unless told; 7z is left out there).
 //
-//   bench_pack [--set maps|photos|patterns] [--files N] [--runs R] [--ours-only] [--level L]
-//   bench_pack [--set maps|photos|patterns] [--files N] --make DIR    only lays the files out in DIR/kingpin
+// Then the limit the machine allows for ours: the longest time a single
+// file takes its encoder, or all the encoders' processor time spread over
+// the processors this process may use if that is longer, plus reading every
+// file and writing the archive's bytes with fsync.
+//
+//   bench_pack [--set maps|photos|patterns|real|large] [--files N] [--runs R] [--ours-only] [--level L]
+//              [--megabytes M] [--dll DIR] [--keep FILE]
+//   bench_pack [--set ...] [--files N] --make DIR    only lays the files out in DIR/kingpin
+// --dll times another build of the library; --keep copies our last archive
+// there.
 #include "zipmaster/ZipMstr.h"
 #include "testkit/Fixtures.h"
 
+#include <libdeflate.h>
+#include <zlib.h>
+
 #include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,7 +39,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <random>
@@ -244,33 +263,143 @@ std::vector<std::string> speechSounds(int count)
     return out;
 }
 
-template <class F>
-Outcome inChild(F body)
+// The high-water mark of the process's memory in KiB, -1 when unknown.
+long peakOf(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// Runs argv in dir, its output to /dev/null. The peak is the program's own:
+// the resource usage of a child counts the memory of the process it was
+// forked from too, so the child is traced and its high-water mark read when
+// it exits, after its last exec.
+Outcome runCommand(const std::string& dir, const std::vector<std::string>& argv)
 {
     std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(body());
-    int status = 0;
-    rusage ru{};
-    ::wait4(pid, &status, 0, &ru);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu =
-        double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-    return {s, cpu, ru.ru_maxrss, 0, WIFEXITED(status) && WEXITSTATUS(status) == 0};
-}
-
-Outcome runCommand(const std::string& dir, const std::vector<std::string>& argv)
-{
-    return inChild([&] {
-        if (::chdir(dir.c_str()) != 0) return 127;
+    if (pid == 0) {
+        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        if (!freopen("/dev/null", "w", stdout)) return 127;
-        ::execvp(args[0], args.data());
-        return 127;
-    });
+        if (::chdir(dir.c_str()) == 0 && freopen("/dev/null", "w", stdout)) ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage ru{};
+    long peak = -1;
+    bool options = false;
+    while (::wait4(pid, &status, 0, &ru) == pid && WIFSTOPPED(status)) {
+        int signal = WSTOPSIG(status);
+        if (!options) {
+            ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_TRACEEXEC);
+            options = true;
+            signal = 0; // the stop at the first exec
+        } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+            peak = peakOf(pid);
+            signal = 0;
+        } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXEC << 8))) {
+            signal = 0; // a script that execs its program
+        }
+        ::ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(intptr_t(signal)));
+    }
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu =
+        double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    return {s, cpu, peak, 0, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+// The child's side of our packer: Add of the lines of list under root into
+// out at level with the library in dll.
+int packWithAdd(const std::string& root, const std::string& list, const std::string& out, int level,
+                const std::string& dll)
+{
+    zipmaster::TZipMaster zm;
+    zm.SetUnattended(true);
+    zm.SetDLLDirectory(dll);
+    zm.SetAddOptions({zipmaster::AddDirNames});
+    zm.SetAddCompLevel(level);
+    zm.SetRootDir(root);
+    zm.SetZipFileName(out);
+    std::ifstream in(list);
+    int32_t lines = 0;
+    for (std::string line; std::getline(in, line); ++lines) zm.FSpecArgs().push_back(line);
+    zm.Add();
+    return zm.ExecResult() == lines ? 0 : 1;
+}
+
+double processorSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// What the library's encoder at level 9 does with one file, timed on this
+// thread: a compiled map goes to libdeflate's level 10 (one below 64 KiB to
+// zlib as well, the smaller kept), every other file to zlib's level 9.
+double encoderSeconds(const std::string& data)
+{
+    const double start = processorSeconds();
+    if (data.size() >= 4 && data.compare(0, 4, "IBSP") == 0) {
+        libdeflate_compressor* c = libdeflate_alloc_compressor(10);
+        std::vector<uint8_t> out(libdeflate_deflate_compress_bound(c, data.size()));
+        libdeflate_deflate_compress(c, data.data(), data.size(), out.data(), out.size());
+        libdeflate_free_compressor(c);
+        if (data.size() < (64u << 10)) testkit::zlibNineSize(data);
+    } else {
+        testkit::zlibNineSize(data);
+    }
+    return processorSeconds() - start;
+}
+
+struct Limit {
+    double encoders = 0, longest = 0, reading = 0, writing = 0;
+    int processors = 1;
+    double seconds() const { return std::max(encoders / processors, longest) + reading + writing; }
+};
+
+// The limit for packing the files (relative to root) into an archive of
+// archiveBytes, written in dir.
+Limit limitFor(const std::string& root, const std::vector<std::string>& relative, int64_t archiveBytes,
+               const std::string& dir)
+{
+    Limit limit;
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0) limit.processors = std::max(1, CPU_COUNT(&cpus));
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<char> buffer(1u << 20);
+    for (const std::string& r : relative) {
+        std::ifstream in(root + "/" + r, std::ios::binary);
+        while (in.read(buffer.data(), std::streamsize(buffer.size())) || in.gcount() > 0) {}
+    }
+    limit.reading = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (const std::string& r : relative) {
+        const double s = encoderSeconds(testkit::readFile(root + "/" + r));
+        limit.encoders += s;
+        limit.longest = std::max(limit.longest, s);
+    }
+    const std::string out = dir + "/written";
+    const auto writeStart = std::chrono::steady_clock::now();
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::fill(buffer.begin(), buffer.end(), 'x');
+    for (int64_t left = archiveBytes; fd >= 0 && left > 0;) {
+        const ssize_t n = ::write(fd, buffer.data(), size_t(std::min<int64_t>(left, int64_t(buffer.size()))));
+        if (n <= 0) break;
+        left -= n;
+    }
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    limit.writing = std::chrono::duration<double>(std::chrono::steady_clock::now() - writeStart).count();
+    ::remove(out.c_str());
+    return limit;
 }
 
 // How many entries of our archive are larger than zlib's level 9 output of
@@ -287,20 +416,42 @@ int entriesLargerThanZlib(const std::string& archive, const std::string& root)
     return larger;
 }
 
+// A true-colour texture of about megabytes MB (a gradient with noise, as
+// texture() makes), written in stretches.
+void writeLargeTexture(const std::string& path, int megabytes)
+{
+    std::mt19937 rng(1024);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    const std::string tile = texture(rng);
+    std::string stretch;
+    for (int64_t written = 0; written < int64_t(megabytes) * 1000000; written += int64_t(stretch.size())) {
+        stretch = tile.substr(18);
+        for (char& c : stretch) c = char(c + int(rng() % 5));
+        std::fwrite(stretch.data(), 1, stretch.size(), f);
+    }
+    std::fclose(f);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    int files = 300, runs = 3, level = 9;
+    if (argc == 7 && !std::strcmp(argv[1], "--pack-with-add"))
+        return packWithAdd(argv[2], argv[3], argv[4], std::atoi(argv[5]), argv[6]);
+    int files = 300, runs = 3, level = 9, megabytes = 1024;
     bool oursOnly = false;
-    std::string set = "maps", make;
+    std::string set = "maps", make, dll = ZIPDLL_DIR, keep;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--files") && i + 1 < argc) files = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) level = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--megabytes") && i + 1 < argc) megabytes = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--set") && i + 1 < argc) set = argv[++i];
         else if (!std::strcmp(argv[i], "--ours-only")) oursOnly = true;
         else if (!std::strcmp(argv[i], "--make") && i + 1 < argc) make = argv[++i];
+        else if (!std::strcmp(argv[i], "--dll") && i + 1 < argc) dll = std::filesystem::absolute(argv[++i]).string();
+        else if (!std::strcmp(argv[i], "--keep") && i + 1 < argc) keep = argv[++i];
     }
     testkit::TempDir dir;
     const std::string root = (make.empty() ? dir.path() : make) + "/kingpin";
@@ -341,8 +492,28 @@ int main(int argc, char** argv)
             if (i % 3 != 0) add("/main/textures/tiles/t" + std::to_string(i) + ".tga", patternTexture(rng));
             else add("/main/sound/tones/s" + std::to_string(i) + ".wav", toneWithNoise(rng));
         }
+    } else if (set == "real") {
+        // Every file of the shared corpus, as mappers made them.
+        const std::string corpus = testkit::corpusDir();
+        for (const char* folder : {"bsp", "map", "kingpin", "ico"})
+            for (const char* suffix : {".bsp", ".map", ".ico"})
+                for (const std::string& f :
+                     corpus.empty() ? std::vector<std::string>{} : filesIn(corpus + "/" + folder, suffix))
+                    add("/main/" + std::string(folder) + "/" + f.substr(f.rfind('/') + 1), testkit::readFile(f));
+        if (lines.empty()) {
+            std::fprintf(stderr, "bench_pack: no shared corpus: the real set is empty\n");
+            return 2;
+        }
+        files = int(lines.size());
+    } else if (set == "large") {
+        const std::string rel = "/main/textures/large/huge.tga";
+        testkit::writeFile(root + rel, "");
+        writeLargeTexture(root + rel, megabytes);
+        lines.push_back(rel);
+        total = fileSize(root + rel);
+        files = 1;
     } else {
-        std::fprintf(stderr, "bench_pack: unknown set %s (maps, photos or patterns)\n", set.c_str());
+        std::fprintf(stderr, "bench_pack: unknown set %s (maps, photos, patterns, real or large)\n", set.c_str());
         return 2;
     }
     if (!make.empty()) return 0;
@@ -354,22 +525,16 @@ int main(int argc, char** argv)
         std::string name;
         std::function<Outcome(const std::string& out)> run;
     };
-    const std::string dll = ZIPDLL_DIR;
-    const std::vector<Tool> tools = {
+    const std::string list = dir.path() + "/list.txt";
+    {
+        std::ofstream l(list);
+        for (const std::string& line : lines) l << line << '\n';
+    }
+    std::vector<Tool> tools = {
         {"TZipMaster Add (level " + std::to_string(level) + ")",
          [&](const std::string& out) {
-             return inChild([&] {
-                 zipmaster::TZipMaster zm;
-                 zm.SetUnattended(true);
-                 zm.SetDLLDirectory(dll);
-                 zm.SetAddOptions({zipmaster::AddDirNames});
-                 zm.SetAddCompLevel(level);
-                 zm.SetRootDir(root);
-                 zm.SetZipFileName(out);
-                 zm.FSpecArgs() = lines;
-                 zm.Add();
-                 return zm.ExecResult() == int32_t(lines.size()) ? 0 : 1;
-             });
+             return runCommand(root,
+                               {"/proc/self/exe", "--pack-with-add", root, list, out, std::to_string(level), dll});
          }},
         {"zip -9",
          [&](const std::string& out) {
@@ -384,6 +549,7 @@ int main(int argc, char** argv)
              return runCommand(root, argv);
          }},
     };
+    if (set == "large") tools.pop_back(); // 7z: many minutes for one file
     // The packers take turns, run by run: this virtual machine has spells of
     // seconds in which a processor runs a third slower, and runs taken one
     // packer after the other put a spell on one packer only.
@@ -405,9 +571,17 @@ int main(int argc, char** argv)
         std::printf("| %s | %.2f s | %.2f s | %.2f MB%s | %.1f MB |\n", tools[t].name.c_str(), m.seconds, m.cpuSeconds,
                     m.bytes / 1e6, m.ok ? "" : " (FAILED)", m.peakKiB / 1024.0);
     }
+    const std::string ours = dir.path() + "/ours.zip";
+    std::error_code error;
+    if (!keep.empty()) std::filesystem::copy_file(ours, keep, std::filesystem::copy_options::overwrite_existing, error);
     if (level == 9) {
-        const int larger = entriesLargerThanZlib(dir.path() + "/ours.zip", root);
+        const int larger = entriesLargerThanZlib(ours, root);
         std::printf("entries larger than zlib's level 9 makes them: %d of %zu\n", larger, lines.size());
+        const Limit limit = limitFor(root, relative, fileSize(ours), dir.path());
+        std::printf(
+            "limit: %.2f s (encoders %.2f s of processor time on %d processors, longest file %.2f s, "
+            "reading %.2f s, writing with fsync %.2f s)\n",
+            limit.seconds(), limit.encoders, limit.processors, limit.longest, limit.reading, limit.writing);
     }
     return 0;
 }

@@ -238,10 +238,12 @@ WriteLimit::~WriteLimit()
 }
 #endif
 
-size_t zlibNineSize(std::string_view data)
+size_t zlibNineSize(std::string_view data) { return zlibSize(data, 9); }
+
+size_t zlibSize(std::string_view data, int level)
 {
     z_stream z{};
-    if (deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return 0;
+    if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return 0;
     std::vector<Bytef> out(deflateBound(&z, data.size()));
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     z.avail_in = uInt(data.size());

@@ -77,6 +77,8 @@ std::string corpusDir();
 // The size of zlib's level 9 deflate data for data (memory level 8, as zip
 // -9 and most tools write it): the bar level 9 of our library never passes.
 size_t zlibNineSize(std::string_view data);
+// The same at another level.
+size_t zlibSize(std::string_view data, int level);
 
 // While it lives, this process's writes past bytes fail with EFBIG
 // (RLIMIT_FSIZE lowered, SIGXFSZ ignored); both are restored afterwards.

@@ -1,8 +1,9 @@
 // The compression library: exports GetZipDllVersion and ZipDllExec, reads
 // the parameter block the archive component hands over, and writes or
 // updates the archive with libzip. Deflate data comes from libdeflate or zlib,
-// compressed on worker threads a few files ahead of the writer; libzip takes
-// it as it is. Every callback runs on the thread that called ZipDllExec.
+// compressed on worker threads ahead of the writer within a memory budget, a
+// large file in steps; libzip takes it as it is. Every callback runs on the
+// thread that called ZipDllExec.
 #include "ZipDllFiles.h"
 #include "ZipDllPrefix.h"
 #include "ZipDllPaths.h"
@@ -23,13 +24,16 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -53,9 +57,26 @@ constexpr int32_t ErrArchive = 30;
 // neither the component's reader nor the self-extractor reads.
 constexpr uint64_t TooLargeSize = 0xFFFFFFFFu;
 
-// The bytes in flight between the workers and the writer stay below this
-// (one file may exceed it on its own).
-constexpr size_t WindowBytes = 64u << 20;
+// What the workers may hold in memory at once: each its own state
+// (WorkerBytes: its encoders', its thread's), and ahead of the writer the
+// files read and their packed data, a file deflated in one call counted with
+// room for its output. A worker takes the next file while it fits, so the
+// small files go on while a large one deflates; the file the writer waits
+// for is taken whatever it needs.
+constexpr uint64_t BudgetBytes = 56u << 20;
+constexpr uint64_t WorkerBytes = 512u << 10;
+// A file larger than StreamBytes is read and packed in steps of StepBytes,
+// its packed data handed to the writer as it comes, so that memory does not
+// grow with the file: zlib's output in steps is the same as in one call.
+constexpr uint64_t StreamBytes = 4u << 20;
+constexpr size_t StepBytes = 1u << 20;
+// libdeflate's parser has no steps: at level 9 a compiled map up to this size
+// is still deflated whole (see HighestLevel); a larger one goes through zlib
+// in steps, which is never larger than zlib's level 9.
+constexpr uint64_t WholeMapBytes = 24u << 20;
+// Workers beyond this gain little on the files a map uses, and each holds
+// its encoders' state.
+constexpr unsigned MaxWorkers = 16;
 // How often a writer waiting for a file still being deflated reports.
 constexpr std::chrono::milliseconds TickInterval{50};
 
@@ -75,12 +96,56 @@ constexpr int HighestLevel = 9;
 constexpr int NearOptimalLevel = 10;
 constexpr int ZlibLevel = 9;
 constexpr size_t SmallMapBytes = 64u << 10;
+// The parser's own state (libdeflate 1.14 allocates about 4 MiB for it),
+// counted in the budget while a map is deflated.
+constexpr uint64_t NearOptimalStateBytes = 5u << 20;
+
+// The buffers of file data and packed data: one of 64 KiB or more comes
+// straight from the system and goes back to it when freed (the heap would
+// keep what one worker's thread freed for that thread, and with many
+// workers that grew well beyond the budget), and resizing leaves the new
+// bytes as they are (they are written next: read into, or deflated into),
+// so room for an encoder's largest output costs only what it writes.
+template <class T>
+struct BufferAllocator {
+    using value_type = T;
+    static constexpr size_t PagesFrom = 64u << 10;
+    BufferAllocator() = default;
+    template <class U>
+    BufferAllocator(const BufferAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(size_t n)
+    {
+        if (n * sizeof(T) < PagesFrom) return static_cast<T*>(::operator new(n * sizeof(T)));
+        if (void* p = zipdll::allocatePages(n * sizeof(T))) return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, size_t n) noexcept
+    {
+        if (n * sizeof(T) < PagesFrom) ::operator delete(p);
+        else zipdll::freePages(p, n * sizeof(T));
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const BufferAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+using Bytes = std::vector<uint8_t, BufferAllocator<uint8_t>>;
 
 // A compiled map of Quake II's engine (Kingpin's) and its descendants.
-bool isCompiledMap(const std::vector<uint8_t>& raw)
-{
-    return raw.size() >= 4 && std::memcmp(raw.data(), "IBSP", 4) == 0;
-}
+bool isCompiledMap(const Bytes& raw) { return raw.size() >= 4 && std::memcmp(raw.data(), "IBSP", 4) == 0; }
 
 class Reporter {
 public:
@@ -144,17 +209,28 @@ private:
 
 int32_t clamp32(uint64_t v) { return v > 0x7FFFFFFFu ? 0x7FFFFFFF : int32_t(v); }
 
+// A stretch of a file's packed data, and how much of the file it brings the
+// written part to (for the progress reports).
+struct Piece {
+    Bytes bytes;
+    uint64_t rawEnd = 0;
+};
+
 struct Job {
     FoundFile file;
     bool store = false;
-    // Filled by a worker.
-    std::vector<uint8_t> data;
-    uint64_t packedSize = 0; // kept after data is released
+    // Filled by a worker, taken by the writer.
+    std::deque<Piece> pieces;
+    uint64_t reserved = 0;   // what the worker may still hold of the budget
+    uint64_t packedSize = 0; // all pieces so far
     uint32_t crc = 0;
     bool done = false;
     bool failed = false;
-    // The writer's side.
+    bool released = false; // the writer is done with it
+    // The writer's side: the piece being written.
+    Piece current;
     size_t pos = 0;
+    uint64_t rawBefore = 0; // of the file, written before the current piece
     uint64_t reported = 0;
 };
 
@@ -174,48 +250,95 @@ public:
 
     // raw as deflate data at the job's level (see HighestLevel); false when
     // there was no memory for it.
-    bool deflate(const std::vector<uint8_t>& raw, std::vector<uint8_t>& out)
+    bool deflate(const Bytes& raw, Bytes& out)
     {
         if (m_level != HighestLevel) return withLibdeflate(m_level, raw, out);
         if (!isCompiledMap(raw)) return withZlib(raw, out);
-        if (!withLibdeflate(NearOptimalLevel, raw, out)) return false;
+        // The parser's state goes as soon as the map is done: kept by every
+        // worker that once packed a map, it would be many times the budget.
+        const bool parsed = withLibdeflate(NearOptimalLevel, raw, out);
+        if (libdeflate_compressor* c = std::exchange(m_byLevel[NearOptimalLevel], nullptr))
+            libdeflate_free_compressor(c);
+        if (!parsed) return false;
         if (raw.size() >= SmallMapBytes) return true;
-        std::vector<uint8_t> other;
+        Bytes other;
         if (!withZlib(raw, other)) return false;
         if (other.size() < out.size()) out.swap(other);
         return true;
     }
 
+    // A file too large to be held whole, deflated by zlib as it is read: the
+    // same output as one call's. begin() starts a file; step() takes its next
+    // stretch (last: the end of the file) and hands every StepBytes of
+    // output, and at the end the rest, to emit, which takes the bytes; false
+    // on a failure, after a cancel, or when emit says no.
+    bool begin()
+    {
+        m_out.clear();
+        return zlib() != nullptr;
+    }
+    template <class Emit>
+    bool step(const Bytes& in, bool last, const Emit& emit)
+    {
+        m_zlib.next_in = const_cast<Bytef*>(in.data());
+        m_zlib.avail_in = uInt(in.size());
+        int rc = Z_OK;
+        do {
+            if (m_abandoned) return false;
+            const size_t used = m_out.size();
+            m_out.resize(StepBytes);
+            m_zlib.next_out = m_out.data() + used;
+            m_zlib.avail_out = uInt(StepBytes - used);
+            rc = ::deflate(&m_zlib, last ? Z_FINISH : Z_NO_FLUSH);
+            m_out.resize(StepBytes - m_zlib.avail_out);
+            if (rc != Z_OK && rc != Z_STREAM_END) return false;
+            if (m_out.size() == StepBytes || rc == Z_STREAM_END) {
+                if (!emit(std::move(m_out), rc == Z_STREAM_END)) return false;
+                m_out = {};
+            }
+        } while (m_zlib.avail_in > 0 || (last && rc != Z_STREAM_END));
+        return true;
+    }
+
 private:
-    bool withLibdeflate(int level, const std::vector<uint8_t>& raw, std::vector<uint8_t>& out)
+    bool withLibdeflate(int level, const Bytes& raw, Bytes& out)
     {
         libdeflate_compressor*& c = m_byLevel[size_t(level)];
         if (!c) c = libdeflate_alloc_compressor(level);
         if (!c) return false;
-        out.resize(libdeflate_deflate_compress_bound(c, raw.size()));
-        const size_t n = libdeflate_deflate_compress(c, raw.data(), raw.size(), out.data(), out.size());
-        out.resize(n);
+        Bytes room(libdeflate_deflate_compress_bound(c, raw.size()));
+        const size_t n = libdeflate_deflate_compress(c, raw.data(), raw.size(), room.data(), room.size());
+        out.assign(room.begin(), room.begin() + std::ptrdiff_t(n));
         return n > 0;
     }
 
-    // zlib's level 9 as zip -9 and most tools write it (memory level 8),
-    // its stream state kept from file to file.
-    bool withZlib(const std::vector<uint8_t>& raw, std::vector<uint8_t>& out)
+    // zlib as zip -9 and most tools write it (memory level 8), at level 9
+    // (the levels below it only for files packed in steps), its stream state
+    // kept from file to file; ready for a new file, or null when there was
+    // no memory for it.
+    z_stream* zlib()
     {
         if (!m_zlibReady) {
-            if (deflateInit2(&m_zlib, ZlibLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+            const int level = m_level == HighestLevel ? ZlibLevel : m_level;
+            if (deflateInit2(&m_zlib, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return nullptr;
             m_zlibReady = true;
         } else if (deflateReset(&m_zlib) != Z_OK) {
-            return false;
+            return nullptr;
         }
-        out.resize(deflateBound(&m_zlib, raw.size()));
+        return &m_zlib;
+    }
+
+    bool withZlib(const Bytes& raw, Bytes& out)
+    {
+        if (!zlib()) return false;
+        Bytes room(deflateBound(&m_zlib, raw.size()));
         // zlib counts in 32 bits, and a large file takes seconds: it goes
         // through in steps (the output does not depend on their size), between
         // which a cancelled run stops.
         constexpr size_t Step = 1u << 20;
         m_zlib.next_in = const_cast<Bytef*>(raw.data());
-        m_zlib.next_out = out.data();
-        size_t inLeft = raw.size(), outLeft = out.size();
+        m_zlib.next_out = room.data();
+        size_t inLeft = raw.size(), outLeft = room.size();
         int rc = Z_OK;
         while (rc == Z_OK) {
             if (m_abandoned) return false;
@@ -226,7 +349,7 @@ private:
             inLeft -= in - m_zlib.avail_in;
             outLeft -= room - m_zlib.avail_out;
         }
-        out.resize(out.size() - outLeft);
+        out.assign(room.begin(), room.end() - std::ptrdiff_t(outLeft));
         return rc == Z_STREAM_END;
     }
 
@@ -235,10 +358,11 @@ private:
     libdeflate_compressor* m_byLevel[NearOptimalLevel + 1] = {};
     z_stream m_zlib{};
     bool m_zlibReady = false;
+    Bytes m_out; // output of step() not yet handed on
 };
 
-// Reads and compresses the jobs in writing order on worker threads, keeping
-// at most WindowBytes (and a few files) ahead of the writer.
+// Reads and compresses the jobs in writing order on worker threads, holding
+// within BudgetBytes, their own state included.
 class Pipeline {
 public:
     // seq: the job indices in the order the writer asks for them.
@@ -251,9 +375,10 @@ public:
 
     void start()
     {
-        unsigned n = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
-        m_running = n;
-        for (unsigned i = 0; i < n; ++i)
+        const size_t n = std::max<size_t>(1, std::min<size_t>({zipdll::usableProcessors(), MaxWorkers, m_seq.size()}));
+        m_running = unsigned(n);
+        m_budget = BudgetBytes - n * WorkerBytes;
+        for (size_t i = 0; i < n; ++i)
             m_workers.emplace_back([this] {
                 work();
                 std::lock_guard lock(m_mutex);
@@ -281,21 +406,34 @@ public:
         m_workers.clear();
     }
 
-    // Waits until job i is done, calling stillWanted every TickInterval
-    // meanwhile (a large file takes seconds to deflate, and the caller's
-    // window wants its events handled); false as soon as that says no.
-    bool wait(size_t i, const std::function<bool()>& stillWanted)
+    enum class Next { Piece, End, Failed, Cancelled };
+
+    // Makes the next piece of job i's packed data its current one, waiting
+    // for it and calling stillWanted every TickInterval meanwhile (a large
+    // file takes seconds to deflate, and the caller's window wants its events
+    // handled): Cancelled as soon as that says no, End after the last piece,
+    // Failed when the file could not be read.
+    Next next(size_t i, const std::function<bool()>& stillWanted)
     {
         std::unique_lock lock(m_mutex);
+        Job& j = m_jobs[i];
         m_wanted = std::max(m_wanted, m_pos[i] + 1);
         m_cv.notify_all();
-        while (!m_cv.wait_for(lock, TickInterval, [&] { return m_jobs[i].done; })) {
+        while (!m_cv.wait_for(lock, TickInterval, [&] { return !j.pieces.empty() || j.done; })) {
             lock.unlock();
             const bool wanted = stillWanted();
             lock.lock();
-            if (!wanted) return false;
+            if (!wanted) return Next::Cancelled;
         }
-        return true;
+        m_held -= j.current.bytes.size();
+        j.rawBefore = j.current.rawEnd;
+        j.current = {};
+        j.pos = 0;
+        m_cv.notify_all(); // the budget has room, and the job's worker may read on
+        if (j.pieces.empty()) return j.failed ? Next::Failed : Next::End;
+        j.current = std::move(j.pieces.front());
+        j.pieces.pop_front();
+        return Next::Piece;
     }
 
     void release(size_t i)
@@ -303,20 +441,33 @@ public:
         {
             std::lock_guard lock(m_mutex);
             Job& j = m_jobs[i];
-            m_inFlight -= std::min(m_inFlight, j.file.size);
-            std::vector<uint8_t>().swap(j.data);
-            m_released = std::max(m_released, m_pos[i] + 1);
+            j.released = true;
+            m_held -= j.current.bytes.size();
+            for (const Piece& piece : j.pieces) m_held -= piece.bytes.size();
+            j.current = {};
+            j.pieces.clear();
         }
         m_cv.notify_all();
     }
 
 private:
+    // What job j may hold while it is packed, beyond the pieces it has handed
+    // on: the file and room for its packed data when it is packed whole, a
+    // step of each when in steps.
+    uint64_t holdsAtMost(const Job& j) const
+    {
+        const uint64_t size = j.file.size;
+        const bool deflated = !j.store && m_level != 0;
+        if (size <= StreamBytes || (deflated && m_level == HighestLevel && size <= WholeMapBytes))
+            return deflated ? 2 * size : size;
+        return 2 * StepBytes;
+    }
+
     bool mayTake() const
     {
         if (m_next >= m_seq.size()) return false;
-        if (m_next < m_wanted) return true;
-        if (m_next >= m_released + 8) return false;
-        return m_inFlight == 0 || m_inFlight + m_jobs[m_seq[m_next]].file.size <= WindowBytes;
+        if (m_next < m_wanted || m_held == 0) return true;
+        return m_held + holdsAtMost(m_jobs[m_seq[m_next]]) <= m_budget;
     }
 
     void work()
@@ -329,50 +480,129 @@ private:
                 m_cv.wait(lock, [&] { return m_stop || mayTake(); });
                 if (m_stop) break;
                 i = m_seq[m_next++];
-                m_inFlight += m_jobs[i].file.size;
+                reserve(m_jobs[i], holdsAtMost(m_jobs[i]));
             }
             Job& j = m_jobs[i];
-            std::vector<uint8_t> out;
-            uint32_t crc = 0;
-            bool failed = false;
+            bool packed = false;
             try {
-                std::vector<uint8_t> raw;
-                failed = !readWhole(j.file, raw);
-                if (!failed) {
-                    crc = libdeflate_crc32(0, raw.data(), raw.size());
-                    if (j.store || m_level == 0) out = std::move(raw);
-                    else failed = !encoders.deflate(raw, out);
+                const int fd = zipdll::openFound(j.file);
+                if (fd >= 0) {
+                    packed = pack(fd, j, encoders);
+                    zipdll::closeFile(fd);
                 }
             } catch (...) {
-                failed = true;
+                packed = false;
             }
-            {
-                std::lock_guard lock(m_mutex);
-                j.data = std::move(out);
-                j.packedSize = j.data.size();
-                j.crc = crc;
-                j.failed = failed;
-                j.done = true;
+            if (!packed) {
+                {
+                    std::lock_guard lock(m_mutex);
+                    j.failed = true;
+                    j.done = true;
+                    reserve(j, 0);
+                }
+                m_cv.notify_all();
             }
-            m_cv.notify_all();
         }
     }
 
-    // The very file that was found and checked, read whole.
-    static bool readWhole(const FoundFile& file, std::vector<uint8_t>& out)
+    // Reads the very file that was found and checked from fd and hands its
+    // packed data on; false when it could not be read or packed, or nobody
+    // wants it any more.
+    bool pack(int fd, Job& j, Encoders& encoders)
     {
-        const int fd = zipdll::openFound(file);
-        if (fd < 0) return false;
         struct stat st {};
-        bool ok = ::fstat(fd, &st) == 0;
-        if (ok) out.resize(size_t(st.st_size));
-        for (size_t got = 0; ok && got < out.size();) {
-            const int64_t n = zipdll::readFile(fd, out.data() + got, out.size() - got);
-            ok = n > 0;
-            if (ok) got += size_t(n);
+        if (::fstat(fd, &st) != 0) return false;
+        const uint64_t size = uint64_t(st.st_size);
+        const bool deflated = !j.store && m_level != 0;
+        if (!deflated && size < j.file.size) return false;
+        // A file within StreamBytes is read whole; of a larger one the first
+        // step tells a compiled map, which level 9 reads whole after all.
+        Bytes raw;
+        if (!readMore(fd, raw, size <= StreamBytes ? size : StepBytes)) return false;
+        const bool map = deflated && m_level == HighestLevel && isCompiledMap(raw);
+        if (raw.size() < size && map && size <= WholeMapBytes && !readMore(fd, raw, size)) return false;
+        if (map && raw.size() == size && !reserveMore(j, NearOptimalStateBytes)) return false;
+        uint32_t crc = libdeflate_crc32(0, raw.data(), raw.size());
+        if (raw.size() == size) {
+            Bytes out;
+            if (!deflated) out = std::move(raw);
+            else if (!encoders.deflate(raw, out)) return false;
+            Bytes().swap(raw);
+            return deliver(j, std::move(out), j.file.size, crc, true);
         }
-        zipdll::closeFile(fd);
-        return ok;
+        {
+            std::lock_guard lock(m_mutex);
+            reserve(j, 2 * StepBytes);
+        }
+        if (deflated && !encoders.begin()) return false;
+        for (uint64_t read = raw.size();;) {
+            const bool last = read == size;
+            const uint64_t rawEnd = last ? j.file.size : std::min(read, j.file.size);
+            const auto emit = [&](Bytes&& out, bool end) {
+                return deliver(j, std::move(out), end ? j.file.size : rawEnd, crc, end);
+            };
+            if (deflated ? !encoders.step(raw, last, emit) : !emit(std::move(raw), last)) return false;
+            if (last) return true;
+            raw.clear();
+            if (!readMore(fd, raw, std::min<uint64_t>(size - read, StepBytes))) return false;
+            read += raw.size();
+            crc = libdeflate_crc32(crc, raw.data(), raw.size());
+        }
+    }
+
+    // Hands a piece of job j's packed data to the writer (last: the end of it,
+    // the whole file's CRC crc); unless last, then waits until the worker may
+    // read on: the writer has taken what was there, or the budget has room.
+    // False once the run is abandoned or the writer is done with the job.
+    bool deliver(Job& j, Bytes&& bytes, uint64_t rawEnd, uint32_t crc, bool last)
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_stop || j.released) return false;
+        m_held += bytes.size();
+        j.packedSize += bytes.size();
+        j.pieces.push_back({std::move(bytes), rawEnd});
+        if (last) {
+            j.crc = crc;
+            j.done = true;
+            reserve(j, 0);
+        }
+        m_cv.notify_all();
+        if (!last)
+            m_cv.wait(lock, [&] { return m_stop || j.released || j.pieces.empty() || m_held + StepBytes <= m_budget; });
+        return !m_stop && !j.released;
+    }
+
+    // Adds bytes to what job j may hold, once the budget has room for them
+    // or the writer waits for the job (every job before it is taken, so those
+    // are done and written meanwhile); false once the run is abandoned.
+    bool reserveMore(Job& j, uint64_t bytes)
+    {
+        std::unique_lock lock(m_mutex);
+        const size_t at = m_pos[size_t(&j - m_jobs.data())];
+        m_cv.wait(lock, [&] { return m_stop || at < m_wanted || m_held == j.reserved || m_held + bytes <= m_budget; });
+        reserve(j, j.reserved + bytes);
+        return !m_stop;
+    }
+
+    // What job j may hold from now on; under the lock.
+    void reserve(Job& j, uint64_t bytes)
+    {
+        m_held = m_held - j.reserved + bytes;
+        j.reserved = bytes;
+    }
+
+    // Reads from fd until out holds size bytes; false at an error or an end
+    // before that.
+    static bool readMore(int fd, Bytes& out, uint64_t size)
+    {
+        size_t got = out.size();
+        out.resize(size_t(size));
+        while (got < out.size()) {
+            const int64_t n = zipdll::readFile(fd, out.data() + got, out.size() - got);
+            if (n <= 0) return false;
+            got += size_t(n);
+        }
+        return true;
     }
 
     std::vector<Job>& m_jobs;
@@ -381,9 +611,10 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::vector<std::thread> m_workers;
-    size_t m_next = 0, m_wanted = 0, m_released = 0;
+    size_t m_next = 0, m_wanted = 0;
     unsigned m_running = 0; // workers not yet returned
-    uint64_t m_inFlight = 0;
+    uint64_t m_held = 0;    // what the jobs hold and may hold (see holdsAtMost)
+    uint64_t m_budget = 0;  // for m_held: what the workers' own state leaves
     bool m_stop = false;
     std::atomic<bool> m_abandoned{false};
 };
@@ -400,6 +631,31 @@ struct EntrySource {
     size_t index;
     zip_error_t error;
 };
+
+// Makes the next piece of the entry's packed data the current one: 1, or 0
+// after the last; -1 after a cancel, or after the message when the file could
+// not be read.
+int nextPiece(EntrySource* s)
+{
+    Writer& w = *s->w;
+    const Job& j = w.jobs[s->index];
+    // Reports of no bytes while a file is still being deflated keep the
+    // caller's window alive and let it cancel.
+    switch (w.pipeline->next(s->index, [&w] { return w.reporter.report(zacProgress, 0, 0); })) {
+    case Pipeline::Next::Piece:
+        return 1;
+    case Pipeline::Next::End:
+        return 0;
+    case Pipeline::Next::Failed:
+        w.reporter.message(ErrUnreadable, "Cannot read: " + j.file.fileSpec, j.file.line);
+        zip_error_set(&s->error, ZIP_ER_READ, EIO);
+        return -1;
+    case Pipeline::Next::Cancelled:
+        break;
+    }
+    zip_error_set(&s->error, ZIP_ER_CANCELLED, 0);
+    return -1;
+}
 
 zip_int64_t entrySource(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
 {
@@ -432,18 +688,7 @@ zip_int64_t entrySource(void* userdata, void* data, zip_uint64_t len, zip_source
             zip_error_set(&s->error, ZIP_ER_INTERNAL, 0);
             return -1;
         }
-        // Reports of no bytes while a file is still being deflated keep the
-        // caller's window alive and let it cancel.
-        if (!w.pipeline->wait(s->index, [&w] { return w.reporter.report(zacProgress, 0, 0); })) {
-            zip_error_set(&s->error, ZIP_ER_CANCELLED, 0);
-            return -1;
-        }
-        if (j.failed || j.data.size() < (j.store ? j.file.size : 0)) {
-            w.reporter.message(ErrUnreadable, "Cannot read: " + j.file.fileSpec, j.file.line);
-            zip_error_set(&s->error, ZIP_ER_READ, EIO);
-            return -1;
-        }
-        j.pos = 0;
+        if (nextPiece(s) < 0) return -1;
         j.reported = 0;
         if (!w.reporter.report(zacItem, 0, clamp32(j.file.size), j.file.entryName)) {
             zip_error_set(&s->error, ZIP_ER_CANCELLED, 0);
@@ -451,18 +696,24 @@ zip_int64_t entrySource(void* userdata, void* data, zip_uint64_t len, zip_source
         }
         return 0;
     case ZIP_SOURCE_READ: {
-        size_t n = std::min<size_t>(len, j.data.size() - j.pos);
-        std::memcpy(data, j.data.data() + j.pos, n);
-        j.pos += n;
         // Bytes of the file (not of the packed data) done since the last report.
-        uint64_t done = j.data.empty() ? j.file.size : uint64_t(double(j.file.size) * j.pos / j.data.size());
-        if (done > j.reported) {
+        const auto progress = [&](uint64_t done) {
+            if (done <= j.reported) return true;
             if (!w.reporter.report(zacProgress, 0, clamp32(done - j.reported))) {
                 zip_error_set(&s->error, ZIP_ER_CANCELLED, 0);
-                return -1;
+                return false;
             }
             j.reported = done;
+            return true;
+        };
+        while (j.pos == j.current.bytes.size()) {
+            if (!progress(j.current.rawEnd)) return -1;
+            if (const int more = nextPiece(s); more <= 0) return more;
         }
+        const size_t n = std::min<size_t>(len, j.current.bytes.size() - j.pos);
+        std::memcpy(data, j.current.bytes.data() + j.pos, n);
+        j.pos += n;
+        if (!progress(j.rawBefore + (j.current.rawEnd - j.rawBefore) * j.pos / j.current.bytes.size())) return -1;
         return zip_int64_t(n);
     }
     case ZIP_SOURCE_CLOSE:

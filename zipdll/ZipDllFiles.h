@@ -70,4 +70,16 @@ void writeBack(FILE* out, int64_t writtenBack, int64_t end);
 // Gives the new file fd the permission bits the file it replaces had.
 void keepMode(int fd, const FileStatus& old);
 
+// Memory for a large buffer straight from the system (mmap; VirtualAlloc on
+// Windows), untouched until written, which goes back to the system as soon
+// as it is freed instead of staying in the heap of the thread that used it;
+// null when there is none.
+void* allocatePages(size_t bytes);
+void freePages(void* pages, size_t bytes);
+
+// How many processors this process may run on: its affinity, which taskset,
+// a container or the user may have narrowed to fewer than the machine has.
+// At least 1.
+unsigned usableProcessors();
+
 } // namespace zipdll

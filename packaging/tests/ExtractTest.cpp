@@ -211,13 +211,15 @@ TEST_F(Extract, CancelStopsInsideALargeFileAndKeepsTheOldArchive)
     form->MMFileConvertSFX->setChecked(true);
     prompts.shown.clear();
 
-    bool clicked = false;
+    bool clicked = false, inBig = false;
     const auto forward = form->ZipMaster->OnProgress;
     form->ZipMaster->OnProgress = [&](zipmaster::TZipMaster* zm, ProgressType type, const std::string& name,
                                       int32_t size) {
         forward(zm, type, name, size);
-        // A report of no bytes: a file is still being deflated.
-        if (type == zipmaster::ProgressBytes && size == 0 && !clicked) {
+        if (type == zipmaster::ProgressFileBegin) inBig = name.find("big.tga") != std::string::npos;
+        // A report while the large file is packed: its bytes as they come
+        // from the steps it is deflated in.
+        if (type == zipmaster::ProgressBytes && inBig && !clicked) {
             ASSERT_NE(form->progressForm(), nullptr);
             ASSERT_TRUE(form->progressForm()->BtnCancel->isVisible());
             form->progressForm()->BtnCancel->click();

@@ -194,4 +194,17 @@ void writeBack(FILE*, int64_t, int64_t) {}
 // one did; a read-only archive is never replaced.
 void keepMode(int, const FileStatus&) {}
 
+void* allocatePages(size_t bytes) { return ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE); }
+
+void freePages(void* pages, size_t) { ::VirtualFree(pages, 0, MEM_RELEASE); }
+
+unsigned usableProcessors()
+{
+    DWORD_PTR process = 0, system = 0;
+    unsigned n = 0;
+    if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system))
+        for (; process; process &= process - 1) ++n;
+    return std::max(n, 1u);
+}
+
 } // namespace zipdll

@@ -530,30 +530,31 @@ TEST_F(LibraryTest, ACancelMidwayLeavesTheOldArchiveByteForByte)
 }
 
 // Deflating a large file takes seconds: meanwhile the library keeps
-// reporting (no bytes, still working), so a window stays alive and its
-// Cancel is heard before the file is done.
+// reporting (the bytes packed so far, or none while it is still working), so
+// a window stays alive and its Cancel is heard before the file is done.
 TEST_F(LibraryTest, ALargeFileKeepsReportingWhileItIsDeflatedAndCanBeCancelled)
 {
     add({"/main/maps/a.bsp"});
     ASSERT_EQ(zm.ExecResult(), 1);
     const std::string before = testkit::readFile(archive);
-    // zlib stops between its steps; libdeflate's parser, which compiled maps
-    // get, only when its call is done (seconds for this one): the reports go
-    // on until the library returns.
+    // zlib, which packs a large file in steps, stops between them;
+    // libdeflate's parser, which compiled maps up to some tens of megabytes
+    // get whole, only when its call is done (seconds for this one): the
+    // reports go on until the library returns.
     const struct {
         const char* name;
         std::string data;
         bool windsDown;
     } cases[] = {
         {"/main/textures/big.tga", noise(32u << 20, 7), false},
-        {"/main/maps/huge.bsp", "IBSP" + noise(32u << 20, 7), true},
+        {"/main/maps/huge.bsp", "IBSP" + noise(20u << 20, 7), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         testkit::writeFile(root + c.name, c.data);
         int stillWorking = 0;
-        zm.OnProgress = [&](TZipMaster* sender, ProgressType t, const std::string&, int32_t size) {
-            if (t == ProgressBytes && size == 0 && ++stillWorking == 2) sender->SetCancelRequested(true);
+        zm.OnProgress = [&](TZipMaster* sender, ProgressType t, const std::string&, int32_t) {
+            if (t == ProgressBytes && ++stillWorking == 2) sender->SetCancelRequested(true);
         };
         add({c.name});
         zm.SetCancelRequested(false);
@@ -561,6 +562,81 @@ TEST_F(LibraryTest, ALargeFileKeepsReportingWhileItIsDeflatedAndCanBeCancelled)
         else EXPECT_GE(stillWorking, 2);
         EXPECT_EQ(zm.ExecResult(), 0);
         EXPECT_EQ(testkit::readFile(archive), before);
+    }
+}
+
+// A file larger than a few megabytes is read and packed in steps, so that
+// memory does not grow with it: zlib's output in steps is what one call
+// makes, so at level 9 it is exactly zlib's level 9 size, and the files
+// beside it keep their order and their bytes.
+TEST_F(LibraryTest, AFileAboveTheStreamingSizeComesOutAsZlibMakesItInOneCall)
+{
+    std::string large;
+    for (unsigned i = 0; large.size() < (9u << 20); ++i) large += patternedTexture(i);
+    testkit::writeFile(root + "/main/textures/large.tga", large);
+    testkit::writeFile(root + "/main/textures/large.png", large); // a store suffix
+    const std::vector<std::string> lines = {"/main/maps/a.bsp", "/main/textures/large.tga", "/main/textures/large.png",
+                                            "/main/sound/x.wav"};
+    for (const int level : {9, 6}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ::remove(archive.c_str());
+        zm.SetAddCompLevel(level);
+        add(lines);
+        ASSERT_EQ(zm.ExecResult(), 4);
+        EXPECT_TRUE(libraryMessages.empty());
+        const auto entries = checkArchive(archive);
+        ASSERT_EQ(entries.size(), 4u);
+        EXPECT_EQ(entries.at("main/textures/large.tga").size, large.size());
+        std::vector<std::string> order;
+        std::map<std::string, uint32_t> packed;
+        for (const auto& e : zm.DirEntries()) {
+            std::string name = e->EntryName;
+            std::replace(name.begin(), name.end(), platform::NativeSeparator, '/');
+            order.push_back("/" + name);
+            packed[name] = e->PackedSize;
+        }
+        EXPECT_EQ(order, lines);
+        EXPECT_EQ(packed.at("main/textures/large.tga"), testkit::zlibSize(large, level));
+        EXPECT_EQ(packed.at("main/textures/large.png"), large.size());
+        // Its bytes were reported as they were written, adding up to its size.
+        int64_t reported = 0;
+        int reports = 0;
+        bool inLarge = false;
+        for (const P& p : progress) {
+            if (p.type == ProgressFileBegin) inLarge = p.name.find("large.tga") != std::string::npos;
+            else if (inLarge && p.type == ProgressBytes && p.size > 0) reported += p.size, ++reports;
+        }
+        EXPECT_EQ(reported, int64_t(large.size()));
+        EXPECT_GT(reports, 1);
+    }
+}
+
+// The memory budget holds the workers back, never the file the writer
+// waits for: files larger than the whole budget, one after the other, and
+// enough files packed whole to fill it, all pack, at every kind of entry.
+TEST_F(LibraryTest, FilesLargerThanTheMemoryBudgetStillPack)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 2; ++i) {
+        lines.push_back("/main/textures/huge" + std::to_string(i) + ".tga");
+        testkit::writeFile(root + lines.back(), noise(64u << 20, 20 + unsigned(i)));
+    }
+    for (int i = 0; i < 14; ++i) {
+        lines.push_back("/main/textures/big" + std::to_string(i) + ".tga");
+        testkit::writeFile(root + lines.back(), noise(4u << 20, 30 + unsigned(i)));
+    }
+    lines.push_back("/main/maps/a.bsp");
+    lines.push_back("/main/sound/x.wav");
+    for (const int level : {9, 0}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ::remove(archive.c_str());
+        zm.SetAddCompLevel(level);
+        add(lines);
+        EXPECT_EQ(zm.ExecResult(), int32_t(lines.size()));
+        EXPECT_TRUE(libraryMessages.empty());
+        const auto entries = checkArchive(archive);
+        EXPECT_EQ(entries.size(), lines.size());
+        EXPECT_EQ(entries.at("main/textures/huge1.tga").size, 64u << 20);
     }
 }
 
