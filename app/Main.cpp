@@ -58,13 +58,6 @@ QIcon programIcon()
     return icon;
 }
 
-// The core's notices as the message boxes of map analysis, in their order.
-void showNotices(const maps::Notices& notices)
-{
-    for (const maps::Notice& n : notices)
-        n.kind == maps::NoticeKind::Error ? platform::showError(n.text) : platform::showWarning(n.text);
-}
-
 // The dropped files that are maps, in the order given.
 std::vector<std::string> droppedMaps(const QMimeData* data)
 {
@@ -496,9 +489,9 @@ void TMainForm::explainCursorLine()
     QToolTip::showText(Custom->viewport()->mapToGlobal(at.bottomLeft()), text, Custom->viewport());
 }
 
-void TMainForm::ReadBspFile(const std::string& path) { showNotices(maps::readBspFile(path, intake().found)); }
+void TMainForm::ReadBspFile(const std::string& path) { session::showNotices(maps::readBspFile(path, intake().found)); }
 
-void TMainForm::ReadMapFile(const std::string& path) { showNotices(maps::readMapFile(path, intake().found)); }
+void TMainForm::ReadMapFile(const std::string& path) { session::showNotices(maps::readMapFile(path, intake().found)); }
 
 void TMainForm::MMFileOpenMapClick()
 {

@@ -17,14 +17,13 @@
 
 namespace session {
 
-namespace {
-
-// The core's notices as the message boxes of map analysis, in their order.
 void showNotices(const maps::Notices& notices)
 {
     for (const maps::Notice& n : notices)
         n.kind == maps::NoticeKind::Error ? platform::showError(n.text) : platform::showWarning(n.text);
 }
+
+namespace {
 
 std::string folderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 

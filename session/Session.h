@@ -25,6 +25,10 @@
 
 namespace session {
 
+// The core's notices as the message boxes of map analysis ("Error",
+// "Warning"), in their order.
+void showNotices(const maps::Notices& notices);
+
 // The custom list as the window shows it.
 struct CustomView {
     std::vector<std::string> lines; // every line, in the list's order

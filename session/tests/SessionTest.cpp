@@ -298,6 +298,34 @@ TEST_F(SessionTest, ACancelledRunKeepsTheOldArchive)
     EXPECT_EQ(view.status, "");
 }
 
+TEST_F(SessionTest, AConversionThatFailsLeavesTheZipAndSaysSoOnce)
+{
+    // No stub beside the program to make the program from.
+    session.addMaps({map("two.bsp")}, {});
+    const std::string archive = dir.file("two.zip");
+    prompts.files.push_back(archive);
+    session.extractTo({.convert = true});
+    const std::vector<std::string> texts = prompts.texts();
+    ASSERT_EQ(texts.size(), 2u) << "the component's own message, no second one: " << texts.front();
+    EXPECT_NE(texts.front().find("ZIPSFX.BIN"), std::string::npos) << texts.front();
+    EXPECT_EQ(texts.back(), "Done.");
+    EXPECT_TRUE(std::filesystem::exists(archive));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("two.exe")));
+    EXPECT_EQ(view.status.rfind("Wrote " + archive + ": 3 files, ", 0), 0u) << view.status;
+}
+
+TEST_F(SessionTest, FollowingNextMapsAddsTheSeriesAndRemembersTheMapPicked)
+{
+    testkit::writeFile(install + "/main/maps/one.bsp",
+                       testkit::makeBsp({{"my/wall"}, "{\n\"classname\" \"worldspawn\"\n\"nextmap\" \"two\"\n}\n"}));
+    maps::IntakeOptions follow;
+    follow.follow = true;
+    session.addMaps({map("one.bsp")}, follow);
+    EXPECT_EQ(view.maps, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(session.recentMaps().paths(), (std::vector<std::string>{map("one.bsp")}));
+    EXPECT_EQ(session.mapLinesText("two"), "two: 3 lines");
+}
+
 TEST_F(SessionTest, AReleaseThatIsNoneIsOneError)
 {
     const std::string release = dir.file("x.zip");
