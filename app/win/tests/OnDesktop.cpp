@@ -2,7 +2,9 @@
 // new) to its end, with this program's standard handles, and exits with its
 // exit code. The scenarios running at once share one wine server, and on one
 // desktop only one window has the keyboard: a desktop of each scenario's own
-// keeps one scenario's keys from going to another's window.
+// keeps one scenario's keys from going to another's window. The program ends
+// with this one (a job that kills it once no handle holds the job), so that
+// a scenario that ends this one ends what it started.
 #include <windows.h>
 
 #include <cstdio>
@@ -52,11 +54,18 @@ int wmain(int argc, wchar_t** argv)
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (job) SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(argv[2], command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    if (!CreateProcessW(argv[2], command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                        &process)) {
         std::fprintf(stderr, "ondesktop: cannot start the program (error %lu)\n", GetLastError());
         return 2;
     }
+    if (job) AssignProcessToJobObject(job, process.hProcess);
+    ResumeThread(process.hThread);
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 1;
     GetExitCodeProcess(process.hProcess, &code);

@@ -7,8 +7,9 @@
 #
 # The programs come from the environment CTest gives (CMakeLists.txt): WINE,
 # WINEPREFIX, TROVELIN_EXE, TROVELIN_CLI_EXE, ZIPDLL_DLL, ZIPSFX_BIN,
-# SCENARIO_DEMO_EXE, WINTEXT_EXE, PROMPTS_PROBE_EXE, ONDESKTOP_EXE. SCENARIO_WINEPREFIX, when set, runs the
-# scenario in another prefix (one at 150 %: see wine-dpi).
+# SCENARIO_DEMO_EXE, WINTEXT_EXE, PROMPTS_PROBE_EXE, ONDESKTOP_EXE.
+# SCENARIO_WINEPREFIX, when set, runs the scenario in another prefix (one at
+# 150 %: see wine-dpi).
 
 # find_window, wait_gone, press, type_into, geometry, now_ms: the Qt
 # window's scenarios drive their windows with the same keys.

@@ -6,15 +6,17 @@
 cp "$PROMPTS_PROBE_EXE" "$SCENARIO_DIR/prompts-probe.exe"
 probe=$SCENARIO_DIR/prompts-probe.exe
 
-# message: the box, its text read back, the key a mapper presses, the answer.
+# message: the box, its text read back, the key a mapper presses (or the
+# button clicked, click:TEXT), the answer.
 text=$'The archive is there.\nReplace it? \xc3\xa9'
 while read -r icon buttons key answer; do
   start_program "$probe" message "Replace Archive" "$text" "$icon" "$buttons"
   box=$(find_window '^Replace Archive$')
-  screenshot "message-$buttons-$key"
+  screenshot "message-$buttons-${key#click:}"
   control_text "Replace Archive" 65535 >"$SCENARIO_DIR/text"
   expect_equal "the text of the $buttons box" 'The archive is there.\nReplace it? é' "$(cat "$SCENARIO_DIR/text")"
-  press "$box" "$key"
+  if [[ $key == click:* ]]; then click_control "Replace Archive" "$(control_id "Replace Archive" "${key#click:}")"
+  else press "$box" "$key"; fi
   wait_gone "$box"
   wait_exit
   expect_equal "the exit code" 0 "$EXIT_CODE"
@@ -25,6 +27,8 @@ Warning OkCancel Escape Cancel
 Error OkCancel Return Ok
 Question YesNo y Yes
 Question YesNo n No
+Warning YesNo click:No No
+Warning OkCancel click:OK Ok
 CASES
 
 # open-several: two maps picked by name in the folder offered; the filter's
