@@ -162,3 +162,17 @@ expect_equal() {
   printf '%s: expected\n  %s\ngot\n  %s\n' "$1" "$2" "$3" >&2
   return 1
 }
+
+# wait_equal WHAT EXPECTED COMMAND...: runs the command until it prints
+# EXPECTED (for 20 s at most), for what the program shows once it has
+# handled the keys sent; then fails as expect_equal does.
+wait_equal() {
+  local what=$1 expected=$2 actual i
+  shift 2
+  for i in $(seq 1 40); do
+    actual=$("$@")
+    [ "$actual" = "$expected" ] && return 0
+    sleep 0.5
+  done
+  expect_equal "$what" "$expected" "$actual"
+}
