@@ -53,8 +53,20 @@ void TProgressForm::clear()
 
 void TProgressForm::BtnCancelClick()
 {
+    // Cancel is the one control that takes the focus; disabled, it would
+    // leave the keys nowhere and Escape would not hide the window. A bar
+    // holds the focus instead (the dialog itself hands it back to Cancel).
+    if (GetFocus() == item(BtnCancel)) SetFocus(item(ProgressBar2));
     EnableWindow(item(BtnCancel), FALSE);
     if (onCancel) onCancel();
+}
+
+INT_PTR TProgressForm::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The file's name on white, as in a field.
+    if (message != WM_CTLCOLORSTATIC || reinterpret_cast<HWND>(lParam) != item(FileBeingZipped)) return FALSE;
+    SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
+    return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
 }
 
 bool TProgressForm::onCommand(int id, int code)

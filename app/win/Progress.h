@@ -46,5 +46,6 @@ public:
 protected:
     bool onInit() override;
     bool onCommand(int id, int code) override;
+    INT_PTR onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 #endif

@@ -85,10 +85,14 @@ TEST(SfxOptions, StockIconsAreFoundWhateverTheirCase)
 {
     testkit::TempDir app;
     EXPECT_EQ(stockIconFile(app.path(), SfxIconChoice::Sfx), app.file("Sfx.ico")) << "named when missing";
-    testkit::writeFile(app.file("SFX.ICO"), packtest::iconFile());
-    testkit::writeFile(app.file("Trovelin.ico"), packtest::iconFile());
-    EXPECT_EQ(stockIconFile(app.path(), SfxIconChoice::Sfx), app.file("SFX.ICO"));
-    EXPECT_EQ(stockIconFile(app.path(), SfxIconChoice::Trovelin), app.file("Trovelin.ico"));
+    testkit::writeFile(app.file("SFX.ICO"), packtest::iconFile(0x22));
+    testkit::writeFile(app.file("Trovelin.ico"), packtest::iconFile(0x11));
+    const auto bytesOf = [&](SfxIconChoice choice) {
+        const std::vector<uint8_t> bytes = loadIconFile(stockIconFile(app.path(), choice));
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(bytesOf(SfxIconChoice::Sfx), packtest::iconFile(0x22));
+    EXPECT_EQ(bytesOf(SfxIconChoice::Trovelin), packtest::iconFile(0x11));
 }
 
 TEST(SfxOptions, ACustomIconIsTakenOnlyWhenTheStubCanShowIt)

@@ -1,10 +1,9 @@
-// packing-windows: the packing windows of trovelin.exe shown on their own,
-// with the program's resources and window services, so that a scenario can
-// drive each with keys as a mapper does once the main window opens it:
+// packing-windows: two windows of trovelin.exe shown on their own, with the
+// program's resources and window services, so that a scenario can drive
+// each with keys: the password window, which no run of the program asks for
+// (it packs without passwords), and the progress window held still at a
+// known state, which a run passes through too fast to read:
 //
-//   packing-windows sfx APPDIR             SFX Options on APPDIR's settings;
-//                                          the exit code is what closed it
-//                                          (1 OK, 2 Cancel)
 //   packing-windows password BUTTONS TITLE PROMPT OUT
 //                                          the password window, BUTTONS
 //                                          letters c (Cancel), a (Cancel
@@ -12,13 +11,13 @@
 //                                          the answer and the text typed
 //   packing-windows progress OUT           the progress window filled as
 //                                          a pack fills it; its Cancel writes
-//                                          "cancel" to OUT, the batch's end
-//                                          follows; it ends when hidden, OUT
-//                                          getting both bars' positions
+//                                          "cancel" and both bars' positions
+//                                          to OUT, the batch's end follows;
+//                                          it ends when hidden, OUT getting
+//                                          the positions then
 #include "app/win/PasswordDlg.h"
 #include "app/win/Progress.h"
 #include "app/win/Prompts.h"
-#include "app/win/SFX.h"
 
 #include "packaging/PackProgress.h"
 #include "platform/win/Wide.h"
@@ -53,8 +52,14 @@ int password(const std::vector<std::string>& args)
 int progress(const std::string& out)
 {
     TProgressForm form;
+    const auto bars = [&] {
+        const auto position = [&](int bar) { return std::to_string(SendMessageW(form.item(bar), PBM_GETPOS, 0, 0)); };
+        return position(TProgressForm::ProgressBar1) + " " + position(TProgressForm::ProgressBar2) + "\n";
+    };
+    std::string said;
     form.onCancel = [&] {
-        writeFile(out, "cancel\n");
+        said += "cancel " + bars();
+        writeFile(out, said);
         form.clear();
     };
     form.show(nullptr);
@@ -69,10 +74,7 @@ int progress(const std::string& out)
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    const auto position = [&](int bar) { return std::to_string(SendMessageW(form.item(bar), PBM_GETPOS, 0, 0)); };
-    std::ifstream before(platform::widen(out).c_str());
-    const std::string said((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
-    writeFile(out, said + position(TProgressForm::ProgressBar1) + " " + position(TProgressForm::ProgressBar2) + "\n");
+    writeFile(out, said + bars());
     return 0;
 }
 
@@ -85,7 +87,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     win::installWindowServices();
     std::vector<std::string> args;
     for (int i = 1; i < __argc; ++i) args.push_back(platform::narrow(__wargv[i]));
-    if (args.size() == 2 && args[0] == "sfx") return int(TSFXForm(args[1]).exec(nullptr));
     if (args.size() == 5 && args[0] == "password") return password({args.begin() + 1, args.end()});
     if (args.size() == 2 && args[0] == "progress") return progress(args[1]);
     return 2;

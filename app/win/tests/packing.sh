@@ -1,31 +1,29 @@
-# The steps of the packing windows' scenarios, sourced after scenario.sh:
-# until the main window opens them, packing-windows.exe (PackingWindows.cpp)
-# shows each on its own, copied into the application folder like the
-# program, with the program's resources and window services.
+# The steps of the packing windows' scenarios, sourced after scenario.sh;
+# packing-windows.exe (PackingWindows.cpp) shows the password and progress
+# windows on their own, copied into the application folder like the program.
 
-# start_packing_window MODE ARG...: starts APP's packing-windows.exe and goes on.
+# start_packing_window MODE ARG...: starts APP's packing-windows.exe and goes
+# on; read_window reads its windows.
 start_packing_window() {
   cp "$PACKING_WINDOWS_EXE" "$APP/"
-  (cd "$APP" && exec "$WINE" "$APP/packing-windows.exe" "$@") &
-  TROVELIN_PID=$!
-  scenario_pids+=("$TROVELIN_PID")
-}
-
-# The windows read back are those of packing-windows.exe.
-read_window() {
-  wine_run "$WINTEXT_EXE" "$(winpath "$APP/packing-windows.exe")" "$1"
+  start_program "$APP/packing-windows.exe" "$@"
 }
 
 # ini_section NAME: the lines of the section [NAME] of APP's trovelin.ini, in
-# their order, line ends as they are but for a CR.
+# their order, without CRs.
 ini_section() {
   awk -v s="[$1]" '{ sub(/\r$/, "") } /^\[/ { on = ($0 == s); next } on && NF' "$APP/trovelin.ini"
 }
 
-# exit_code: waits for the program started last to end and prints its exit
-# code; in the scenario's own shell (exit_code; echo "$EXIT_CODE"), since a
-# command substitution's subshell cannot wait for its parent's child.
-exit_code() {
-  EXIT_CODE=0
-  wait "$TROVELIN_PID" || EXIT_CODE=$?
+# other_window REGEX ID: like find_window, a window other than ID (a message
+# box titled as the main window is).
+other_window() {
+  local i id
+  for i in $(seq 1 300); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "$2" | tail -n 1)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  echo "no other window named $1 appeared" >&2
+  return 1
 }
