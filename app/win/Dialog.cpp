@@ -29,6 +29,21 @@ std::string windowText(HWND window)
 
 void setWindowText(HWND window, std::string_view text) { SetWindowTextW(window, platform::widen(text).c_str()); }
 
+void fitIntoWorkArea(HWND window)
+{
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &screen)) return;
+    const RECT& work = screen.rcWork;
+    RECT frame;
+    GetWindowRect(window, &frame);
+    const LONG width = std::min(frame.right - frame.left, work.right - work.left);
+    const LONG height = std::min(frame.bottom - frame.top, work.bottom - work.top);
+    const LONG left = std::clamp(frame.left, work.left, work.right - width);
+    const LONG top = std::clamp(frame.top, work.top, work.bottom - height);
+    SetWindowPos(window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 Dialog::Dialog(const wchar_t* resource) : m_resource(resource) {}
 
 Dialog::~Dialog() { destroy(); }

@@ -18,6 +18,10 @@ HINSTANCE instance();
 std::string windowText(HWND window);
 void setWindowText(HWND window, std::string_view text);
 
+// Makes window no larger than the work area of the screen it is on and moves
+// it wholly onto it: a large scale or a small screen cuts nothing off.
+void fitIntoWorkArea(HWND window);
+
 class Dialog {
 public:
     virtual ~Dialog();

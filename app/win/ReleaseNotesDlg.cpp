@@ -3,7 +3,13 @@
 
 #include "maps/MapIntake.h"
 
+#include <algorithm>
+
 namespace {
+
+// In dialog units, as the template has them: the notes begin right of the
+// fields, which end above the buttons.
+constexpr int Margin = 7, Gap = 4, ButtonWidth = 50, ButtonHeight = 14, NotesLeft = 234, FieldsBottom = 189;
 
 // The edits of Windows break lines with CR LF; the notes and the fields have LF.
 std::string withCrLf(const std::string& text)
@@ -56,7 +62,32 @@ bool TReleaseNotesDialog::onInit()
     setItemText(EditPermissions, withCrLf(m_fields.permissions));
     m_filling = false;
     FieldsChange();
+
+    // Never smaller than the fields and the buttons; never larger than the screen.
+    RECT least{0, 0, NotesLeft + 80, FieldsBottom + Gap + ButtonHeight + Margin};
+    MapDialogRect(handle(), &least);
+    AdjustWindowRectEx(&least, DWORD(GetWindowLongW(handle(), GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLongW(handle(), GWL_EXSTYLE)));
+    m_least = {least.right - least.left, least.bottom - least.top};
+    win::fitIntoWorkArea(handle());
+    layOut();
     return true;
+}
+
+void TReleaseNotesDialog::layOut()
+{
+    RECT units{Margin, Gap, ButtonWidth, ButtonHeight}, notesLeft{NotesLeft, 0, 0, 0};
+    MapDialogRect(handle(), &units);
+    MapDialogRect(handle(), &notesLeft);
+    const int margin = units.left, gap = units.top, buttonWidth = units.right, buttonHeight = units.bottom;
+    const int left = notesLeft.left;
+    RECT client;
+    GetClientRect(handle(), &client);
+    const int buttonsTop = client.bottom - margin - buttonHeight;
+    MoveWindow(item(Notes), left, margin, std::max(0, int(client.right) - margin - left),
+               std::max(0, buttonsTop - gap - margin), TRUE);
+    MoveWindow(item(BtnCancel), client.right - margin - buttonWidth, buttonsTop, buttonWidth, buttonHeight, TRUE);
+    MoveWindow(item(BtnOK), client.right - margin - 2 * buttonWidth - gap, buttonsTop, buttonWidth, buttonHeight, TRUE);
 }
 
 void TReleaseNotesDialog::FieldsChange()
@@ -80,5 +111,19 @@ bool TReleaseNotesDialog::onCommand(int id, int code)
         return true;
     default:
         return win::Dialog::onCommand(id, code);
+    }
+}
+
+INT_PTR TReleaseNotesDialog::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE:
+        layOut();
+        return TRUE;
+    case WM_GETMINMAXINFO:
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {m_least.cx, m_least.cy};
+        return TRUE;
+    default:
+        return win::Dialog::onMessage(message, wParam, lParam);
     }
 }

@@ -66,17 +66,22 @@ bool TVerifyForm::onInit()
             if (column == 0) ListView_InsertItem(list, &cell);
             else ListView_SetItem(list, &cell);
         }
-    // Each column as wide as its widest cell or its header.
+    // Each column as wide as its widest cell or its header, with the
+    // header's margins (the list's own header sizing leaves them out).
+    RECT margin{8, 0, 0, 0};
+    MapDialogRect(handle(), &margin);
     for (int column = 0; column < 4; ++column) {
         ListView_SetColumnWidth(list, column, LVSCW_AUTOSIZE);
-        const int cells = ListView_GetColumnWidth(list, column);
-        ListView_SetColumnWidth(list, column, LVSCW_AUTOSIZE_USEHEADER);
-        if (ListView_GetColumnWidth(list, column) < cells) ListView_SetColumnWidth(list, column, cells);
+        const int header = ListView_GetStringWidth(list, headers[column]) + margin.left;
+        ListView_SetColumnWidth(list, column, std::max(ListView_GetColumnWidth(list, column), header));
     }
-    // Not smaller than room for the buttons and a few rows.
+    // Not smaller than room for the buttons and a few rows; not larger than the screen.
     RECT least{0, 0, 200, 120};
     MapDialogRect(handle(), &least);
-    m_least = {least.right, least.bottom};
+    AdjustWindowRectEx(&least, DWORD(GetWindowLongW(handle(), GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLongW(handle(), GWL_EXSTYLE)));
+    m_least = {least.right - least.left, least.bottom - least.top};
+    win::fitIntoWorkArea(handle());
     layOut();
     SetFocus(list);
     return false;
