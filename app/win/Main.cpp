@@ -126,23 +126,21 @@ struct TMainForm::State : session::MainView {
     std::vector<std::string> dropped;  // maps dropped, added on WM_ADDDROPPED
 
     explicit State(TMainForm& f) : form(f) {}
-    ~State() override { deleteFonts(); }
-
-    int scaled(int pixels) const { return MulDiv(pixels, int(dpi), 96); }
-    HWND window() const { return form.m_window; }
-
-    void deleteFonts()
+    ~State() override
     {
         for (HFONT f : {font, customFont, strikeFont, boldFont})
             if (f) DeleteObject(f);
-        font = customFont = strikeFont = boldFont = nullptr;
     }
+
+    int scaled(int pixels) const { return MulDiv(pixels, int(dpi), 96); }
+    HWND window() const { return form.m_window; }
 
     // The fonts of the Qt window at this window's dots per inch, given to
     // every control.
     void makeFonts()
     {
-        deleteFonts();
+        // The old ones go once the controls hold the new ones.
+        const std::array<HFONT, 4> old{font, customFont, strikeFont, boldFont};
         font = makeFont(L"MS Sans Serif", 8, dpi);
         boldFont = makeFont(L"MS Sans Serif", 8, dpi, true);
         customFont = makeFont(L"MS Sans Serif", 10, dpi);
@@ -154,6 +152,8 @@ struct TMainForm::State : session::MainView {
         for (const int id : {Label1, ListBoxMap, GroupBox1, CBTextures, CBSounds, CBSky, GroupBox2, CBBsp, CBMap})
             give(GetDlgItem(panel, id), font);
         give(custom, customFont);
+        for (HFONT f : old)
+            if (f) DeleteObject(f);
     }
 
     void createControls()
