@@ -57,7 +57,10 @@ bool TPathDialog::onCommand(int id, int code)
         if (code == LBN_DBLCLK && m_folders->openSelected()) DirectoryListBoxChange();
         return true;
     case DriveComboBox:
-        if (code == CBN_SELCHANGE && m_folders->setDirectory(m_drives->chosen())) DirectoryListBoxChange();
+        if (code != CBN_SELCHANGE) return true;
+        // A drive that cannot be opened (no disc in it) leaves the list where it was.
+        if (m_folders->setDirectory(m_drives->chosen())) DirectoryListBoxChange();
+        else m_drives->follow(m_folders->directory());
         return true;
     case BtnCreate:
         BtnCreateClick();

@@ -61,3 +61,5 @@ expect_equal "the custom list after Escape" "$after" "$(control_items Trovelin 1
 
 press "$main" ctrl+q
 wait_gone "$main"
+wait_exit
+expect_equal "the exit code" 0 "$EXIT_CODE"

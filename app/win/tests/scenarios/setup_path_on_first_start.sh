@@ -72,4 +72,5 @@ DefaultExtractPath=$(winpath "$OUT")
 DefaultMapPath=$(winpath "$GAME/main/maps/mine")" "$(tr -d '\r' <"$APP/trovelin.ini")"
 press "$main" alt+F4
 wait_gone "$main"
-expect_equal "the exit code" 0 "$(wait_exit)"
+wait_exit
+expect_equal "the exit code" 0 "$EXIT_CODE"
