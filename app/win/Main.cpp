@@ -841,9 +841,14 @@ LRESULT TMainForm::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_VSCROLL:
         s.scrollPanel(LOWORD(wParam), 0);
         return 0;
-    case WM_MOUSEWHEEL:
-        s.scrollPanel(-1, GET_WHEEL_DELTA_WPARAM(wParam));
+    case WM_MOUSEWHEEL: {
+        // The wheel the lists leave: it scrolls the panel when over it.
+        RECT panel;
+        GetWindowRect(s.panel, &panel);
+        if (PtInRect(&panel, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
+            s.scrollPanel(-1, GET_WHEEL_DELTA_WPARAM(wParam));
         return 0;
+    }
     case WM_COMMAND:
         onCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;
