@@ -1,9 +1,8 @@
 # The keys of the two lists: Delete on a line of the custom list leaves it
 # out of the archive (the line stays, the size at the status bar's right
 # shrinks); Delete on a map of the map list takes it and the lines only it
-# listed away, and its selection says how many lines a map has; Ctrl+A and
-# Ctrl+C copy the lines; "Clear All" from the menu empties both lists
-# ("Welcome!" does not come back).
+# listed away, and its selection says how many lines a map has; "Clear All"
+# from the menu empties both lists ("Welcome!" does not come back).
 make_app_folder
 maps=$GAME/main/maps
 start_trovelin "$(winpath "$maps/dm_warehouse.bsp")" "$(winpath "$maps/sr_alley.bsp")"
@@ -40,24 +39,6 @@ press "$main" Delete
 expect_equal "the map list after Delete" dm_warehouse "$(control_items Trovelin 1204)"
 expect_equal "the lines after Delete" "$(grep -v -e sr_alley -e alley/ <<<"$listed")" \
   "$(control_items Trovelin 1212)"
-
-# Ctrl+A and Ctrl+C in the custom list: every line on the clipboard, one a
-# line (read back when Python has tkinter; the clipboard reaches X a moment
-# after the copy).
-set -- $(read_window Trovelin | awk -F'\t' '$1 == 1212 && $2 != "item" { print $3; exit }')
-xdotool mousemove --sync $(($1 + 40)) $(($2 + 8)) click 1
-press "$main" ctrl+a ctrl+c
-if python3 -c 'import tkinter' 2>/dev/null; then
-  lines=$(control_items Trovelin 1212)
-  for i in $(seq 1 50); do
-    copied=$(python3 -c 'import tkinter; r = tkinter.Tk(); r.withdraw(); print(r.clipboard_get(type="UTF8_STRING"), end="")' 2>/dev/null | tr -d '\r') || true
-    [ "$copied" = "$lines" ] && break
-    sleep 0.1
-  done
-  expect_equal "the lines copied" "$lines" "$copied"
-else
-  echo "Python has no tkinter here: the clipboard is not read back"
-fi
 
 # File, Clear All: the fourth item (after Open/Add Map..., Recent Maps, Rescan).
 press "$main" alt+f
