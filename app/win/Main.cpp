@@ -126,23 +126,21 @@ struct TMainForm::State : session::MainView {
     std::vector<std::string> dropped;  // maps dropped, added on WM_ADDDROPPED
 
     explicit State(TMainForm& f) : form(f) {}
-    ~State() override { deleteFonts(); }
-
-    int scaled(int pixels) const { return MulDiv(pixels, int(dpi), 96); }
-    HWND window() const { return form.m_window; }
-
-    void deleteFonts()
+    ~State() override
     {
         for (HFONT f : {font, customFont, strikeFont, boldFont})
             if (f) DeleteObject(f);
-        font = customFont = strikeFont = boldFont = nullptr;
     }
+
+    int scaled(int pixels) const { return MulDiv(pixels, int(dpi), 96); }
+    HWND window() const { return form.m_window; }
 
     // The fonts of the Qt window at this window's dots per inch, given to
     // every control.
     void makeFonts()
     {
-        deleteFonts();
+        // The old ones go once the controls hold the new ones.
+        const std::array<HFONT, 4> old{font, customFont, strikeFont, boldFont};
         font = makeFont(L"MS Sans Serif", 8, dpi);
         boldFont = makeFont(L"MS Sans Serif", 8, dpi, true);
         customFont = makeFont(L"MS Sans Serif", 10, dpi);
@@ -154,6 +152,8 @@ struct TMainForm::State : session::MainView {
         for (const int id : {Label1, ListBoxMap, GroupBox1, CBTextures, CBSounds, CBSky, GroupBox2, CBBsp, CBMap})
             give(GetDlgItem(panel, id), font);
         give(custom, customFont);
+        for (HFONT f : old)
+            if (f) DeleteObject(f);
     }
 
     void createControls()
@@ -841,9 +841,14 @@ LRESULT TMainForm::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_VSCROLL:
         s.scrollPanel(LOWORD(wParam), 0);
         return 0;
-    case WM_MOUSEWHEEL:
-        s.scrollPanel(-1, GET_WHEEL_DELTA_WPARAM(wParam));
+    case WM_MOUSEWHEEL: {
+        // The wheel the lists leave: it scrolls the panel when over it.
+        RECT panel;
+        GetWindowRect(s.panel, &panel);
+        if (PtInRect(&panel, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
+            s.scrollPanel(-1, GET_WHEEL_DELTA_WPARAM(wParam));
         return 0;
+    }
     case WM_COMMAND:
         onCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;
@@ -939,6 +944,8 @@ void TMainForm::onCommand(int id, int code)
         {PMMapDelete, &TMainForm::PMMapDeleteClick},
         {PMCustomLeaveOut, &TMainForm::PMCustomLeaveOutClick},
         {PMCustomIncludeAgain, &TMainForm::PMCustomIncludeAgainClick},
+        {PMCustomCopy, &TMainForm::PMCustomCopyClick},
+        {PMCustomSelectAll, &TMainForm::PMCustomSelectAllClick},
         {SBOpen, &TMainForm::SBOpenClick},
         {SBClear, &TMainForm::SBClearClick},
         {SBExtract, &TMainForm::SBExtractClick},
@@ -967,6 +974,9 @@ LRESULT TMainForm::onNotify(const NMHDR& notice)
         case LVN_KEYDOWN: {
             const WORD key = reinterpret_cast<const NMLVKEYDOWN&>(notice).wVKey;
             if (key == VK_DELETE) PMCustomLeaveOutClick();
+            const bool control = GetKeyState(VK_CONTROL) < 0;
+            if (control && key == 'C') PMCustomCopyClick();
+            if (control && key == 'A') PMCustomSelectAllClick();
             // The keys that move the focus: the line reached gets its tip.
             s.keyMoved =
                 key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT || key == VK_HOME || key == VK_END;
@@ -1029,6 +1039,10 @@ void TMainForm::showContextMenu(HWND control, POINT at)
         platform::guarded([&] { choice = s.session->leaveOutChoice(s.chosenLines()); });
         AppendMenuW(menu, MF_STRING | (choice.anyIn ? MF_ENABLED : MF_GRAYED), PMCustomLeaveOut, L"Leave Out\tDel");
         AppendMenuW(menu, MF_STRING | (choice.anyOut ? MF_ENABLED : MF_GRAYED), PMCustomIncludeAgain, L"Include Again");
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING | (s.chosenLines().empty() ? MF_GRAYED : MF_ENABLED), PMCustomCopy,
+                    L"Copy\tCtrl+C");
+        AppendMenuW(menu, MF_STRING, PMCustomSelectAll, L"Select All\tCtrl+A");
     } else {
         DestroyMenu(menu);
         DefWindowProcW(m_window, WM_CONTEXTMENU, WPARAM(control), MAKELPARAM(at.x, at.y));
@@ -1185,6 +1199,30 @@ void TMainForm::PMCustomIncludeAgainClick()
         s.setStatus(StatusSize, s.session->sizeText());
     });
 }
+
+void TMainForm::PMCustomCopyClick()
+{
+    platform::guarded([this] {
+        State& s = *m_state;
+        std::wstring text;
+        wchar_t line[MAX_PATH * 4];
+        for (const size_t i : s.chosenLines()) {
+            ListView_GetItemText(s.custom, int(i), 0, line, int(std::size(line)));
+            text += line;
+            text += L"\r\n";
+        }
+        if (text.empty() || !OpenClipboard(m_window)) return;
+        EmptyClipboard();
+        if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
+            std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+            GlobalUnlock(memory);
+            if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+        }
+        CloseClipboard();
+    });
+}
+
+void TMainForm::PMCustomSelectAllClick() { ListView_SetItemState(m_state->custom, -1, LVIS_SELECTED, LVIS_SELECTED); }
 
 void TMainForm::SBOpenClick() { MMFileOpenMapClick(); }
 void TMainForm::SBClearClick() { MMFileClearClick(); }

@@ -29,6 +29,8 @@
 #define PMMapDelete 1050
 #define PMCustomLeaveOut 1051
 #define PMCustomIncludeAgain 1052
+#define PMCustomCopy 1053
+#define PMCustomSelectAll 1054
 #else
 
 #include <windows.h>
@@ -64,6 +66,8 @@ public:
         PMMapDelete = 1050,
         PMCustomLeaveOut = 1051,
         PMCustomIncludeAgain = 1052,
+        PMCustomCopy = 1053,
+        PMCustomSelectAll = 1054,
         SBOpen = 1101,
         SBClear = 1102,
         SBExtract = 1103,
@@ -136,6 +140,10 @@ public:
     void PMMapDeleteClick();
     void PMCustomLeaveOutClick();
     void PMCustomIncludeAgainClick();
+    // Custom's own items, as a text box has them: the chosen lines onto the
+    // clipboard (Ctrl+C), every line chosen (Ctrl+A).
+    void PMCustomCopyClick();
+    void PMCustomSelectAllClick();
 
     void SBOpenClick();
     void SBClearClick();

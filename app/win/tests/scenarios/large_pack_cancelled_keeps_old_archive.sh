@@ -17,7 +17,9 @@ extract_to "$main" "$(winpath "$OUT/release.zip")"
 progress=$(find_window '^Packing into ZIP$')
 screenshot packing
 click_control "Packing into ZIP" 3505
+pressed=$(now_ms)
 info=$(find_window '^Information$')
+echo "note: \"Cancelled.\" came $(($(now_ms) - pressed)) ms after Cancel was clicked"
 expect_equal "the message" "Cancelled." "$(control_text Information 65535)"
 press "$info" Return
 wait_gone "$info"

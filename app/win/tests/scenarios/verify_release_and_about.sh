@@ -67,4 +67,5 @@ wait_gone "$about"
 
 press "$main" ctrl+q
 wait_gone "$main"
-expect_equal "the exit code" 0 "$(wait_exit)"
+wait_exit
+expect_equal "the exit code" 0 "$EXIT_CODE"
