@@ -20,8 +20,12 @@ open_subfolder() {
   local items open at
   items=$(control_items "Insert Files" 2501)
   open=$(basename "$1")
-  at=$(printf '%s\n' "$items" | grep -n -x -F "$2" | head -n 1 | cut -d: -f1)
-  open=$(printf '%s\n' "$items" | grep -n -x -F "$open" | head -n 1 | cut -d: -f1)
+  # The open folder is the last of its name above its subfolders (the build's
+  # own path may hold folders called main too), the subfolder the first of
+  # its name after it.
+  open=$(printf '%s\n' "$items" | grep -n -x -F "$open" | tail -n 1 | cut -d: -f1)
+  at=$(printf '%s\n' "$items" | tail -n +"$((open + 1))" | grep -n -x -F "$2" | head -n 1 | cut -d: -f1)
+  [ -n "$at" ] && at=$((open + at))
   [ -n "$at" ] || { echo "no folder $2 listed: $items" >&2; return 1; }
   local downs=()
   for _ in $(seq 1 $((at - open))); do downs+=(Down); done
