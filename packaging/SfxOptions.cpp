@@ -69,4 +69,19 @@ std::string unsuitableSfxIconText(const std::string& path)
            "before is kept.";
 }
 
+std::optional<CustomSfxIcon> chooseCustomSfxIcon(platform::FileDialogRequest& dialog)
+{
+    dialog.title = SfxIconDialogTitle;
+    dialog.filter = SfxIconDialogFilter;
+    std::optional<std::string> chosen = platform::prompts().openFile(dialog);
+    if (!chosen) return std::nullopt;
+    std::optional<std::vector<uint8_t>> image = loadCustomSfxIcon(*chosen);
+    if (!image) {
+        platform::prompts().message(unsuitableSfxIconText(*chosen), platform::applicationTitle(),
+                                    platform::Icon::Warning, platform::Buttons::Ok);
+        return std::nullopt;
+    }
+    return CustomSfxIcon{std::move(*chosen), std::move(*image)};
+}
+
 } // namespace packaging

@@ -4,6 +4,7 @@
 // the stock icons it previews, the icon it takes under "Other" and its
 // texts. Both windows (Qt and Win32) are drawn around these.
 #include "packaging/SfxSettings.h"
+#include "platform/Prompts.h"
 
 #include <cstdint>
 #include <optional>
@@ -43,6 +44,15 @@ std::string stockIconFile(const std::string& appDir, SfxIconChoice choice);
 std::optional<std::vector<uint8_t>> loadCustomSfxIcon(const std::string& path);
 // The warning for such a file, which is not taken.
 std::string unsuitableSfxIconText(const std::string& path);
+
+// "..." under "Other": the file dialog (dialog keeps the folder between
+// showings), then the icon checked as loadCustomSfxIcon does; an unsuitable
+// one is refused with its warning. The file taken and its image, or none.
+struct CustomSfxIcon {
+    std::string path;
+    std::vector<uint8_t> image;
+};
+std::optional<CustomSfxIcon> chooseCustomSfxIcon(platform::FileDialogRequest& dialog);
 
 // What OK says when "Other" is chosen and no icon is.
 inline constexpr const char* NoCustomIconText = "Please select a custom icon.";

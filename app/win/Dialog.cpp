@@ -1,5 +1,6 @@
 #include "app/win/Dialog.h"
 
+#include "platform/Error.h"
 #include "platform/win/Wide.h"
 
 #include <algorithm>
@@ -113,12 +114,19 @@ INT_PTR CALLBACK Dialog::procedure(HWND window, UINT message, WPARAM wParam, LPA
         dialog->m_window = window;
         // Every window shows the program's own icon.
         SendMessageW(window, WM_SETICON, ICON_BIG, LPARAM(LoadIconW(instance(), MAKEINTRESOURCEW(1))));
-        return dialog->onInit() ? TRUE : FALSE;
+        bool focusFirst = true;
+        platform::guarded([&] { focusFirst = dialog->onInit(); });
+        return focusFirst ? TRUE : FALSE;
     }
     auto* dialog = reinterpret_cast<Dialog*>(GetWindowLongPtrW(window, DWLP_USER));
     if (!dialog) return FALSE;
-    if (message == WM_COMMAND) return dialog->onCommand(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
-    return dialog->onMessage(message, wParam, lParam);
+    // What a handler throws is reported here: an exception must not unwind
+    // through the system's frames that called this procedure.
+    INT_PTR result = FALSE;
+    if (message == WM_COMMAND)
+        platform::guarded([&] { result = dialog->onCommand(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE; });
+    else platform::guarded([&] { result = dialog->onMessage(message, wParam, lParam); });
+    return result;
 }
 
 } // namespace win

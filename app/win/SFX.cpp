@@ -138,18 +138,10 @@ void TSFXForm::RBCustomClick()
 
 void TSFXForm::BtnCustomClick()
 {
-    OpenDialog.title = packaging::SfxIconDialogTitle;
-    OpenDialog.filter = packaging::SfxIconDialogFilter;
-    const std::optional<std::string> chosen = platform::prompts().openFile(OpenDialog);
-    if (!chosen) return;
-    const std::optional<std::vector<uint8_t>> icon = packaging::loadCustomSfxIcon(*chosen);
-    if (!icon) {
-        platform::prompts().message(packaging::unsuitableSfxIconText(*chosen), platform::applicationTitle(),
-                                    platform::Icon::Warning, platform::Buttons::Ok);
-        return;
-    }
-    showPreview(*icon);
-    m_customIcon = *chosen;
+    const std::optional<packaging::CustomSfxIcon> icon = packaging::chooseCustomSfxIcon(OpenDialog);
+    if (!icon) return;
+    showPreview(icon->image);
+    m_customIcon = icon->path;
     showImage(true);
 }
 
