@@ -85,7 +85,11 @@ std::vector<RecentItem> recentItems(const RecentMaps& recent)
 {
     std::vector<RecentItem> items;
     for (const std::string& path : recent.paths()) {
-        std::string text = "&" + std::to_string(items.size() + 1) + " ";
+        // Appended piece by piece: GCC 12 at -O3 takes "&" + a temporary
+        // for an overlapping copy (-Wrestrict).
+        std::string text(1, '&');
+        text += std::to_string(items.size() + 1);
+        text += ' ';
         for (const char c : path) text += c == '&' ? "&&" : std::string(1, c);
         items.push_back({std::move(text), path, platform::fileExists(path)});
     }

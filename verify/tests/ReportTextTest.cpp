@@ -66,5 +66,8 @@ TEST(ReportText, TheHeadingNamesTheReleaseTheGameAndTheSummary)
     const std::string heading = verify::heading(found, "/out/one\x07.zip");
     EXPECT_EQ(heading.substr(0, heading.find('\n')), "/out/one\\x07.zip");
     EXPECT_EQ(heading.find("No finding"), std::string::npos) << heading;
-    EXPECT_TRUE(heading.ends_with("\n" + verify::summary(found))) << heading;
+    const std::string summary = verify::summary(found);
+    EXPECT_TRUE(heading.size() > summary.size() && heading.ends_with(summary) &&
+                heading[heading.size() - summary.size() - 1] == '\n')
+        << heading;
 }
