@@ -136,8 +136,8 @@ protected:
         const std::vector<std::wstring> lines = linesOf(m_text);
         const size_t shown = measure.linesBeforeMore(lines, room).value_or(lines.size());
         std::wstring first;
-        for (size_t i = 0; i < shown; ++i) first += lines[i] + L'\n';
-        first += platform::widen(platform::moreLinesLine(lines.size() - shown));
+        for (size_t i = 0; i < shown; ++i) first += (i ? L"\n" : L"") + lines[i];
+        if (shown < lines.size()) first += L'\n' + platform::widen(platform::moreLinesLine(lines.size() - shown));
         const int textHeight = measure.height(first);
 
         std::wstring details;
