@@ -221,6 +221,13 @@ private:
     HFONT m_font;
 };
 
+BOOL CALLBACK addIfTakingInput(HWND window, LPARAM windows)
+{
+    if (IsWindowVisible(window) && IsWindowEnabled(window))
+        reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+    return TRUE;
+}
+
 } // namespace
 
 std::optional<int> longMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags)
@@ -231,8 +238,15 @@ std::optional<int> longMessageBox(HWND owner, const std::wstring& text, const st
         const TextMeasure measure(font.get(), work);
         if (!measure.linesBeforeMore(linesOf(text), work.bottom - work.top - boxChrome(measure))) return std::nullopt;
     }
+    // Task-modal as the system's box would be without an owner: every window
+    // of the program waits for the answer.
+    std::vector<HWND> heldUp;
+    if (flags & MB_TASKMODAL)
+        EnumThreadWindows(GetCurrentThreadId(), addIfTakingInput, reinterpret_cast<LPARAM>(&heldUp));
+    for (const HWND window : heldUp) EnableWindow(window, FALSE);
     LongMessage box(text, caption, flags, font.get());
     const INT_PTR answer = box.exec(owner);
+    for (const HWND window : heldUp) EnableWindow(window, TRUE);
     if (answer == -1) return std::nullopt; // not made: the system's box shows the text all the same
     return static_cast<int>(answer);
 }
