@@ -22,7 +22,7 @@ inside() {
 while read -r icon buttons key answer first; do
   start_program "$probe" message "Extract to ZIP" "$text" "$icon" "$buttons"
   box=$(find_window '^Extract to ZIP$')
-  screenshot "long-$buttons-$key"
+  screenshot "long-$icon-$buttons-$key"
   read_window "Extract to ZIP" >"$SCENARIO_DIR/window"
   inside "the window" $(awk -F'\t' '$1 == "window" { print $2; exit }' "$SCENARIO_DIR/window")
   inside "the $first button" $(awk -F'\t' -v t="$first" '{ s = $4; gsub(/&/, "", s) } $2 == "Button" && s == t { print $3; exit }' "$SCENARIO_DIR/window")
@@ -42,6 +42,7 @@ while read -r icon buttons key answer first; do
 done <<'CASES'
 Warning Ok Return Ok OK
 Warning Ok Escape Ok OK
+None Ok Return Ok OK
 Question OkCancel Return Ok OK
 Question OkCancel Escape Cancel OK
 Question YesNo Return Yes Yes
