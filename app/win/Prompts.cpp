@@ -1,6 +1,7 @@
 #include "app/win/Prompts.h"
 
 #include "app/win/Dialog.h"
+#include "app/win/LongMessage.h"
 #include "platform/Error.h"
 #include "platform/Hooks.h"
 #include "platform/Paths.h"
@@ -136,7 +137,10 @@ public:
         // Without a window of the program to own it, the box still holds up
         // every window of the program until it is answered.
         const UINT flags = iconFlag(icon) | buttonsFlag(buttons) | (owner ? 0 : MB_TASKMODAL);
-        const int result = MessageBoxW(owner, platform::widen(text).c_str(), platform::widen(caption).c_str(), flags);
+        const std::wstring wideText = platform::widen(text);
+        const std::wstring wideCaption = platform::widen(caption);
+        const std::optional<int> tall = longMessageBox(owner, wideText, wideCaption, flags);
+        const int result = tall ? *tall : MessageBoxW(owner, wideText.c_str(), wideCaption.c_str(), flags);
         switch (buttons) {
         case platform::Buttons::Ok:
             return platform::Answer::Ok;

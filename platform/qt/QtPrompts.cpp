@@ -88,20 +88,16 @@ void fitText(QMessageBox& box, const QString& text)
     if (!screen) return;
     const QRect available = screen->availableGeometry();
     const QFontMetrics metrics(box.font());
-    // The box wraps a long line at about half the screen, less its icon.
-    const int wrapWidth = std::max(200, std::min(available.width() / 2, 500) - 80);
+    const int wrapWidth = messageWrapWidth(available.width(), 96);
     // Besides the lines: title bar, margins, buttons, and the details when opened.
     const int rows = (available.height() - 16 * metrics.height()) / metrics.lineSpacing();
     const QStringList lines = text.split(u'\n');
-    qsizetype shown = 0;
-    for (int used = 0; shown < lines.size(); ++shown) {
-        used += std::max(1, (metrics.horizontalAdvance(lines[shown]) + wrapWidth - 1) / wrapWidth);
-        if (used > rows) break;
-    }
-    if (shown == lines.size()) return;
-    shown = std::max<qsizetype>(shown - 1, 1); // and a line to say there is more
-    box.setText(lines.mid(0, shown).join(u'\n') +
-                QStringLiteral("\n... and %1 more lines (Show Details...)").arg(lines.size() - shown));
+    const auto shown = linesBeforeMore(
+        lines.size(), [&](std::size_t i) { return (metrics.horizontalAdvance(lines[i]) + wrapWidth - 1) / wrapWidth; },
+        rows);
+    if (!shown) return;
+    box.setText(lines.mid(0, *shown).join(u'\n') + u'\n' + toQString(moreLinesLine(lines.size() - *shown)) +
+                QStringLiteral(" (Show Details...)"));
     box.setDetailedText(text);
 }
 
