@@ -93,11 +93,12 @@ void fitText(QMessageBox& box, const QString& text)
     const int rows = (available.height() - 16 * metrics.height()) / metrics.lineSpacing();
     const QStringList lines = text.split(u'\n');
     const auto shown = linesBeforeMore(
-        lines.size(), [&](std::size_t i) { return (metrics.horizontalAdvance(lines[i]) + wrapWidth - 1) / wrapWidth; },
+        size_t(lines.size()),
+        [&](std::size_t i) { return (metrics.horizontalAdvance(lines[qsizetype(i)]) + wrapWidth - 1) / wrapWidth; },
         rows);
     if (!shown) return;
-    box.setText(lines.mid(0, *shown).join(u'\n') + u'\n' + toQString(moreLinesLine(lines.size() - *shown)) +
-                QStringLiteral(" (Show Details...)"));
+    box.setText(lines.mid(0, qsizetype(*shown)).join(u'\n') + u'\n' +
+                toQString(moreLinesLine(size_t(lines.size()) - *shown)) + QStringLiteral(" (Show Details...)"));
     box.setDetailedText(text);
 }
 
