@@ -28,19 +28,22 @@ wait_gone() {
   return 1
 }
 
+# XDRIVE_SETTLE: the seconds between giving a window the keyboard and the
+# first key (0.2 unless set).
+
 # press ID KEY...: gives the window the keyboard and presses the keys.
 press() {
   local id=$1
   shift
   xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-  sleep 0.2
+  sleep "${XDRIVE_SETTLE:-0.2}"
   xdotool key --clearmodifiers "$@"
 }
 
 # type_into ID TEXT: gives the window the keyboard and types the text.
 type_into() {
   xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
-  sleep 0.2
+  sleep "${XDRIVE_SETTLE:-0.2}"
   xdotool type --delay 10 "$2"
 }
 

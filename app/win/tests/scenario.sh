@@ -14,6 +14,9 @@
 # find_window, wait_gone, press, type_into, geometry, now_ms: the Qt
 # window's scenarios drive their windows with the same keys.
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/xdrive.sh"
+# Wine takes the keyboard in some time after the X server gives it: keys
+# sent within about 0.3 s of that were seen lost while the machine was busy.
+XDRIVE_SETTLE=0.5
 
 scenario_pids=()
 
