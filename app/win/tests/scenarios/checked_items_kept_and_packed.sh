@@ -8,8 +8,8 @@ main=$(find_window '^Trovelin$')
 # Setup: Path..., SFX Options, Deep Scan.
 press "$main" alt+s
 xdotool key Down Down Return
-sleep 0.5
-grep -qx 'DeepScan=1' "$APP/trovelin.ini" || { cat "$APP/trovelin.ini" >&2; exit 1; }
+deep_scan_mark() { grep -x 'DeepScan=.' "$APP/trovelin.ini"; }
+wait_equal "the mark stored" "DeepScan=1" deep_scan_mark
 
 # File: Open/Add Map..., Recent Maps, Rescan, Clear All, Extract to ZIP...,
 # Auto Convert to SFX (the separator is passed over).

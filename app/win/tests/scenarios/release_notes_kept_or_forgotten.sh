@@ -27,7 +27,9 @@ expect_equal "the author after Cancel" "" "$(control_text "Release Notes" 4302)"
 type_into "$notes" "Bo Builder"
 press "$notes" Return
 wait_gone "$notes"
-expect_equal "the author stored" "Author=Bo Builder" "$(grep -i '^Author=' "$APP/trovelin.ini" | tr -d '\r')"
+# The main window stores it once the dialog is gone, a moment after.
+stored_author() { grep -i '^Author=' "$APP/trovelin.ini" | tr -d '\r'; }
+wait_equal "the author stored" "Author=Bo Builder" stored_author
 
 open_notes
 expect_equal "the author kept" "Bo Builder" "$(control_text "Release Notes" 4302)"
