@@ -98,7 +98,30 @@ bool Dialog::onCommand(int id, int)
     return true;
 }
 
-INT_PTR Dialog::onMessage(UINT, WPARAM, LPARAM) { return FALSE; }
+INT_PTR Dialog::onMessage(UINT message, WPARAM, LPARAM lParam)
+{
+    if (m_least.cx == 0) return FALSE;
+    if (message == WM_SIZE) {
+        layOut();
+        return TRUE;
+    }
+    if (message == WM_GETMINMAXINFO) {
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {m_least.cx, m_least.cy};
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void Dialog::makeResizable(int leastWidth, int leastHeight)
+{
+    RECT least{0, 0, leastWidth, leastHeight};
+    MapDialogRect(m_window, &least);
+    AdjustWindowRectEx(&least, DWORD(GetWindowLongW(m_window, GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLongW(m_window, GWL_EXSTYLE)));
+    m_least = {least.right - least.left, least.bottom - least.top};
+    fitIntoWorkArea(m_window);
+    layOut();
+}
 
 void Dialog::close(INT_PTR result)
 {

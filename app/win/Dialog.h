@@ -62,12 +62,19 @@ protected:
     // Ends a modal dialog with result, or destroys a modeless one.
     void close(INT_PTR result);
 
+    // For a dialog with a sizing border, from onInit: never smaller than
+    // least (dialog units of its client area), fitted into the screen's work
+    // area now, and layOut() at every change of its size from then on.
+    void makeResizable(int leastWidth, int leastHeight);
+    virtual void layOut() {}
+
 private:
     static INT_PTR CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     const wchar_t* m_resource;
     HWND m_window = nullptr;
     bool m_modal = false;
+    SIZE m_least{}; // the outer size makeResizable allows at the least; none when 0
 };
 
 } // namespace win

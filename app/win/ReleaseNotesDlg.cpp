@@ -64,13 +64,7 @@ bool TReleaseNotesDialog::onInit()
     FieldsChange();
 
     // Never smaller than the fields and the buttons; never larger than the screen.
-    RECT least{0, 0, NotesLeft + 80, FieldsBottom + Gap + ButtonHeight + Margin};
-    MapDialogRect(handle(), &least);
-    AdjustWindowRectEx(&least, DWORD(GetWindowLongW(handle(), GWL_STYLE)), FALSE,
-                       DWORD(GetWindowLongW(handle(), GWL_EXSTYLE)));
-    m_least = {least.right - least.left, least.bottom - least.top};
-    win::fitIntoWorkArea(handle());
-    layOut();
+    makeResizable(NotesLeft + 80, FieldsBottom + Gap + ButtonHeight + Margin);
     return true;
 }
 
@@ -111,19 +105,5 @@ bool TReleaseNotesDialog::onCommand(int id, int code)
         return true;
     default:
         return win::Dialog::onCommand(id, code);
-    }
-}
-
-INT_PTR TReleaseNotesDialog::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_SIZE:
-        layOut();
-        return TRUE;
-    case WM_GETMINMAXINFO:
-        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {m_least.cx, m_least.cy};
-        return TRUE;
-    default:
-        return win::Dialog::onMessage(message, wParam, lParam);
     }
 }

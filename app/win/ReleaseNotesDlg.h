@@ -50,16 +50,14 @@ public:
 protected:
     bool onInit() override;
     bool onCommand(int id, int code) override;
-    INT_PTR onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void layOut();
+    void layOut() override;
 
     maps::MapIntake& m_intake;
     std::vector<readme::MapFacts> m_facts;
     readme::FreeFields m_fields;
     bool m_filling = false;
     HFONT m_fixed = nullptr;
-    SIZE m_least{};
 };
 #endif

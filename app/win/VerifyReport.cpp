@@ -76,13 +76,7 @@ bool TVerifyForm::onInit()
         ListView_SetColumnWidth(list, column, std::max(ListView_GetColumnWidth(list, column), header));
     }
     // Not smaller than room for the buttons and a few rows; not larger than the screen.
-    RECT least{0, 0, 200, 120};
-    MapDialogRect(handle(), &least);
-    AdjustWindowRectEx(&least, DWORD(GetWindowLongW(handle(), GWL_STYLE)), FALSE,
-                       DWORD(GetWindowLongW(handle(), GWL_EXSTYLE)));
-    m_least = {least.right - least.left, least.bottom - least.top};
-    win::fitIntoWorkArea(handle());
-    layOut();
+    makeResizable(200, 120);
     SetFocus(list);
     return false;
 }
@@ -142,12 +136,6 @@ bool TVerifyForm::onCommand(int id, int code)
 INT_PTR TVerifyForm::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_SIZE:
-        layOut();
-        return TRUE;
-    case WM_GETMINMAXINFO:
-        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {m_least.cx, m_least.cy};
-        return TRUE;
     case WM_NOTIFY: {
         // The list's own keys: Ctrl+C copies the rows, not one cell.
         const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(lParam);

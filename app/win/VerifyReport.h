@@ -41,10 +41,9 @@ protected:
     INT_PTR onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void layOut();
+    void layOut() override;
 
     std::string m_heading;
     std::vector<verify::Row> m_rows;
-    SIZE m_least{};
 };
 #endif
