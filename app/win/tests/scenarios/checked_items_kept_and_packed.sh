@@ -8,7 +8,7 @@ main=$(find_window '^Trovelin$')
 # Setup: Path..., SFX Options, Deep Scan.
 press "$main" alt+s
 xdotool key Down Down Return
-deep_scan_mark() { grep -x 'DeepScan=.' "$APP/trovelin.ini"; }
+deep_scan_mark() { grep -x 'DeepScan=.' "$APP/trovelin.ini" || true; }
 wait_equal "the mark stored" "DeepScan=1" deep_scan_mark
 
 # File: Open/Add Map..., Recent Maps, Rescan, Clear All, Extract to ZIP...,
