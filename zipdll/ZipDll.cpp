@@ -105,7 +105,8 @@ constexpr uint64_t NearOptimalStateBytes = 5u << 20;
 // keep what one worker's thread freed for that thread, and with many
 // workers that grew well beyond the budget), and resizing leaves the new
 // bytes as they are (they are written next: read into, or deflated into),
-// so room for an encoder's largest output costs only what it writes.
+// so the packed data stays in the room made for an encoder's largest
+// output, which costs only what it writes.
 template <class T>
 struct BufferAllocator {
     using value_type = T;
@@ -306,9 +307,9 @@ private:
         libdeflate_compressor*& c = m_byLevel[size_t(level)];
         if (!c) c = libdeflate_alloc_compressor(level);
         if (!c) return false;
-        Bytes room(libdeflate_deflate_compress_bound(c, raw.size()));
-        const size_t n = libdeflate_deflate_compress(c, raw.data(), raw.size(), room.data(), room.size());
-        out.assign(room.begin(), room.begin() + std::ptrdiff_t(n));
+        out.resize(libdeflate_deflate_compress_bound(c, raw.size()));
+        const size_t n = libdeflate_deflate_compress(c, raw.data(), raw.size(), out.data(), out.size());
+        out.resize(n);
         return n > 0;
     }
 
@@ -331,14 +332,14 @@ private:
     bool withZlib(const Bytes& raw, Bytes& out)
     {
         if (!zlib()) return false;
-        Bytes room(deflateBound(&m_zlib, raw.size()));
+        out.resize(deflateBound(&m_zlib, raw.size()));
         // zlib counts in 32 bits, and a large file takes seconds: it goes
         // through in steps (the output does not depend on their size), between
         // which a cancelled run stops.
         constexpr size_t Step = 1u << 20;
         m_zlib.next_in = const_cast<Bytef*>(raw.data());
-        m_zlib.next_out = room.data();
-        size_t inLeft = raw.size(), outLeft = room.size();
+        m_zlib.next_out = out.data();
+        size_t inLeft = raw.size(), outLeft = out.size();
         int rc = Z_OK;
         while (rc == Z_OK) {
             if (m_abandoned) return false;
@@ -349,7 +350,7 @@ private:
             inLeft -= in - m_zlib.avail_in;
             outLeft -= room - m_zlib.avail_out;
         }
-        out.assign(room.begin(), room.end() - std::ptrdiff_t(outLeft));
+        out.resize(out.size() - outLeft);
         return rc == Z_STREAM_END;
     }
 
@@ -361,13 +362,14 @@ private:
     Bytes m_out; // output of step() not yet handed on
 };
 
-// Reads and compresses the jobs in writing order on worker threads, holding
-// within BudgetBytes, their own state included.
+// Reads and compresses the jobs on worker threads ahead of the writer,
+// holding within BudgetBytes, their own state included: the largest files
+// packed whole first, then the rest in writing order.
 class Pipeline {
 public:
     // seq: the job indices in the order the writer asks for them.
     Pipeline(std::vector<Job>& jobs, std::vector<size_t> seq, int level)
-        : m_jobs(jobs), m_seq(std::move(seq)), m_pos(m_jobs.size()), m_level(level)
+        : m_jobs(jobs), m_seq(std::move(seq)), m_pos(m_jobs.size()), m_taken(m_seq.size()), m_level(level)
     {
         for (size_t k = 0; k < m_seq.size(); ++k) m_pos[m_seq[k]] = k;
     }
@@ -378,6 +380,7 @@ public:
         const size_t n = std::max<size_t>(1, std::min<size_t>({zipdll::usableProcessors(), MaxWorkers, m_seq.size()}));
         m_running = unsigned(n);
         m_budget = BudgetBytes - n * WorkerBytes;
+        m_first = largestWhole(n - 1);
         for (size_t i = 0; i < n; ++i)
             m_workers.emplace_back([this] {
                 work();
@@ -463,11 +466,52 @@ private:
         return 2 * StepBytes;
     }
 
-    bool mayTake() const
+    // Whether job j is packed whole, as far as can be told before it is
+    // read: a compiled map (by its name; its first bytes decide) may be.
+    bool packedWhole(const Job& j) const
     {
-        if (m_next >= m_seq.size()) return false;
-        if (m_next < m_wanted || m_held == 0) return true;
-        return m_held + holdsAtMost(m_jobs[m_seq[m_next]]) <= m_budget;
+        const uint64_t size = j.file.size;
+        const bool deflated = !j.store && m_level != 0;
+        return size <= StreamBytes || (deflated && m_level == HighestLevel && size <= WholeMapBytes &&
+                                       platform::endsWithIgnoringCase(j.file.entryName, ".bsp"));
+    }
+
+    // The positions of the n largest files packed whole, largest first: the
+    // longest to deflate, which would leave the others waiting for them at
+    // the end had they started in their turn. One worker fewer than there
+    // are: one taken out of turn may wait for room in the budget (a map's
+    // parser state) until the writer has had the files before it, so one
+    // worker is always left for the file the writer waits for. A file packed
+    // in steps goes in its turn: its steps would wait for the writer,
+    // holding the budget.
+    std::vector<size_t> largestWhole(size_t n) const
+    {
+        std::vector<size_t> whole;
+        for (size_t k = 0; k < m_seq.size(); ++k)
+            if (packedWhole(m_jobs[m_seq[k]])) whole.push_back(k);
+        const auto larger = [this](size_t a, size_t b) {
+            return m_jobs[m_seq[a]].file.size > m_jobs[m_seq[b]].file.size;
+        };
+        n = std::min(n, whole.size());
+        std::partial_sort(whole.begin(), whole.begin() + std::ptrdiff_t(n), whole.end(), larger);
+        whole.resize(n);
+        return whole;
+    }
+
+    // The position a worker takes next: the file the writer waits for,
+    // whatever it needs; else the next of the largest, or the next in
+    // writing order, while the budget has room. NoneLeft once every file is
+    // taken, Wait while the budget is full.
+    static constexpr size_t NoneLeft = SIZE_MAX, Wait = SIZE_MAX - 1;
+    size_t toTake()
+    {
+        while (m_next < m_seq.size() && m_taken[m_next]) ++m_next;
+        if (m_next == m_seq.size()) return NoneLeft;
+        if (m_next < m_wanted) return m_next;
+        while (m_firstNext < m_first.size() && m_taken[m_first[m_firstNext]]) ++m_firstNext;
+        const size_t at = m_firstNext < m_first.size() ? m_first[m_firstNext] : m_next;
+        if (m_held == 0 || m_held + holdsAtMost(m_jobs[m_seq[at]]) <= m_budget) return at;
+        return Wait;
     }
 
     void work()
@@ -477,9 +521,13 @@ private:
             size_t i;
             {
                 std::unique_lock lock(m_mutex);
-                m_cv.wait(lock, [&] { return m_stop || mayTake(); });
-                if (m_stop) break;
-                i = m_seq[m_next++];
+                size_t at = Wait;
+                m_cv.wait(lock, [&] { return m_stop || (at = toTake()) != Wait; });
+                // A worker with nothing left to take ends, so that the
+                // writer's notices wake only those still working.
+                if (m_stop || at == NoneLeft) break;
+                m_taken[at] = true;
+                i = m_seq[at];
                 reserve(m_jobs[i], holdsAtMost(m_jobs[i]));
             }
             Job& j = m_jobs[i];
@@ -607,11 +655,15 @@ private:
 
     std::vector<Job>& m_jobs;
     std::vector<size_t> m_seq, m_pos;
+    std::vector<bool> m_taken;   // by position
+    std::vector<size_t> m_first; // the positions taken first (largestWhole)
     int m_level;
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::vector<std::thread> m_workers;
-    size_t m_next = 0, m_wanted = 0;
+    size_t m_next = 0;      // the first position not taken
+    size_t m_firstNext = 0; // in m_first
+    size_t m_wanted = 0;    // the positions before it the writer waits for or has had
     unsigned m_running = 0; // workers not yet returned
     uint64_t m_held = 0;    // what the jobs hold and may hold (see holdsAtMost)
     uint64_t m_budget = 0;  // for m_held: what the workers' own state leaves
