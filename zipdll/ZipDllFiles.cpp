@@ -108,14 +108,12 @@ bool isReadOnly(const std::string& path)
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
-void writeBack(FILE* out, int64_t writtenBack, int64_t end)
+void writeBack(FILE* out, int64_t from, int64_t end, int64_t settledBefore)
 {
-    // Starts the new bytes on their way and waits for the ones before
-    // them, so that no more than two steps are ever pending.
     const int fd = fileno(out);
-    ::sync_file_range(fd, writtenBack, end - writtenBack, SYNC_FILE_RANGE_WRITE);
-    if (writtenBack > 0)
-        ::sync_file_range(fd, 0, writtenBack,
+    ::sync_file_range(fd, from, end - from, SYNC_FILE_RANGE_WRITE);
+    if (settledBefore > 0)
+        ::sync_file_range(fd, 0, settledBefore,
                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
 }
 

@@ -63,9 +63,9 @@ void setModificationTime(const std::string& path, time_t t);
 // system's permission check says (a missing file is writable).
 bool isReadOnly(const std::string& path);
 
-// Starts the bytes of out from writtenBack to end on their way to the disk
-// and waits for those before writtenBack, so that the final flush is short.
-void writeBack(FILE* out, int64_t writtenBack, int64_t end);
+// Starts the bytes of out from `from` to end on their way to the disk and
+// waits for those before settledBefore, so that the final flush is short.
+void writeBack(FILE* out, int64_t from, int64_t end, int64_t settledBefore);
 
 // Gives the new file fd the permission bits the file it replaces had.
 void keepMode(int fd, const FileStatus& old);

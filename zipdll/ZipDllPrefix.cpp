@@ -36,7 +36,13 @@ struct PrefixFile {
     int64_t size = 0;
 };
 
+// The new archive's bytes go to the disk in steps as they are written, up
+// to PendingBytes of them on their way at once: the disk takes them while
+// the writer goes on (waiting for each step in turn held the writer to the
+// pace of the disk's small writes), and the commit's flush has no more than
+// that left.
 constexpr int64_t WriteBackStep = 4 << 20;
+constexpr int64_t PendingBytes = 32 << 20;
 
 zip_int64_t fail(PrefixFile* f, int code, int sys = 0)
 {
@@ -137,7 +143,7 @@ zip_int64_t writeNew(PrefixFile* f, const void* data, zip_uint64_t len)
     // events handled during it, live.
     const int64_t end = at + int64_t(len);
     if (end - f->writtenBack >= WriteBackStep && std::fflush(f->out) == 0) {
-        writeBack(f->out, f->writtenBack, end);
+        writeBack(f->out, f->writtenBack, end, end - PendingBytes);
         f->writtenBack = end;
     }
     return zip_int64_t(n);

@@ -188,7 +188,7 @@ bool isReadOnly(const std::string& path)
 
 // Windows has no call that starts a write-back without waiting for it: the
 // final flush hands over everything at once.
-void writeBack(FILE*, int64_t, int64_t) {}
+void writeBack(FILE*, int64_t, int64_t, int64_t) {}
 
 // The new file's rights are the folder's, which it inherits as the old
 // one did; a read-only archive is never replaced.
