@@ -44,6 +44,12 @@ bool nameExists(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+bool isLink(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 std::string realPathOf(const std::string& path)
 {
     char* resolved = ::realpath(path.empty() ? "." : path.c_str(), nullptr);

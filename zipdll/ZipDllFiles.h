@@ -31,6 +31,10 @@ FileStatus statusOf(const std::string& path);
 // Whether a directory entry of that name exists, a dangling link too.
 bool nameExists(const std::string& path);
 
+// Whether the directory entry path is a link itself (a symbolic link; on
+// Windows any reparse point, junctions too).
+bool isLink(const std::string& path);
+
 // path with every link resolved, as an absolute path with forward slashes;
 // empty when it does not exist.
 std::string realPathOf(const std::string& path);

@@ -17,19 +17,16 @@ std::string join(const std::string& dir, const std::string& name)
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-// The name in dir as written, else the first one that differs only in the
-// case of ASCII letters; empty when there is none.
-std::string findEntry(FolderCache& folders, const std::string& dir, const std::string& name)
-{
-    if (nameExists(join(dir, name))) return name;
-    return folders.caseMatch(dir, name);
-}
-
-// path with every link resolved, when that lies inside realRoot; else empty.
-std::string realPathInside(const std::string& path, const std::string& realRoot)
+// The entry name of dir with every link resolved, when that lies inside
+// realRoot; else empty. The folder's real path is resolved once for all its
+// files: only a name that is itself a link is resolved on its own.
+std::string realPathInside(FolderCache& folders, const std::string& dir, const std::string& name,
+                           const std::string& realRoot)
 {
     if (realRoot.empty()) return {};
-    const std::string real = realPathOf(path);
+    const std::string path = join(dir, name);
+    const std::string& realDir = folders.realPath(dir);
+    const std::string real = isLink(path) ? realPathOf(path) : realDir.empty() ? std::string() : join(realDir, name);
     if (real.empty()) return {};
     // A root that ends in a separator ("/", "C:/") holds what begins with it.
     const std::string folder = realRoot.back() == '/' ? realRoot : realRoot + "/";
@@ -89,7 +86,7 @@ void collect(FolderCache& folders, const std::string& realRoot, const std::strin
         if (!matches && !o.recurse) continue; // resolve only what can be taken
         const std::string path = join(dir, n);
         const std::string entry = entryDir.empty() ? n : entryDir + "/" + n;
-        const std::string real = realPathInside(path, realRoot);
+        const std::string real = realPathInside(folders, dir, n, realRoot);
         if (real.empty()) continue;
         const FileStatus st = statusOf(real);
         if (st.kind == FileStatus::Kind::Directory) {
@@ -125,11 +122,20 @@ std::string FolderCache::caseMatch(const std::string& dir, const std::string& na
     return match == l.byFolded.end() ? std::string() : match->second;
 }
 
-const std::string& FolderCache::realRoot(const std::string& root)
+const std::string& FolderCache::realPath(const std::string& dir)
 {
-    const auto known = m_realRoots.find(root);
-    if (known != m_realRoots.end()) return known->second;
-    return m_realRoots.emplace(root, realPathOf(root)).first->second;
+    const auto known = m_realPaths.find(dir);
+    if (known != m_realPaths.end()) return known->second;
+    return m_realPaths.emplace(dir, realPathOf(dir)).first->second;
+}
+
+std::string FolderCache::entry(const std::string& dir, const std::string& name)
+{
+    const std::string path = join(dir, name);
+    const auto known = m_entries.find(path);
+    if (known != m_entries.end()) return known->second;
+    const std::string found = nameExists(path) ? name : caseMatch(dir, name);
+    return m_entries.emplace(path, found).first->second;
 }
 
 int openFound(const FoundFile& file) { return openIfSame(file.realPath, file.status); }
@@ -232,7 +238,7 @@ bool findFiles(const std::string& root, const std::string& fileSpec, const FindO
     const auto separator = [](char c) { return c == '/' || c == '\\'; };
     const auto driveRoot = [&base] { return base.size() == 3 && base[1] == ':'; };
     while (base.size() > 1 && separator(base.back()) && !driveRoot()) base.pop_back();
-    const std::string& realRoot = folders.realRoot(base);
+    const std::string& realRoot = folders.realPath(base);
     const Problem notFound{Problem::Kind::NotFound, "Not found: " + fileSpec};
 
     // Folder by folder, the exact name first, then one that differs in case.
@@ -243,7 +249,7 @@ bool findFiles(const std::string& root, const std::string& fileSpec, const FindO
             return false;
         }
     for (size_t k = 0; k + 1 < parts.size(); ++k) {
-        const std::string real = findEntry(folders, dir, parts[k]);
+        const std::string real = folders.entry(dir, parts[k]);
         if (real.empty()) {
             problem = notFound;
             return false;
@@ -262,14 +268,14 @@ bool findFiles(const std::string& root, const std::string& fileSpec, const FindO
         }
         return true;
     }
-    const std::string name = findEntry(folders, dir, last);
+    const std::string name = folders.entry(dir, last);
     const std::string path = join(dir, name);
     if (name.empty() || statusOf(path).kind == FileStatus::Kind::Missing) {
         problem = notFound;
         return false;
     }
     // The line's own spelling may pass through links; where they end counts.
-    const std::string real = realPathInside(path, realRoot);
+    const std::string real = realPathInside(folders, dir, name, realRoot);
     if (real.empty()) {
         problem = {Problem::Kind::Refused, fileSpec + " is a link to a place outside the install folder: not packed"};
         return false;

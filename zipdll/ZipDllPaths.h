@@ -51,8 +51,11 @@ public:
     // The first of those names that equals name but for the case of ASCII
     // letters; empty when there is none.
     std::string caseMatch(const std::string& dir, const std::string& name);
-    // root with every link resolved; empty when it does not exist.
-    const std::string& realRoot(const std::string& root);
+    // The name in dir as written, else the first one that differs only in
+    // the case of ASCII letters; empty when there is none.
+    std::string entry(const std::string& dir, const std::string& name);
+    // dir with every link resolved; empty when it does not exist.
+    const std::string& realPath(const std::string& dir);
 
 private:
     struct Listing {
@@ -63,7 +66,8 @@ private:
     };
     Listing& listing(const std::string& dir);
     std::unordered_map<std::string, Listing> m_listings;
-    std::unordered_map<std::string, std::string> m_realRoots;
+    std::unordered_map<std::string, std::string> m_entries;   // path to entry()
+    std::unordered_map<std::string, std::string> m_realPaths; // dir to realPath()
 };
 
 // Normalises fileSpec lexically against root. False with the problem when

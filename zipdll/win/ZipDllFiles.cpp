@@ -90,6 +90,12 @@ bool nameExists(const std::string& path)
     return !leadsToDevice(path) && ::GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool isLink(const std::string& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 std::string realPathOf(const std::string& path)
 {
     const HANDLE h = openForInfo(path, FILE_READ_ATTRIBUTES, 0);
