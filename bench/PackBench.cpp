@@ -568,7 +568,7 @@ int main(int argc, char** argv)
         if (outcomes[t].empty()) continue;
         std::sort(outcomes[t].begin(), outcomes[t].end(), [](auto& a, auto& b) { return a.seconds < b.seconds; });
         const Outcome& m = outcomes[t][outcomes[t].size() / 2];
-        std::printf("| %s | %.2f s | %.2f s | %.2f MB%s | %.1f MB |\n", tools[t].name.c_str(), m.seconds, m.cpuSeconds,
+        std::printf("| %s | %.3f s | %.2f s | %.2f MB%s | %.1f MB |\n", tools[t].name.c_str(), m.seconds, m.cpuSeconds,
                     m.bytes / 1e6, m.ok ? "" : " (FAILED)", m.peakKiB / 1024.0);
     }
     const std::string ours = dir.path() + "/ours.zip";
@@ -579,7 +579,7 @@ int main(int argc, char** argv)
         std::printf("entries larger than zlib's level 9 makes them: %d of %zu\n", larger, lines.size());
         const Limit limit = limitFor(root, relative, fileSize(ours), dir.path());
         std::printf(
-            "limit: %.2f s (encoders %.2f s of processor time on %d processors, longest file %.2f s, "
+            "limit: %.3f s (encoders %.2f s of processor time on %d processors, longest file %.2f s, "
             "reading %.2f s, writing with fsync %.2f s)\n",
             limit.seconds(), limit.encoders, limit.processors, limit.longest, limit.reading, limit.writing);
     }
