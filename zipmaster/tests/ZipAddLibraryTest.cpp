@@ -8,6 +8,9 @@
 #include <libdeflate.h>
 
 #include <fcntl.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 #ifndef _WIN32
@@ -638,6 +641,61 @@ TEST_F(LibraryTest, FilesLargerThanTheMemoryBudgetStillPack)
         EXPECT_EQ(entries.size(), lines.size());
         EXPECT_EQ(entries.at("main/textures/huge1.tga").size, 64u << 20);
     }
+}
+
+// The largest files start ahead of their turn. When they fill the budget
+// (compiled maps, each with its parser's state, and a file named like one
+// that packs in steps) the files before them still pack, on two processors
+// and on all of them.
+TEST_F(LibraryTest, FilesTakenAheadOfTheirTurnHoldNothingUp)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 40; ++i) {
+        lines.push_back("/main/textures/small" + std::to_string(i) + ".tga");
+        testkit::writeFile(root + lines.back(), texty(20000 + size_t(i)));
+    }
+    for (int i = 0; i < 4; ++i) {
+        lines.push_back("/main/maps/m" + std::to_string(i) + ".bsp");
+        testkit::writeFile(root + lines.back(), "IBSP" + noise(6u << 20, 40 + unsigned(i)));
+    }
+    lines.push_back("/main/maps/notamap.bsp");
+    testkit::writeFile(root + lines.back(), noise(6u << 20, 50));
+    lines.push_back("/main/sound/last.wav");
+    testkit::writeFile(root + lines.back(), texty(30000));
+#ifdef __linux__
+    cpu_set_t all;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    std::vector<cpu_set_t> affinities{all};
+    if (CPU_COUNT(&all) > 2) {
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        for (int cpu = 0, n = 0; cpu < CPU_SETSIZE && n < 2; ++cpu)
+            if (CPU_ISSET(cpu, &all)) CPU_SET(cpu, &two), ++n;
+        affinities.push_back(two);
+    }
+#else
+    const std::vector<int> affinities{0};
+#endif
+    zm.SetAddCompLevel(9);
+    for (const auto& affinity : affinities) {
+#ifdef __linux__
+        ASSERT_EQ(::sched_setaffinity(0, sizeof affinity, &affinity), 0);
+        SCOPED_TRACE(std::to_string(CPU_COUNT(&affinity)) + " processors");
+#else
+        (void)affinity;
+#endif
+        ::remove(archive.c_str());
+        add(lines);
+        EXPECT_EQ(zm.ExecResult(), int32_t(lines.size()));
+        EXPECT_TRUE(libraryMessages.empty());
+        const auto entries = checkArchive(archive);
+        EXPECT_EQ(entries.size(), lines.size());
+        EXPECT_EQ(entries.at("main/maps/m3.bsp").size, (6u << 20) + 4);
+        EXPECT_EQ(entries.at("main/maps/notamap.bsp").size, 6u << 20);
+    }
+#ifdef __linux__
+    ::sched_setaffinity(0, sizeof all, &all);
+#endif
 }
 
 TEST_F(LibraryTest, NothingToPackWritesNothing)
