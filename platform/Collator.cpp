@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <stdexcept>
-#include <vector>
 
 namespace platform {
 
@@ -86,15 +85,35 @@ int Collator::compare(std::string_view a, std::string_view b) const
 
 std::string Collator::sortKey(std::string_view s) const
 {
-    if (!m_system) return asciiLower(s);
+    std::string key;
+    sortKey(s, key);
+    return key;
+}
+
+const std::string& Collator::lookUpKey(std::string_view s) const
+{
+    thread_local std::string key;
+    sortKey(s, key);
+    return key;
+}
+
+void Collator::sortKey(std::string_view s, std::string& key) const
+{
+    if (!m_system) {
+        key.resize(s.size());
+        for (size_t i = 0; i < s.size(); ++i) key[i] = asciiLower(s[i]);
+        return;
+    }
     const std::u16string u = toUtf16(s);
-    std::vector<uint8_t> key(u.size() * 4 + 16);
+    key.resize(u.size() * 4 + 16);
     for (;;) {
-        const int32_t needed = ucol_getSortKey(m_system->collator, reinterpret_cast<const UChar*>(u.data()),
-                                               int32_t(u.size()), key.data(), int32_t(key.size()));
+        const int32_t needed =
+            ucol_getSortKey(m_system->collator, reinterpret_cast<const UChar*>(u.data()), int32_t(u.size()),
+                            reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
         if (needed <= int32_t(key.size())) {
             // The key ends in a NUL that carries no order.
-            return std::string(reinterpret_cast<const char*>(key.data()), size_t(needed > 0 ? needed - 1 : 0));
+            key.resize(size_t(needed > 0 ? needed - 1 : 0));
+            return;
         }
         key.resize(size_t(needed));
     }
