@@ -83,25 +83,10 @@ int Collator::compare(std::string_view a, std::string_view b) const
     return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
 }
 
-std::string Collator::sortKey(std::string_view s) const
-{
-    std::string key;
-    sortKey(s, key);
-    return key;
-}
-
-const std::string& Collator::lookUpKey(std::string_view s) const
-{
-    thread_local std::string key;
-    sortKey(s, key);
-    return key;
-}
-
 void Collator::sortKey(std::string_view s, std::string& key) const
 {
     if (!m_system) {
-        key.resize(s.size());
-        for (size_t i = 0; i < s.size(); ++i) key[i] = asciiLower(s[i]);
+        asciiLower(s, key);
         return;
     }
     const std::u16string u = toUtf16(s);
