@@ -33,7 +33,7 @@ std::string extensionOf(const std::string& path)
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-void EntrySources::add(std::string_view entry, EntrySource source)
+void EntrySources::add(std::string_view entry, const EntrySource& source)
 {
     gather();
     note(entry, source);

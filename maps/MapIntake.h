@@ -90,7 +90,7 @@ public:
 
     // Notes one more source of the entry, after what the maps listed so
     // far; the same source is noted once.
-    void add(std::string_view entry, EntrySource source);
+    void add(std::string_view entry, const EntrySource& source);
     // Every source noted for the entry, in the order the maps were added;
     // null for an entry no map named (one added by hand).
     const std::vector<EntrySource>* find(std::string_view entry) const;
