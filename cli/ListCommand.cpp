@@ -105,12 +105,15 @@ int runList(const std::vector<std::string>& args)
     if (json) {
         printJson(intake, notices, install.empty() ? nullptr : &missing);
     } else {
+        // Written at once: a write per line cost more than making the lines.
+        std::string lines;
         for (const std::string& entry : intake.custom) {
-            std::cout << platform::printable(entry);
-            if (why) std::cout << '\t' << platform::printable(intake.whyListed(entry));
-            if (missing.count(entry)) std::cout << "\tmissing";
-            std::cout << '\n';
+            lines += platform::printable(entry);
+            if (why) (lines += '\t') += platform::printable(intake.whyListed(entry));
+            if (missing.count(entry)) lines += "\tmissing";
+            lines += '\n';
         }
+        std::cout << lines;
     }
     std::cout.flush();
     if (!std::cout) return 1;

@@ -33,18 +33,42 @@ std::string extensionOf(const std::string& path)
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-void EntrySources::add(std::string_view entry, EntrySource source)
+void EntrySources::add(std::string_view entry, const EntrySource& source)
 {
-    std::vector<EntrySource>& known = m_sources[platform::Collator::system().sortKey(entry)];
-    for (const EntrySource& s : known)
-        if (s == source) return;
-    known.push_back(std::move(source));
+    gather();
+    note(entry, source);
 }
 
 const std::vector<EntrySource>* EntrySources::find(std::string_view entry) const
 {
-    const auto at = m_sources.find(platform::Collator::system().sortKey(entry));
+    gather();
+    const auto at = m_sources.find(platform::Collator::system().lookUpKey(entry));
     return at == m_sources.end() ? nullptr : &at->second;
+}
+
+void EntrySources::clear()
+{
+    m_sources.clear();
+    m_map = m_entry = 0;
+}
+
+void EntrySources::gather() const
+{
+    for (; m_map < m_maps.size(); ++m_map, m_entry = 0) {
+        const auto& listed = m_maps[m_map].listed;
+        for (; m_entry < listed.size(); ++m_entry) note(listed[m_entry].first, listed[m_entry].second);
+        if (m_map + 1 == m_maps.size()) break; // the last map may list more
+    }
+}
+
+void EntrySources::note(std::string_view entry, const EntrySource& source) const
+{
+    const std::string& key = platform::Collator::system().lookUpKey(entry);
+    auto at = m_sources.find(key);
+    if (at == m_sources.end()) at = m_sources.try_emplace(key).first;
+    for (const EntrySource& s : at->second)
+        if (s == source) return;
+    at->second.push_back(source);
 }
 
 std::string describeSources(const std::vector<EntrySource>* sources)
@@ -130,6 +154,10 @@ void MapIntake::listFindings(const std::string& mapPath, const std::string& mapN
     // the first few say what is going on.
     constexpr size_t NamesShown = 10;
     size_t refused = 0;
+    // Room for every name the map may list, so that the list of tens of
+    // thousands of textures is not moved again and again as it grows.
+    std::vector<std::pair<std::string, EntrySource>>& listed = m_maps.back().listed;
+    listed.reserve(listed.size() + found.textures.size() + found.sounds.size() + std::size(SkyFaces) + 2);
     const auto list = [&](const std::string& entry, const char* key, std::string_view value) {
         if (const std::string reason = unsafeNameReason(value); !reason.empty()) {
             if (++refused > NamesShown) return;
@@ -210,8 +238,7 @@ std::vector<std::string> MapIntake::missingOnDisk()
 
 void MapIntake::note(const std::string& entry, EntrySource source)
 {
-    custom.add(entry);
-    sources.add(entry, source);
+    custom.add(entry); // its source is gathered from listed
     m_maps.back().listed.emplace_back(entry, std::move(source));
 }
 
@@ -285,10 +312,7 @@ bool MapIntake::removeMap(std::string_view name)
     for (const std::string& entry : kept) addByHand(entry);
     for (AddedMap& m : left) {
         loadedMaps.add(mapNameOf(m.path));
-        for (const auto& [entry, source] : m.listed) {
-            custom.add(entry);
-            sources.add(entry, source);
-        }
+        for (const auto& [entry, source] : m.listed) custom.add(entry);
         m_maps.push_back(std::move(m));
     }
     return true;

@@ -9,6 +9,9 @@
 #include "Notice.h"
 #include "StockLists.h"
 
+#include "platform/StringLists.h"
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,27 +59,6 @@ struct EntrySource {
     bool operator==(const EntrySource&) const = default;
 };
 
-// The sources of the custom list's entries, kept beside the list so that the
-// list itself stays exactly what the window shows and packs. An entry is
-// found as the list finds it: equal ignoring case.
-class EntrySources {
-public:
-    // Notes one more source of the entry; the same source is noted once.
-    void add(std::string_view entry, EntrySource source);
-    // Every source noted for the entry, in the order the maps were added;
-    // null for an entry no map named (one added by hand).
-    const std::vector<EntrySource>* find(std::string_view entry) const;
-    void clear() { m_sources.clear(); }
-
-private:
-    // By collation key; looked up, never walked in order.
-    std::unordered_map<std::string, std::vector<EntrySource>> m_sources;
-};
-
-// "from maps/a.bsp, key "noise"; maps/b.map, key "noise"", or "added by
-// hand" when there are no sources.
-std::string describeSources(const std::vector<EntrySource>* sources);
-
 // A map the intake holds: the path it was added by, the check boxes it was
 // read with, and what it listed, each entry with its source in the order
 // listed. Enough to rebuild the custom list without it, or to read it again.
@@ -89,13 +71,59 @@ struct AddedMap {
     std::vector<std::string> nextMaps = {};
 };
 
+// The sources of the custom list's entries, kept beside the list so that the
+// list itself stays exactly what the window shows and packs. An entry is
+// found as the list finds it: equal ignoring case.
+//
+// What the maps listed is gathered by entry on the first look-up after it
+// grew, from where the last gathering stopped: a plain list never looks one
+// up, and noting each of a map's tens of thousands of textures as it was
+// listed took a sixth of the command's time. Looking up from several threads
+// at once therefore needs a lock.
+class EntrySources {
+public:
+    // Gathers what these maps list, in the order held; each may only grow at
+    // its end, and only the last one, until clear().
+    explicit EntrySources(const std::vector<AddedMap>& maps) : m_maps(maps) {}
+    EntrySources(const EntrySources&) = delete;
+    EntrySources& operator=(const EntrySources&) = delete;
+
+    // Notes one more source of the entry, after what the maps listed so
+    // far; the same source is noted once.
+    void add(std::string_view entry, const EntrySource& source);
+    // Every source noted for the entry, in the order the maps were added;
+    // null for an entry no map named (one added by hand).
+    const std::vector<EntrySource>* find(std::string_view entry) const;
+    // Forgets every source: the maps start anew.
+    void clear();
+
+private:
+    // Notes what the maps listed since the last gathering.
+    void gather() const;
+    void note(std::string_view entry, const EntrySource& source) const;
+
+    const std::vector<AddedMap>& m_maps;
+    mutable size_t m_map = 0, m_entry = 0; // where the next gathering starts
+    // By collation key; looked up, never walked in order.
+    mutable std::unordered_map<std::string, std::vector<EntrySource>, platform::StringHash, std::equal_to<>> m_sources;
+};
+
+// "from maps/a.bsp, key "noise"; maps/b.map, key "noise"", or "added by
+// hand" when there are no sources.
+std::string describeSources(const std::vector<EntrySource>* sources);
+
 class MapIntake {
 public:
+    MapIntake() = default;
+    // Its sources are gathered from its own maps.
+    MapIntake(const MapIntake&) = delete;
+    MapIntake& operator=(const MapIntake&) = delete;
+
     StockLists stock;
     FoundAssets found;
     platform::SortedStringList custom;     // "/main/..." paths
     platform::SortedStringList loadedMaps; // map names, unique ignoring case
-    EntrySources sources;                  // what made each custom entry
+    EntrySources sources{m_maps};          // what made each custom entry
     // Lines of custom taken out of what is packed (the window's "Leave
     // Out"): they stay in custom as they are, so the list still shows what
     // the maps use; clear() forgets them, nothing else does.

@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <stdexcept>
-#include <vector>
 
 namespace platform {
 
@@ -84,17 +83,22 @@ int Collator::compare(std::string_view a, std::string_view b) const
     return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
 }
 
-std::string Collator::sortKey(std::string_view s) const
+void Collator::sortKey(std::string_view s, std::string& key) const
 {
-    if (!m_system) return asciiLower(s);
+    if (!m_system) {
+        asciiLower(s, key);
+        return;
+    }
     const std::u16string u = toUtf16(s);
-    std::vector<uint8_t> key(u.size() * 4 + 16);
+    key.resize(u.size() * 4 + 16);
     for (;;) {
-        const int32_t needed = ucol_getSortKey(m_system->collator, reinterpret_cast<const UChar*>(u.data()),
-                                               int32_t(u.size()), key.data(), int32_t(key.size()));
+        const int32_t needed =
+            ucol_getSortKey(m_system->collator, reinterpret_cast<const UChar*>(u.data()), int32_t(u.size()),
+                            reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
         if (needed <= int32_t(key.size())) {
             // The key ends in a NUL that carries no order.
-            return std::string(reinterpret_cast<const char*>(key.data()), size_t(needed > 0 ? needed - 1 : 0));
+            key.resize(size_t(needed > 0 ? needed - 1 : 0));
+            return;
         }
         key.resize(size_t(needed));
     }

@@ -29,7 +29,23 @@ public:
 
     // A byte string whose order (unsigned, bytewise) is the order of compare(),
     // and which is equal for two strings exactly when compare() says equal.
-    std::string sortKey(std::string_view s) const;
+    std::string sortKey(std::string_view s) const
+    {
+        std::string key;
+        sortKey(s, key);
+        return key;
+    }
+    // The same key into a buffer the caller keeps, reusing its room.
+    void sortKey(std::string_view s, std::string& key) const;
+    // The key in a buffer of the calling thread, good until the thread's
+    // next call: for look-ups, which then allocate nothing (a key built anew
+    // for each of a map's names cost an allocation every time).
+    const std::string& lookUpKey(std::string_view s) const
+    {
+        thread_local std::string key;
+        sortKey(s, key);
+        return key;
+    }
 
     const std::string& localeName() const { return m_locale; }
 

@@ -30,6 +30,10 @@ class SortedStringList {
 public:
     SortedStringList() : SortedStringList(Collator::system()) {}
     explicit SortedStringList(const Collator& collator) : m_collator(&collator) {}
+    SortedStringList(const SortedStringList& other);
+    SortedStringList& operator=(const SortedStringList& other);
+    SortedStringList(SortedStringList&&) = default;
+    SortedStringList& operator=(SortedStringList&&) = default;
 
     // True when the string was added, false when an equal entry was present.
     bool add(std::string_view s);
@@ -50,17 +54,20 @@ public:
     auto end() const { return items().end(); }
 
 private:
+    // An entry's sort key is kept once, in m_present, whose elements stay
+    // where they are until erased; the lists of the order point at it.
     struct Added {
-        std::string key, item;
+        const std::string* key;
+        std::string item;
     };
     // Sorts the entries added since and merges them into m_items and m_keys.
     void merge() const;
 
     const Collator* m_collator;
     mutable std::vector<std::string> m_items;
-    mutable std::vector<std::string> m_keys; // sort keys, parallel to m_items
-    mutable std::vector<Added> m_added;      // not yet in m_items, in the order added
-    StringSet m_present;                     // the sort keys of every entry
+    mutable std::vector<const std::string*> m_keys; // sort keys, parallel to m_items
+    mutable std::vector<Added> m_added;             // not yet in m_items, in the order added
+    StringSet m_present;                            // the sort keys of every entry
     // Spellings added more than once, known to be present: a map names the
     // same texture many times, and this spares the collator for every repeat.
     StringSet m_known;

@@ -9,10 +9,17 @@ namespace platform {
 inline char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 inline char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
+// s with its ASCII letters lowered into out, reusing out's room.
+inline void asciiLower(std::string_view s, std::string& out)
+{
+    out.assign(s);
+    for (char& c : out) c = asciiLower(c);
+}
+
 inline std::string asciiLower(std::string_view s)
 {
-    std::string out(s);
-    for (char& c : out) c = asciiLower(c);
+    std::string out;
+    asciiLower(s, out);
     return out;
 }
 

@@ -179,6 +179,28 @@ TEST_F(MapIntakeTest, EachEntryKeepsTheMapsAndKeysThatListedIt)
     EXPECT_EQ(intake.sources.find("/main/maps/one.bsp"), nullptr);
 }
 
+// Looked up after each map or once at the end, an entry's sources are those
+// noted so far, in the order noted; a map taken out takes its own along.
+TEST_F(MapIntakeTest, SourcesLookedUpBetweenMapsAreThoseNotedSoFar)
+{
+    const std::string one = bsp("one.bsp", {"Custom/Door"}, "\"noise\" \"my/beep\"\n");
+    const std::string two = bsp("two.bsp", {"custom/DOOR"}, "");
+    const std::string three = bsp("three.bsp", {"CUSTOM/door"}, "\"noise\" \"MY/BEEP\"\n");
+    const std::string door = "/main/textures/custom/door.tga", beep = "/main/sound/my/beep.wav";
+    ASSERT_TRUE(intake.addMap(one, {}, notices));
+    EXPECT_EQ(intake.whyListed(door), "from " + one);
+    ASSERT_TRUE(intake.addMap(two, {}, notices));
+    intake.sources.add(door, {"by hand", ""});
+    ASSERT_TRUE(intake.addMap(three, {}, notices));
+    EXPECT_EQ(intake.whyListed(door), "from " + one + "; " + two + "; by hand; " + three);
+    EXPECT_EQ(intake.whyListed(beep), "from " + one + ", key \"noise\"; " + three + ", key \"noise\"");
+    ASSERT_TRUE(intake.removeMap("ONE"));
+    EXPECT_EQ(intake.whyListed(door), "from " + two + "; " + three);
+    EXPECT_EQ(intake.whyListed(beep), "from " + three + ", key \"noise\"");
+    intake.clear();
+    EXPECT_EQ(intake.whyListed(door), "added by hand");
+}
+
 TEST_F(MapIntakeTest, AMapTakenOutLeavesWhatTheOthersAndTheHandListed)
 {
     const std::string a = bsp("a.bsp", {"shared/rust", "a/only"}, "\"noise\" \"a/beep\"\n");

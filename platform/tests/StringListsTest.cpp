@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <random>
 
 using platform::Collator;
@@ -85,6 +86,31 @@ TEST(SortedStringList, ReadsBetweenAdditionsSeeTheSameListAsInsertingEachInPlace
     }
     EXPECT_EQ(list.items(), expected);
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(list[i], expected[i]);
+}
+
+// A copy is a list of its own: what either does later, the original's
+// going away included, leaves the other as it was.
+TEST(SortedStringList, ACopyOutlivesAndIgnoresTheOriginal)
+{
+    const Collator c("C");
+    auto original = std::make_unique<SortedStringList>(c);
+    for (const char* s : {"b", "D", "a"}) original->add(s);
+    original->items();                                      // these merged
+    for (const char* s : {"C", "e", "B"}) original->add(s); // these not yet
+    SortedStringList copy(*original);
+    SortedStringList assigned(c);
+    assigned.add("z");
+    assigned = *original;
+    original->remove("a");
+    original->add("f");
+    original.reset();
+    for (SortedStringList* list : {&copy, &assigned}) {
+        EXPECT_EQ(list->items(), (std::vector<std::string>{"a", "b", "C", "D", "e"}));
+        EXPECT_TRUE(list->remove("c"));
+        EXPECT_FALSE(list->add("E"));
+        EXPECT_TRUE(list->add("ab"));
+        EXPECT_EQ(list->items(), (std::vector<std::string>{"a", "ab", "b", "D", "e"}));
+    }
 }
 
 TEST(PlainStringList, KeepsFileOrderDuplicatesAndBlanks)

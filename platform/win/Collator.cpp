@@ -82,21 +82,24 @@ int Collator::compare(std::string_view a, std::string_view b) const
     return r == CSTR_LESS_THAN ? -1 : (r == CSTR_GREATER_THAN ? 1 : 0);
 }
 
-std::string Collator::sortKey(std::string_view s) const
+void Collator::sortKey(std::string_view s, std::string& key) const
 {
-    if (!m_system) return asciiLower(s);
+    if (!m_system) {
+        asciiLower(s, key);
+        return;
+    }
+    key.clear();
     const std::wstring w = toUtf16(s);
-    if (w.empty()) return {};
+    if (w.empty()) return;
     // With LCMAP_SORTKEY the "characters" are bytes.
     const int needed = ::LCMapStringEx(m_system->locale.c_str(), LCMAP_SORTKEY | Flags, w.data(), int(w.size()),
                                        nullptr, 0, nullptr, nullptr, 0);
-    if (needed <= 0) return {};
-    std::string key(size_t(needed), '\0');
+    if (needed <= 0) return;
+    key.resize(size_t(needed));
     ::LCMapStringEx(m_system->locale.c_str(), LCMAP_SORTKEY | Flags, w.data(), int(w.size()),
                     reinterpret_cast<LPWSTR>(key.data()), needed, nullptr, nullptr, 0);
     // The key ends in a NUL that carries no order.
     if (!key.empty() && key.back() == '\0') key.pop_back();
-    return key;
 }
 
 } // namespace platform
