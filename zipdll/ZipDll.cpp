@@ -58,13 +58,18 @@ constexpr int32_t ErrArchive = 30;
 constexpr uint64_t TooLargeSize = 0xFFFFFFFFu;
 
 // What the workers may hold in memory at once: each its own state
-// (WorkerBytes: its encoders', its thread's), and ahead of the writer the
+// (WorkerBytes: its encoders', its thread's, its spare buffer), and ahead of the writer the
 // files read and their packed data, a file deflated in one call counted with
 // room for its output. A worker takes the next file while it fits, so the
 // small files go on while a large one deflates; the file the writer waits
 // for is taken whatever it needs.
 constexpr uint64_t BudgetBytes = 56u << 20;
-constexpr uint64_t WorkerBytes = 512u << 10;
+constexpr uint64_t WorkerBytes = 768u << 10;
+// A worker keeps the buffer it read a file of up to SpareBytes into for its
+// next file (counted in WorkerBytes): fresh pages for every file, faulted in
+// and taken back from every processor the workers run on, cost 5 % of the
+// workers' time on a set of textures.
+constexpr size_t SpareBytes = 256u << 10;
 // A file larger than StreamBytes is read and packed in steps of StepBytes,
 // its packed data handed to the writer as it comes, so that memory does not
 // grow with the file: zlib's output in steps is the same as in one call.
@@ -517,6 +522,7 @@ private:
     void work()
     {
         Encoders encoders(m_level, m_abandoned);
+        Bytes spare;
         for (;;) {
             size_t i;
             {
@@ -535,7 +541,7 @@ private:
             try {
                 const int fd = zipdll::openFound(j.file);
                 if (fd >= 0) {
-                    packed = pack(fd, j, encoders);
+                    packed = pack(fd, j, encoders, spare);
                     zipdll::closeFile(fd);
                 }
             } catch (...) {
@@ -554,9 +560,10 @@ private:
     }
 
     // Reads the very file that was found and checked from fd and hands its
-    // packed data on; false when it could not be read or packed, or nobody
-    // wants it any more.
-    bool pack(int fd, Job& j, Encoders& encoders)
+    // packed data on, reading a small file into the worker's spare buffer
+    // and keeping that buffer for the next; false when it could not be read
+    // or packed, or nobody wants it any more.
+    bool pack(int fd, Job& j, Encoders& encoders, Bytes& spare)
     {
         struct stat st {};
         if (::fstat(fd, &st) != 0) return false;
@@ -566,6 +573,8 @@ private:
         // A file within StreamBytes is read whole; of a larger one the first
         // step tells a compiled map, which level 9 reads whole after all.
         Bytes raw;
+        if (size <= SpareBytes) raw.swap(spare);
+        raw.clear();
         if (!readMore(fd, raw, size <= StreamBytes ? size : StepBytes)) return false;
         const bool map = deflated && m_level == HighestLevel && isCompiledMap(raw);
         if (raw.size() < size && map && size <= WholeMapBytes && !readMore(fd, raw, size)) return false;
@@ -575,6 +584,7 @@ private:
             Bytes out;
             if (!deflated) out = std::move(raw);
             else if (!encoders.deflate(raw, out)) return false;
+            if (raw.capacity() <= SpareBytes) spare.swap(raw);
             Bytes().swap(raw);
             return deliver(j, std::move(out), j.file.size, crc, true);
         }
