@@ -58,11 +58,11 @@ constexpr int32_t ErrArchive = 30;
 constexpr uint64_t TooLargeSize = 0xFFFFFFFFu;
 
 // What the workers may hold in memory at once: each its own state
-// (WorkerBytes: its encoders', its thread's, its spare buffer), and ahead of the writer the
-// files read and their packed data, a file deflated in one call counted with
-// room for its output. A worker takes the next file while it fits, so the
-// small files go on while a large one deflates; the file the writer waits
-// for is taken whatever it needs.
+// (WorkerBytes: its encoders', its thread's, its spare buffer), and ahead of
+// the writer the files read and their packed data, a file deflated in one
+// call counted with room for its output. A worker takes the next file while
+// it fits, so the small files go on while a large one deflates; the file the
+// writer waits for is taken whatever it needs.
 constexpr uint64_t BudgetBytes = 56u << 20;
 constexpr uint64_t WorkerBytes = 768u << 10;
 // A worker keeps the buffer it read a file of up to SpareBytes into for its
