@@ -582,10 +582,13 @@ private:
         uint32_t crc = libdeflate_crc32(0, raw.data(), raw.size());
         if (raw.size() == size) {
             Bytes out;
-            if (!deflated) out = std::move(raw);
-            else if (!encoders.deflate(raw, out)) return false;
-            if (raw.capacity() <= SpareBytes) spare.swap(raw);
-            Bytes().swap(raw);
+            if (deflated) {
+                if (!encoders.deflate(raw, out)) return false;
+                if (raw.capacity() <= SpareBytes) spare.swap(raw);
+                Bytes().swap(raw);
+            } else {
+                out = std::move(raw);
+            }
             return deliver(j, std::move(out), j.file.size, crc, true);
         }
         {
