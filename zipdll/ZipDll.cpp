@@ -459,26 +459,30 @@ public:
     }
 
 private:
+    bool deflates(const Job& j) const { return !j.store && m_level != 0; }
+
+    // Whether job j may be read whole: within StreamBytes, or at level 9 a
+    // compiled map within WholeMapBytes (its first bytes decide).
+    bool mayBeWhole(const Job& j) const
+    {
+        return j.file.size <= StreamBytes || (deflates(j) && m_level == HighestLevel && j.file.size <= WholeMapBytes);
+    }
+
     // What job j may hold while it is packed, beyond the pieces it has handed
     // on: the file and room for its packed data when it is packed whole, a
     // step of each when in steps.
     uint64_t holdsAtMost(const Job& j) const
     {
-        const uint64_t size = j.file.size;
-        const bool deflated = !j.store && m_level != 0;
-        if (size <= StreamBytes || (deflated && m_level == HighestLevel && size <= WholeMapBytes))
-            return deflated ? 2 * size : size;
-        return 2 * StepBytes;
+        if (!mayBeWhole(j)) return 2 * StepBytes;
+        return deflates(j) ? 2 * j.file.size : j.file.size;
     }
 
     // Whether job j is packed whole, as far as can be told before it is
-    // read: a compiled map (by its name; its first bytes decide) may be.
+    // read: a compiled map is told by its name here.
     bool packedWhole(const Job& j) const
     {
-        const uint64_t size = j.file.size;
-        const bool deflated = !j.store && m_level != 0;
-        return size <= StreamBytes || (deflated && m_level == HighestLevel && size <= WholeMapBytes &&
-                                       platform::endsWithIgnoringCase(j.file.entryName, ".bsp"));
+        return mayBeWhole(j) &&
+               (j.file.size <= StreamBytes || platform::endsWithIgnoringCase(j.file.entryName, ".bsp"));
     }
 
     // The positions of the n largest files packed whole, largest first: the
@@ -568,7 +572,7 @@ private:
         struct stat st {};
         if (::fstat(fd, &st) != 0) return false;
         const uint64_t size = uint64_t(st.st_size);
-        const bool deflated = !j.store && m_level != 0;
+        const bool deflated = deflates(j);
         if (!deflated && size < j.file.size) return false;
         // A file within StreamBytes is read whole; of a larger one the first
         // step tells a compiled map, which level 9 reads whole after all.
